@@ -1,0 +1,78 @@
+#include "cellstore.h"
+
+#include "documenterror.h"
+
+#include <cassert>
+
+void CellStore::clear()
+{
+    m_adopted = QByteArray();
+    m_added = QByteArray();
+    m_garbage = 0;
+}
+
+void CellStore::adopt(QByteArray content)
+{
+    assert(m_adopted.isEmpty() && m_added.isEmpty());
+    if (content.size() >= qsizetype(UINT32_MAX))
+        throw DocumentError(QStringLiteral("The document is too large"));
+    m_adopted = std::move(content);
+}
+
+CellStore::Cell CellStore::adoptedCell(qsizetype offset, qsizetype length)
+{
+    return {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)};
+}
+
+QByteArrayView CellStore::view(Cell cell) const
+{
+    if (cell.length == 0)
+        return {};
+    const auto base = static_cast<std::uint32_t>(m_adopted.size());
+    if (cell.offset < base)
+        return QByteArrayView(m_adopted.constData() + cell.offset, cell.length);
+    return QByteArrayView(m_added.constData() + (cell.offset - base), cell.length);
+}
+
+void CellStore::reserveAdded(qsizetype extra)
+{
+    const qsizetype total = m_adopted.size() + m_added.size() + extra;
+    if (total >= qsizetype(UINT32_MAX))
+        throw DocumentError(QStringLiteral("The document is too large to take more text"));
+}
+
+CellStore::Cell CellStore::add(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    reserveAdded(bytes.size());
+    const auto offset = static_cast<std::uint32_t>(m_adopted.size() + m_added.size());
+    m_added.append(bytes);
+    return {offset, static_cast<std::uint32_t>(bytes.size())};
+}
+
+CellStore::Cell CellStore::replace(Cell old, QByteArrayView bytes)
+{
+    const bool isLast = old.length > 0 && isAdded(old) &&
+                        old.offset + old.length == m_adopted.size() + m_added.size();
+    if (isLast) {
+        // The cell being typed into: rewrite it where it is.
+        reserveAdded(bytes.size());
+        m_added.truncate(old.offset - m_adopted.size());
+        return add(bytes);
+    }
+    const Cell cell = add(bytes);
+    release(old);
+    return cell;
+}
+
+void CellStore::release(Cell cell)
+{
+    if (cell.length > 0 && isAdded(cell))
+        m_garbage += cell.length;
+}
+
+bool CellStore::wantsCompaction() const
+{
+    return m_added.size() > (16 << 20) && m_garbage * 2 > m_added.size();
+}

@@ -1,0 +1,86 @@
+#include "documenterror.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString absolute(const QString &path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+QString withPath(const char *pattern, const QString &path, const QString &systemText)
+{
+    return QString::fromLatin1(pattern).arg(absolute(path), DocumentError::trimSystemText(systemText));
+}
+
+} // namespace
+
+DocumentError::DocumentError(const QString &message)
+    : std::runtime_error(message.toStdString()), m_message(message)
+{
+}
+
+DocumentError DocumentError::duplicateKey(const QString &key)
+{
+    return DocumentError(QStringLiteral("A key with the name of \"%1\" already exists").arg(key));
+}
+
+DocumentError DocumentError::indexOutOfBounds(qsizetype index)
+{
+    return DocumentError(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
+
+DocumentError DocumentError::unencodableCharacter(QChar ch)
+{
+    const QString code = QString::number(ch.unicode(), 16).toUpper().rightJustified(4, u'0');
+    return DocumentError(
+        QStringLiteral("The character \"%1\" (U+%2) cannot be stored in an FXT file").arg(ch).arg(code));
+}
+
+DocumentError DocumentError::cannotOpen(const QString &path, const QString &systemText)
+{
+    return DocumentError(withPath("Cannot open file \"%1\". %2", path, systemText));
+}
+
+DocumentError DocumentError::cannotRead(const QString &path, const QString &systemText)
+{
+    return DocumentError(withPath("Cannot read file \"%1\". %2", path, systemText));
+}
+
+DocumentError DocumentError::cannotCreate(const QString &path, const QString &systemText)
+{
+    return DocumentError(withPath("Cannot create file \"%1\". %2", path, systemText));
+}
+
+DocumentError DocumentError::nulByte(const QString &path)
+{
+    return DocumentError(
+        QStringLiteral("File \"%1\" contains a NUL byte; the lines after it were not read")
+            .arg(absolute(path)));
+}
+
+DocumentError DocumentError::fileTooLarge(const QString &path)
+{
+    return DocumentError(
+        QStringLiteral("File \"%1\" is too large to be opened (2 GB at the most)").arg(absolute(path)));
+}
+
+DocumentError DocumentError::streamWrite()
+{
+    return DocumentError(QStringLiteral("Stream write error"));
+}
+
+QString DocumentError::trimSystemText(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0) {
+        const QChar c = text[end - 1];
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\r') && c != QLatin1Char('\n') &&
+            c != QLatin1Char('.'))
+            break;
+        --end;
+    }
+    return text.left(end);
+}

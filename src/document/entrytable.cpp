@@ -1,0 +1,388 @@
+#include "entrytable.h"
+
+#include "cp1252.h"
+#include "documenterror.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace {
+
+QByteArray encodeOrThrow(QStringView text)
+{
+    if (auto bytes = Cp1252::encode(text))
+        return *bytes;
+    throw DocumentError::unencodableCharacter(text[Cp1252::firstUnencodable(text)]);
+}
+
+} // namespace
+
+EntryTable::EntryTable(QObject *parent) : QAbstractTableModel(parent) {}
+
+// ---- item model ---------------------------------------------------------
+
+int EntryTable::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : gridRowCount() - 1;
+}
+
+int EntryTable::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : 2;
+}
+
+QVariant EntryTable::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    if (isEmpty())
+        return QString();
+    const Record &record = m_records[m_order.at(static_cast<std::size_t>(index.row()))];
+    return Cp1252::decode(m_cells.view(index.column() == KeyColumn ? record.key : record.text));
+}
+
+QVariant EntryTable::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+        if (section == KeyColumn)
+            return QStringLiteral("GXT-Name");
+        if (section == TextColumn)
+            return QStringLiteral("Text");
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags EntryTable::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+// ---- the table's operations ---------------------------------------------
+
+void EntryTable::clear()
+{
+    const int oldRow = m_currentRow;
+    beginResetModel();
+    m_cells.clear();
+    std::vector<Record>().swap(m_records);
+    std::vector<Id>().swap(m_freeIds);
+    m_order.clear();
+    m_keys.clear();
+    m_currentRow = 1;
+    endResetModel();
+    if (oldRow != m_currentRow)
+        emit currentRowChanged(m_currentRow);
+    if (oldRow >= 3)
+        emit clicked();
+}
+
+int EntryTable::append(const QByteArray &key, const QByteArray &text)
+{
+    return addEntry({key, {}, false}, {text, {}, false}, m_order.size(), true);
+}
+
+int EntryTable::append(QStringView key, QStringView text)
+{
+    return append(encodeOrThrow(key), encodeOrThrow(text));
+}
+
+void EntryTable::insert(const QByteArray &key, const QByteArray &text)
+{
+    addEntry({key, {}, false}, {text, {}, false}, static_cast<std::size_t>(m_currentRow - 1), false);
+}
+
+int EntryTable::gridRowCount() const
+{
+    return isEmpty() ? 2 : static_cast<int>(m_order.size()) + 1;
+}
+
+QByteArray EntryTable::keyAtRow(int row) const
+{
+    if (isEmpty())
+        return {};
+    checkRow(row);
+    return keyOfId(idAtRow(row)).toByteArray();
+}
+
+QByteArray EntryTable::textForKey(QByteArrayView key) const
+{
+    if (key.isEmpty()) {
+        // The empty key is not indexed: the first entry without a key.
+        for (qsizetype i = 0; i < entryCount(); ++i) {
+            if (keyOf(i).isEmpty())
+                return textOf(i).toByteArray();
+        }
+        return {};
+    }
+    const Id id = m_keys.find(key, KeyIndex::hashKey(key), [this](Id i) { return keyOfId(i); });
+    return id == KeyIndex::noId ? QByteArray() : m_cells.view(m_records[id].text).toByteArray();
+}
+
+void EntryTable::setCurrentRow(int row)
+{
+    row = std::clamp(row, 1, gridRowCount() - 1);
+    if (row == m_currentRow)
+        return;
+    m_currentRow = row;
+    emit currentRowChanged(row);
+}
+
+void EntryTable::deleteRow(int row)
+{
+    if (row < 1 || row > entryCount())
+        throw DocumentError::indexOutOfBounds(row - 1);
+    const bool moveUp = m_currentRow == gridRowCount() - 1 && entryCount() > 1;
+    if (moveUp)
+        m_currentRow -= 1;
+
+    const Id id = idAtRow(row);
+    Record &record = m_records[id];
+    const bool lastEntry = entryCount() == 1;
+    if (!lastEntry)
+        beginRemoveRows({}, row - 1, row - 1);
+    m_order.erase(static_cast<std::size_t>(row - 1));
+    const QByteArrayView key = m_cells.view(record.key);
+    if (!key.isEmpty())
+        m_keys.remove(KeyIndex::hashKey(key), id);
+    m_cells.release(record.key);
+    m_cells.release(record.text);
+    record = {};
+    m_freeIds.push_back(id);
+    if (lastEntry)
+        notifyRowChanged(1); // the row stays, as the blank row of an empty table
+    else
+        endRemoveRows();
+
+    if (moveUp) {
+        emit currentRowChanged(m_currentRow);
+        emit clicked();
+    }
+}
+
+void EntryTable::setKey(int row, const QByteArray &key)
+{
+    if (key.contains('='))
+        throw DocumentError(QStringLiteral("Key may not contain equals sign (\"=\")"));
+    if (!isEmpty())
+        checkRow(row);
+    const std::uint32_t hash = key.isEmpty() ? 0 : KeyIndex::hashKey(key);
+    if (!key.isEmpty())
+        checkUnique(key, hash, isEmpty() ? KeyIndex::noId : idAtRow(row));
+    row = entryRowForEdit(row);
+
+    const Id id = idAtRow(row);
+    Record &record = m_records[id];
+    const QByteArrayView oldKey = m_cells.view(record.key);
+    if (!oldKey.isEmpty())
+        m_keys.remove(KeyIndex::hashKey(oldKey), id);
+    record.key = m_cells.replace(record.key, key);
+    if (!key.isEmpty())
+        m_keys.insert(hash, id);
+    notifyRowChanged(row);
+    compactIfWorthIt();
+}
+
+void EntryTable::setText(int row, const QByteArray &text)
+{
+    row = entryRowForEdit(row);
+    Record &record = m_records[idAtRow(row)];
+    record.text = m_cells.replace(record.text, text);
+    notifyRowChanged(row);
+    compactIfWorthIt();
+}
+
+void EntryTable::setKey(int row, QStringView key)
+{
+    setKey(row, encodeOrThrow(key));
+}
+
+void EntryTable::setText(int row, QStringView text)
+{
+    setText(row, encodeOrThrow(text));
+}
+
+QByteArrayView EntryTable::keyOf(qsizetype entry) const
+{
+    return m_cells.view(m_records[m_order.at(static_cast<std::size_t>(entry))].key);
+}
+
+QByteArrayView EntryTable::textOf(qsizetype entry) const
+{
+    return m_cells.view(m_records[m_order.at(static_cast<std::size_t>(entry))].text);
+}
+
+bool EntryTable::isBlank(qsizetype entry) const
+{
+    const Record &record = m_records[m_order.at(static_cast<std::size_t>(entry))];
+    return record.key.length == 0 && record.text.length == 0;
+}
+
+bool EntryTable::isKeyTaken(QByteArrayView key, int exceptRow) const
+{
+    if (key.isEmpty())
+        return false;
+    const Id id = m_keys.find(key, KeyIndex::hashKey(key), [this](Id i) { return keyOfId(i); });
+    if (id == KeyIndex::noId)
+        return false;
+    return exceptRow < 1 || exceptRow > entryCount() || id != idAtRow(exceptRow);
+}
+
+std::size_t EntryTable::memoryUsage() const
+{
+    return sizeof(*this) + m_cells.memoryUsage() + m_records.capacity() * sizeof(Record) +
+           m_freeIds.capacity() * sizeof(Id) + m_order.memoryUsage() + m_keys.memoryUsage();
+}
+
+// ---- bulk load ----------------------------------------------------------
+
+EntryTable::BulkLoad::BulkLoad(EntryTable &table, QByteArray content) : m_table(table)
+{
+    assert(table.isEmpty());
+    table.m_cells.clear();
+    table.m_cells.adopt(std::move(content));
+    table.beginResetModel();
+    table.m_bulkLoading = true;
+}
+
+EntryTable::BulkLoad::~BulkLoad()
+{
+    m_table.m_bulkLoading = false;
+    m_table.endResetModel();
+}
+
+void EntryTable::BulkLoad::reserve(std::size_t entries)
+{
+    m_table.m_records.reserve(entries);
+    m_table.m_keys.reserve(entries);
+}
+
+void EntryTable::BulkLoad::append(qsizetype keyOffset, qsizetype keyLength, qsizetype textOffset,
+                                  qsizetype textLength)
+{
+    const Cell key = CellStore::adoptedCell(keyOffset, keyLength);
+    const Cell text = CellStore::adoptedCell(textOffset, textLength);
+    m_table.addEntry({m_table.m_cells.view(key), key, true}, {m_table.m_cells.view(text), text, true},
+                     m_table.m_order.size(), true);
+}
+
+// ---- internals ----------------------------------------------------------
+
+// Adds an entry at position, or fills the blank current entry when
+// mayFillBlank. A key with "=" is cut there: in a new entry the rest of it
+// goes in front of the text, into a filled blank entry it is lost.
+int EntryTable::addEntry(Source key, Source text, qsizetype position, bool mayFillBlank)
+{
+    const qsizetype equals = key.bytes.indexOf('=');
+    const QByteArrayView keyBytes = equals < 0 ? key.bytes : key.bytes.first(equals);
+    const std::uint32_t hash = keyBytes.isEmpty() ? 0 : KeyIndex::hashKey(keyBytes);
+    if (!keyBytes.isEmpty())
+        checkUnique(keyBytes, hash, KeyIndex::noId);
+
+    const bool fillBlank =
+        mayFillBlank && m_currentRow <= entryCount() && isBlank(m_currentRow - 1);
+
+    Record record;
+    if (key.adopted)
+        record.key = {key.cell.offset, static_cast<std::uint32_t>(keyBytes.size())};
+    else
+        record.key = m_cells.add(keyBytes);
+    if (equals >= 0 && !fillBlank) {
+        QByteArray joined;
+        joined.reserve(key.bytes.size() - equals + text.bytes.size());
+        joined.append(key.bytes.sliced(equals + 1)).append('=').append(text.bytes);
+        record.text = m_cells.add(joined);
+    } else {
+        record.text = store(text);
+    }
+
+    if (fillBlank) {
+        const Id id = idAtRow(m_currentRow);
+        m_records[id] = record;
+        if (!keyBytes.isEmpty())
+            m_keys.insert(hash, id);
+        notifyRowChanged(m_currentRow);
+        return m_currentRow;
+    }
+
+    const bool wasEmpty = isEmpty();
+    const int modelRow = static_cast<int>(position);
+    if (!m_bulkLoading && !wasEmpty)
+        beginInsertRows({}, modelRow, modelRow);
+    const Id id = newRecord(record);
+    m_order.insert(static_cast<std::size_t>(position), id);
+    if (!keyBytes.isEmpty())
+        m_keys.insert(hash, id);
+    if (wasEmpty)
+        notifyRowChanged(1); // the blank row of the empty table became this entry
+    else if (!m_bulkLoading)
+        endInsertRows();
+    return modelRow + 1;
+}
+
+EntryTable::Cell EntryTable::store(Source source)
+{
+    return source.adopted ? source.cell : m_cells.add(source.bytes);
+}
+
+void EntryTable::checkUnique(QByteArrayView key, std::uint32_t hash, Id self) const
+{
+    const Id found = m_keys.find(key, hash, [this](Id i) { return keyOfId(i); });
+    if (found != KeyIndex::noId && found != self)
+        throw DocumentError::duplicateKey(Cp1252::decode(key));
+}
+
+EntryTable::Id EntryTable::newRecord(Record record)
+{
+    if (!m_freeIds.empty()) {
+        const Id id = m_freeIds.back();
+        m_freeIds.pop_back();
+        m_records[id] = record;
+        return id;
+    }
+    m_records.push_back(record);
+    return static_cast<Id>(m_records.size() - 1);
+}
+
+EntryTable::Id EntryTable::idAtRow(int row) const
+{
+    return m_order.at(static_cast<std::size_t>(row - 1));
+}
+
+// The entry row an edit of grid row goes to: typing into the blank row of an
+// empty table makes it an entry first.
+int EntryTable::entryRowForEdit(int row)
+{
+    if (isEmpty() && row == 1) {
+        addEntry({{}, {}, false}, {{}, {}, false}, 0, false);
+        return 1;
+    }
+    checkRow(row);
+    return row;
+}
+
+void EntryTable::checkRow(int row) const
+{
+    if (row < 1 || row > entryCount())
+        throw DocumentError::indexOutOfBounds(row - 1);
+}
+
+void EntryTable::notifyRowChanged(int row)
+{
+    if (m_bulkLoading)
+        return;
+    emit dataChanged(index(row - 1, KeyColumn), index(row - 1, TextColumn));
+}
+
+void EntryTable::compactIfWorthIt()
+{
+    if (!m_cells.wantsCompaction())
+        return;
+    m_cells.compact([this](auto &&visit) {
+        for (Record &record : m_records) {
+            visit(record.key);
+            visit(record.text);
+        }
+    });
+}

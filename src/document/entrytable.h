@@ -1,0 +1,153 @@
+#pragma once
+
+#include "cellstore.h"
+#include "keyindex.h"
+#include "roworder.h"
+
+#include <QAbstractTableModel>
+#include <QByteArray>
+
+#include <vector>
+
+// The document in memory: an ordered list of entries, each a key and a text,
+// with unique non-empty keys ignoring case. It is also the model of the grid.
+//
+// Rows are numbered as the grid shows them: row 0 is the title row, row r
+// (from 1) shows entry r - 1. An empty table still shows one blank row, which
+// is not an entry, so the grid has entries + 1 rows, and 2 when empty. In the
+// item model the title row is the header, so model row r - 1 is grid row r.
+//
+// Keys and texts are the 8-bit bytes of the file (see Cp1252). Failures are
+// raised as DocumentError and leave the table unchanged.
+class EntryTable : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column { KeyColumn = 0, TextColumn = 1 };
+
+    explicit EntryTable(QObject *parent = nullptr);
+
+    // Item model
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // Removes every entry.
+    void clear();
+    // Fills the current row when it is a blank entry, else adds an entry at
+    // the end. Returns the grid row used; the current row does not move.
+    int append(const QByteArray &key, const QByteArray &text);
+    int append(QStringView key, QStringView text);
+    // Adds an entry before the current row.
+    void insert(const QByteArray &key, const QByteArray &text);
+    int gridRowCount() const;
+    // Key of grid row r (>= 1); empty when the table holds no entry.
+    QByteArray keyAtRow(int row) const;
+    // Text of the entry whose key equals key ignoring case, or empty.
+    QByteArray textForKey(QByteArrayView key) const;
+    int currentRow() const { return m_currentRow; }
+    void setCurrentRow(int row);
+    // Removes the entry of grid row r; when the current row is the last grid
+    // row of several entries, it first moves up by one.
+    void deleteRow(int row);
+
+    // In-place edits of grid row r. On the blank row of an empty table they
+    // make that row an entry.
+    void setKey(int row, const QByteArray &key);
+    void setText(int row, const QByteArray &text);
+    void setKey(int row, QStringView key);
+    void setText(int row, QStringView text);
+
+    qsizetype entryCount() const { return static_cast<qsizetype>(m_order.size()); }
+    bool isEmpty() const { return m_order.empty(); }
+    // Views of entry i's bytes, valid until the table next changes.
+    QByteArrayView keyOf(qsizetype entry) const;
+    QByteArrayView textOf(qsizetype entry) const;
+    bool isBlank(qsizetype entry) const;
+    // Whether an entry other than the one of grid row exceptRow has key
+    // (ignoring case). The empty key is never taken.
+    bool isKeyTaken(QByteArrayView key, int exceptRow = 0) const;
+    // Calls function(key, text) for every entry in order.
+    template <typename Function>
+    void forEachEntry(Function &&function) const;
+
+    std::size_t memoryUsage() const;
+
+    // Fills an empty table from a file's content without a model signal per
+    // entry: the views see one reset. The cells point into the content.
+    class BulkLoad
+    {
+    public:
+        BulkLoad(EntryTable &table, QByteArray content);
+        ~BulkLoad();
+        BulkLoad(const BulkLoad &) = delete;
+        BulkLoad &operator=(const BulkLoad &) = delete;
+
+        const QByteArray &content() const { return m_table.m_cells.adopted(); }
+        void reserve(std::size_t entries);
+        // Appends the bytes [keyOffset, +keyLength) and [textOffset,
+        // +textLength) of the content as key and text, by the rules of append.
+        void append(qsizetype keyOffset, qsizetype keyLength, qsizetype textOffset,
+                    qsizetype textLength);
+
+    private:
+        EntryTable &m_table;
+    };
+
+signals:
+    // The grid's click notification; the table raises it too when it moves
+    // the current row by itself.
+    void clicked();
+    void currentRowChanged(int row);
+
+private:
+    using Cell = CellStore::Cell;
+    using Id = RowOrder::Id;
+
+    struct Record
+    {
+        Cell key;
+        Cell text;
+    };
+
+    // A key and text to be stored: either cells of the adopted content or
+    // outside bytes.
+    struct Source
+    {
+        QByteArrayView bytes;
+        Cell cell;
+        bool adopted;
+    };
+
+    int addEntry(Source key, Source text, qsizetype position, bool mayFillBlank);
+    Cell store(Source source);
+    void checkUnique(QByteArrayView key, std::uint32_t hash, Id self) const;
+    QByteArrayView keyOfId(Id id) const { return m_cells.view(m_records[id].key); }
+    Id newRecord(Record record);
+    Id idAtRow(int row) const;
+    int entryRowForEdit(int row);
+    void checkRow(int row) const;
+    void notifyRowChanged(int row);
+    void compactIfWorthIt();
+
+    CellStore m_cells;
+    std::vector<Record> m_records; // by id; freed ids are reused
+    std::vector<Id> m_freeIds;
+    RowOrder m_order;              // entry position -> id
+    KeyIndex m_keys;
+    int m_currentRow = 1;
+    bool m_bulkLoading = false;
+};
+
+template <typename Function>
+void EntryTable::forEachEntry(Function &&function) const
+{
+    m_order.forEach([&](Id id) {
+        const Record &record = m_records[id];
+        function(m_cells.view(record.key), m_cells.view(record.text));
+    });
+}

@@ -1,0 +1,59 @@
+#include "fxtformat.h"
+
+#include "entrytable.h"
+
+#include <cstring>
+
+FxtFormat::Line FxtFormat::parse(QByteArrayView content, qsizetype start, qsizetype end)
+{
+    const char *data = content.data();
+    while (start < end && isTrimmed(static_cast<unsigned char>(data[start])))
+        ++start;
+    while (end > start && isTrimmed(static_cast<unsigned char>(data[end - 1])))
+        --end;
+
+    Line line;
+    line.trimmedStart = start;
+    line.trimmedLength = end - start;
+    if (start == end)
+        return line;
+    if (data[start] == '#' || data[start] == ';') {
+        line.kind = Line::Comment;
+        return line;
+    }
+    line.kind = Line::Entry;
+    line.keyStart = start;
+    const void *blank = std::memchr(data + start, ' ', static_cast<std::size_t>(end - start));
+    if (!blank) {
+        line.keyLength = end - start;
+        line.textStart = end;
+        return line;
+    }
+    const qsizetype at = static_cast<const char *>(blank) - data;
+    line.hasBlank = true;
+    line.keyLength = at - start;
+    line.textStart = at + 1;
+    line.textLength = end - at - 1;
+    return line;
+}
+
+QByteArray FxtFormat::serialize(const EntryTable &table)
+{
+    qsizetype size = headerLine1.size() + headerLine2.size() + 3 * lineBreak.size();
+    table.forEachEntry([&](QByteArrayView key, QByteArrayView text) {
+        if (!key.isEmpty())
+            size += key.size() + 1 + text.size() + lineBreak.size();
+    });
+
+    QByteArray out;
+    out.reserve(size);
+    out.append(headerLine1).append(lineBreak);
+    out.append(headerLine2).append(lineBreak);
+    out.append(lineBreak);
+    table.forEachEntry([&](QByteArrayView key, QByteArrayView text) {
+        if (key.isEmpty())
+            return;
+        out.append(key).append(' ').append(text).append(lineBreak);
+    });
+    return out;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+class EntryTable;
+
+// The FXT text format: one entry a line, the key and the text split at the
+// first blank; lines starting with "#" or ";" are comments.
+class FxtFormat
+{
+public:
+    static constexpr QByteArrayView headerLine1 = "# Created with Glossmere 0.1 by Tavrenik";
+    static constexpr QByteArrayView headerLine2 =
+        "#  Quorvath rocks for creating Sanny Builder and CLEO";
+    static constexpr QByteArrayView lineBreak = "\r\n";
+
+    // A line of the file, classified. Offsets are into the content the line
+    // was taken from.
+    struct Line
+    {
+        enum Kind { Empty, Comment, Entry };
+        Kind kind = Empty;
+        qsizetype trimmedStart = 0; // the line without codes 0..32 at its ends
+        qsizetype trimmedLength = 0;
+        qsizetype keyStart = 0;
+        qsizetype keyLength = 0;
+        qsizetype textStart = 0;
+        qsizetype textLength = 0;
+        bool hasBlank = false; // whether a blank separates key and text
+    };
+
+    static bool isTrimmed(unsigned char byte) { return byte <= 32; }
+    // Classifies the line content[start, end). A line without a blank is a
+    // key with an empty text.
+    static Line parse(QByteArrayView content, qsizetype start, qsizetype end);
+
+    // The whole file Save writes for the table: the header, then a line
+    // "key text" for every entry with a key, each line ended by CR LF.
+    static QByteArray serialize(const EntryTable &table);
+};

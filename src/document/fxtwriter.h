@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+class EntryTable;
+
+// Saves an entry table as an FXT file, safely (see SafeFileWriter).
+class FxtWriter
+{
+public:
+    static void write(const EntryTable &table, const QString &path);
+};

@@ -1,0 +1,381 @@
+#include "support/entries.h"
+
+#include <QAbstractItemModelTester>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+class TestEntryTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void emptyTableShowsOneBlankRowThatIsNoEntry();
+    void appendFillsABlankCurrentEntryOnly();
+    void appendCutsTheKeyAtItsFirstEquals_data();
+    void appendCutsTheKeyAtItsFirstEquals();
+    void keysAreUniqueIgnoringCase_data();
+    void keysAreUniqueIgnoringCase();
+    void orderIsKeptNeverSorted();
+    void textForKeyIgnoresCase();
+    void insertGoesBeforeTheCurrentRow();
+    void deleteRowMovesTheCurrentRowOffTheLastRow_data();
+    void deleteRowMovesTheCurrentRowOffTheLastRow();
+    void deleteRowOnAnEmptyTableFails();
+    void clearRaisesTheClickFromRowThreeOn_data();
+    void clearRaisesTheClickFromRowThreeOn();
+    void editsKeepKeysUnique();
+    void editingTheBlankRowOfAnEmptyTableMakesAnEntry();
+    void textThatTheCodePageCannotHoldIsRefused();
+    void rewritesSurviveCompaction();
+    void randomOperationsMatchASimpleList();
+
+private:
+    std::unique_ptr<EntryTable> m_table;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
+};
+
+void TestEntryTable::init()
+{
+    m_tester.reset();
+    m_table = std::make_unique<EntryTable>();
+    m_tester = std::make_unique<QAbstractItemModelTester>(
+        m_table.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+}
+
+void TestEntryTable::emptyTableShowsOneBlankRowThatIsNoEntry()
+{
+    EntryTable &t = *m_table;
+    QCOMPARE(t.gridRowCount(), 2);
+    QCOMPARE(t.rowCount(), 1);
+    QCOMPARE(t.entryCount(), 0);
+    QCOMPARE(t.keyAtRow(1), QByteArray());
+    QCOMPARE(t.currentRow(), 1);
+    QCOMPARE(t.headerData(0, Qt::Horizontal).toString(), QStringLiteral("GXT-Name"));
+    QCOMPARE(t.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Text"));
+    QCOMPARE(t.data(t.index(0, 1)).toString(), QString());
+}
+
+void TestEntryTable::appendFillsABlankCurrentEntryOnly()
+{
+    EntryTable &t = *m_table;
+    QCOMPARE(t.append(QByteArray(), QByteArray()), 1);
+    QCOMPARE(t.entryCount(), 1);
+    QCOMPARE(t.gridRowCount(), 2); // looks the same as before
+    QCOMPARE(t.append(QByteArray(), QByteArray()), 1);
+    QCOMPARE(t.entryCount(), 1); // the blank current entry took it
+
+    QCOMPARE(t.append("K1", "one"), 1); // fills the blank entry
+    QCOMPARE(entriesOf(t), (Entries{{"K1", "one"}}));
+
+    // The current row holds a non-blank entry: a blank entry goes to the end.
+    QCOMPARE(t.append(QByteArray(), QByteArray()), 2);
+    QCOMPARE(t.currentRow(), 1);
+    QCOMPARE(t.append("K2", "two"), 3); // the blank entry is not current
+    QCOMPARE(entriesOf(t), (Entries{{"K1", "one"}, {"", ""}, {"K2", "two"}}));
+    QCOMPARE(t.currentRow(), 1);
+
+    t.setCurrentRow(2);
+    QCOMPARE(t.append("K3", "three"), 2);
+    QCOMPARE(entriesOf(t), (Entries{{"K1", "one"}, {"K3", "three"}, {"K2", "two"}}));
+}
+
+void TestEntryTable::appendCutsTheKeyAtItsFirstEquals_data()
+{
+    QTest::addColumn<bool>("intoBlankEntry");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<Entry>("stored");
+    QTest::newRow("new line") << false << QByteArray("A=B") << QByteArray("C") << Entry{"A", "B=C"};
+    QTest::newRow("new line, two equals") << false << QByteArray("A=B=D") << QByteArray("C") << Entry{"A", "B=D=C"};
+    QTest::newRow("new line, key starts with equals") << false << QByteArray("=x") << QByteArray("y") << Entry{"", "x=y"};
+    QTest::newRow("new line, empty text") << false << QByteArray("A=") << QByteArray() << Entry{"A", "="};
+    QTest::newRow("blank entry") << true << QByteArray("A=B") << QByteArray("C") << Entry{"A", "C"};
+    QTest::newRow("text with equals stays") << false << QByteArray("A") << QByteArray("x=y") << Entry{"A", "x=y"};
+}
+
+void TestEntryTable::appendCutsTheKeyAtItsFirstEquals()
+{
+    QFETCH(bool, intoBlankEntry);
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, text);
+    QFETCH(Entry, stored);
+    EntryTable &t = *m_table;
+    t.append("FIRST", "1");
+    if (intoBlankEntry) {
+        t.append(QByteArray(), QByteArray());
+        t.setCurrentRow(2);
+    }
+    t.append(key, text);
+    QCOMPARE(entriesOf(t), (Entries{{"FIRST", "1"}, stored}));
+}
+
+void TestEntryTable::keysAreUniqueIgnoringCase_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("same") << QByteArray("Key1") << QByteArray("Key1")
+                          << "A key with the name of \"Key1\" already exists";
+    QTest::newRow("other case") << QByteArray("Key1") << QByteArray("KEY1")
+                                << "A key with the name of \"KEY1\" already exists";
+    QTest::newRow("latin letters") << QByteArray("CAF\xC9") << QByteArray("caf\xE9")
+                                   << QString::fromUtf8("A key with the name of \"café\" already exists");
+    QTest::newRow("cut at equals") << QByteArray("Key1") << QByteArray("key1=x")
+                                   << "A key with the name of \"key1\" already exists";
+    QTest::newRow("different") << QByteArray("Key1") << QByteArray("Key2") << QString();
+    QTest::newRow("empty keys") << QByteArray() << QByteArray() << QString();
+}
+
+void TestEntryTable::keysAreUniqueIgnoringCase()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    QFETCH(QString, failure);
+    EntryTable &t = *m_table;
+    t.append(first, "one");
+    QCOMPARE(failureOf([&] { t.append(second, "two"); }), failure);
+    QCOMPARE(t.entryCount(), failure.isEmpty() ? 2 : 1); // unchanged after a failure
+    t.clear();
+    t.append(first, "one");
+    QCOMPARE(failureOf([&] { t.insert(second, "two"); }), failure);
+    QCOMPARE(t.entryCount(), failure.isEmpty() ? 2 : 1);
+}
+
+void TestEntryTable::orderIsKeptNeverSorted()
+{
+    EntryTable &t = *m_table;
+    for (const char *key : {"zeta", "Alpha", "mid", "BETA"})
+        t.append(QByteArray(key), "x");
+    QCOMPARE(t.keyAtRow(1), "zeta");
+    QCOMPARE(t.keyAtRow(2), "Alpha");
+    QCOMPARE(t.keyAtRow(3), "mid");
+    QCOMPARE(t.keyAtRow(4), "BETA");
+    QCOMPARE(t.data(t.index(3, 0)).toString(), QStringLiteral("BETA"));
+    QCOMPARE(t.data(t.index(1, 1)).toString(), QStringLiteral("x"));
+}
+
+void TestEntryTable::textForKeyIgnoresCase()
+{
+    EntryTable &t = *m_table;
+    t.append("ABC", "the text");
+    t.append(QByteArray(), "keyless");
+    QCOMPARE(t.textForKey("abc"), "the text");
+    QCOMPARE(t.textForKey("AbC"), "the text");
+    QCOMPARE(t.textForKey("abd"), QByteArray());
+    QCOMPARE(t.textForKey(""), "keyless");
+}
+
+void TestEntryTable::insertGoesBeforeTheCurrentRow()
+{
+    EntryTable &t = *m_table;
+    t.insert("ONLY", "into empty");
+    QCOMPARE(entriesOf(t), (Entries{{"ONLY", "into empty"}}));
+    t.append("LAST", "x");
+    t.setCurrentRow(2);
+    t.insert(QByteArray(), QByteArray()); // a blank entry; it is the current row now
+    QCOMPARE(entriesOf(t), (Entries{{"ONLY", "into empty"}, {"", ""}, {"LAST", "x"}}));
+    QCOMPARE(t.currentRow(), 2);
+    QVERIFY(t.isBlank(1));
+}
+
+void TestEntryTable::deleteRowMovesTheCurrentRowOffTheLastRow_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<int>("currentAfter");
+    QTest::addColumn<bool>("clicked");
+    QTest::addColumn<QByteArray>("keysAfter");
+    QTest::newRow("last of three, current") << 3 << 3 << 3 << 2 << true << QByteArray("K1,K2");
+    QTest::newRow("middle of three, current") << 3 << 2 << 2 << 2 << false << QByteArray("K1,K3");
+    QTest::newRow("first of three, last current") << 3 << 3 << 1 << 2 << true << QByteArray("K2,K3");
+    QTest::newRow("only entry") << 1 << 1 << 1 << 1 << false << QByteArray();
+}
+
+void TestEntryTable::deleteRowMovesTheCurrentRowOffTheLastRow()
+{
+    QFETCH(int, entries);
+    QFETCH(int, current);
+    QFETCH(int, deleted);
+    QFETCH(int, currentAfter);
+    QFETCH(bool, clicked);
+    QFETCH(QByteArray, keysAfter);
+    EntryTable &t = *m_table;
+    for (int i = 1; i <= entries; ++i)
+        t.append("K" + QByteArray::number(i), "t");
+    t.setCurrentRow(current);
+    QSignalSpy clicks(&t, &EntryTable::clicked);
+    t.deleteRow(deleted);
+    QCOMPARE(t.currentRow(), currentAfter);
+    QCOMPARE(clicks.size(), clicked ? 1 : 0);
+    QByteArrayList keys;
+    for (const Entry &e : entriesOf(t))
+        keys.append(e.key);
+    QCOMPARE(keys.join(','), keysAfter);
+    // A deleted key is free again.
+    t.append("K" + QByteArray::number(deleted), "again");
+}
+
+void TestEntryTable::deleteRowOnAnEmptyTableFails()
+{
+    EntryTable &t = *m_table;
+    QCOMPARE(failureOf([&] { t.deleteRow(1); }), QStringLiteral("List index out of bounds (0)"));
+    QCOMPARE(t.entryCount(), 0);
+    QCOMPARE(t.gridRowCount(), 2);
+    t.append("A", "a");
+    QCOMPARE(failureOf([&] { t.deleteRow(2); }), QStringLiteral("List index out of bounds (1)"));
+    QCOMPARE(t.entryCount(), 1);
+}
+
+void TestEntryTable::clearRaisesTheClickFromRowThreeOn_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<bool>("clicked");
+    QTest::newRow("row 1") << 1 << false;
+    QTest::newRow("row 2") << 2 << false;
+    QTest::newRow("row 3") << 3 << true;
+    QTest::newRow("row 4") << 4 << true;
+}
+
+void TestEntryTable::clearRaisesTheClickFromRowThreeOn()
+{
+    QFETCH(int, current);
+    QFETCH(bool, clicked);
+    EntryTable &t = *m_table;
+    for (int i = 1; i <= 4; ++i)
+        t.append("K" + QByteArray::number(i), "t");
+    t.setCurrentRow(current);
+    QSignalSpy clicks(&t, &EntryTable::clicked);
+    t.clear();
+    QCOMPARE(clicks.size(), clicked ? 1 : 0);
+    QCOMPARE(t.currentRow(), 1);
+    QCOMPARE(t.entryCount(), 0);
+    t.append("K1", "free again");
+}
+
+void TestEntryTable::editsKeepKeysUnique()
+{
+    EntryTable &t = *m_table;
+    t.append("One", "1");
+    t.append("Two", "2");
+    QCOMPARE(failureOf([&] { t.setKey(2, QByteArray("ONE")); }),
+             QStringLiteral("A key with the name of \"ONE\" already exists"));
+    QCOMPARE(t.keyAtRow(2), "Two");
+    t.setKey(2, QByteArray("TWO")); // its own key in another case
+    QCOMPARE(t.keyAtRow(2), "TWO");
+    QVERIFY(!t.isKeyTaken("two", 2));
+    QVERIFY(t.isKeyTaken("two", 1));
+    t.setKey(1, QByteArray("Three"));
+    t.append("one", "the old key is free"); // the renamed key left the index
+    QCOMPARE(failureOf([&] { t.setKey(1, QByteArray("a=b")); }),
+             QStringLiteral("Key may not contain equals sign (\"=\")"));
+    t.setKey(1, QByteArray());
+    t.setKey(2, QByteArray()); // any number of empty keys
+    t.setText(2, QByteArray("new text"));
+    QCOMPARE(entriesOf(t), (Entries{{"", "1"}, {"", "new text"}, {"one", "the old key is free"}}));
+    QCOMPARE(failureOf([&] { t.setText(9, QByteArray("x")); }), QStringLiteral("List index out of bounds (8)"));
+}
+
+void TestEntryTable::editingTheBlankRowOfAnEmptyTableMakesAnEntry()
+{
+    EntryTable &t = *m_table;
+    t.setText(1, QStringLiteral("typed"));
+    QCOMPARE(entriesOf(t), (Entries{{"", "typed"}}));
+    t.clear();
+    t.setKey(1, QStringLiteral("KEY"));
+    QCOMPARE(entriesOf(t), (Entries{{"KEY", ""}}));
+}
+
+void TestEntryTable::textThatTheCodePageCannotHoldIsRefused()
+{
+    EntryTable &t = *m_table;
+    t.append(QStringLiteral("É"), QStringLiteral("€ and Š"));
+    QCOMPARE(entriesOf(t), (Entries{{"\xC9", "\x80 and \x8A"}}));
+    QCOMPARE(t.data(t.index(0, 1)).toString(), QStringLiteral("€ and Š"));
+    const QString failure = QStringLiteral("The character \"Д\" (U+0414) cannot be stored in an FXT file");
+    QCOMPARE(failureOf([&] { t.append(QStringLiteral("K2"), QStringLiteral("Дa")); }), failure);
+    QCOMPARE(failureOf([&] { t.setText(1, QStringLiteral("Дa")); }), failure);
+    QCOMPARE(t.entryCount(), 1);
+    QCOMPARE(t.textOf(0), "\x80 and \x8A");
+}
+
+void TestEntryTable::rewritesSurviveCompaction()
+{
+    EntryTable &t = *m_table;
+    t.append("A", "a");
+    t.append("B", "b");
+    t.append("C", "c");
+    const QByteArray filler(1000, 'x');
+    // Alternating rows leave the old text of each behind as garbage, until
+    // the store compacts it away.
+    for (int i = 0; i < 40000; ++i)
+        t.setText(1 + i % 2, filler + QByteArray::number(i));
+    t.setKey(3, QByteArray("Renamed"));
+    QVERIFY(t.memoryUsage() < 64u << 20);
+    QCOMPARE(entriesOf(t), (Entries{{"A", filler + "39998"}, {"B", filler + "39999"}, {"Renamed", "c"}}));
+    QCOMPARE(t.textForKey("renamed"), "c");
+}
+
+// Thousands of random inserts, deletes and renames against a plain list:
+// the block splits of the row order and the backward shifts of the key
+// index must never lose or misplace an entry.
+void TestEntryTable::randomOperationsMatchASimpleList()
+{
+    EntryTable &t = *m_table;
+    m_tester.reset(); // the tester's checks per signal would take minutes
+    Entries expected;
+    QSet<QByteArray> keys; // lower case
+    QRandomGenerator random(20261216);
+    auto keyFor = [&](quint32 n) { return "K" + QByteArray::number(n % 6000); };
+    for (int step = 0; step < 30000; ++step) {
+        const int op = random.bounded(10);
+        if (op < 5 || expected.isEmpty()) {
+            const QByteArray key = keyFor(random.generate());
+            const bool taken = keys.contains(key.toLower());
+            const int row = 1 + random.bounded(int(expected.size()) + 1);
+            t.setCurrentRow(row);
+            // insert goes before the current row; one past the end is an append
+            const QString failure = failureOf([&] {
+                if (row > expected.size())
+                    t.append(key.toLower(), "t" + key);
+                else
+                    t.insert(key.toLower(), "t" + key);
+            });
+            QCOMPARE(failure.isEmpty(), !taken);
+            if (!taken) {
+                expected.insert(row - 1, {key.toLower(), "t" + key});
+                keys.insert(key.toLower());
+            }
+        } else if (op < 8) {
+            const int row = 1 + random.bounded(int(expected.size()));
+            t.setCurrentRow(1);
+            t.deleteRow(row);
+            keys.remove(expected.takeAt(row - 1).key.toLower());
+        } else {
+            const int row = 1 + random.bounded(int(expected.size()));
+            const QByteArray key = keyFor(random.generate()).toUpper();
+            const QByteArray old = expected[row - 1].key.toLower();
+            const bool taken = keys.contains(key.toLower()) && old != key.toLower();
+            QCOMPARE(failureOf([&] { t.setKey(row, key); }).isEmpty(), !taken);
+            if (!taken) {
+                keys.remove(old);
+                keys.insert(key.toLower());
+                expected[row - 1].key = key;
+            }
+        }
+    }
+    QVERIFY(expected.size() > 2048); // enough rows for several blocks
+    QCOMPARE(entriesOf(t), expected);
+    for (qsizetype i = 0; i < expected.size(); i += 97) {
+        QCOMPARE(t.keyAtRow(int(i) + 1), expected[i].key);
+        QCOMPARE(t.textForKey(expected[i].key.toLower()), expected[i].text);
+    }
+}
+
+QTEST_MAIN(TestEntryTable)
+#include "tst_entrytable.moc"

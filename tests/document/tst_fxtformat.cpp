@@ -1,0 +1,257 @@
+#include "fxtformat.h"
+#include "fxtreader.h"
+#include "fxtwriter.h"
+#include "support/entries.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QByteArray header = "# Created with Glossmere 0.1 by Tavrenik\r\n"
+                          "#  Quorvath rocks for creating Sanny Builder and CLEO\r\n"
+                          "\r\n";
+
+Entries load(const QByteArray &content, QString *failure = nullptr)
+{
+    EntryTable table;
+    const QString message = failureOf([&] { FxtReader::load(content, table, QStringLiteral("test.fxt")); });
+    if (failure)
+        *failure = message;
+    else if (!message.isEmpty())
+        qWarning() << "unexpected failure:" << message;
+    return entriesOf(table);
+}
+
+QByteArray serialize(const Entries &entries)
+{
+    EntryTable table;
+    for (const Entry &e : entries)
+        table.append(e.key, e.text);
+    return FxtFormat::serialize(table);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), content.size());
+}
+
+} // namespace
+
+class TestFxtFormat : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsLines_data();
+    void readsLines();
+    void readingStopsAtAFailure_data();
+    void readingStopsAtAFailure();
+    void writesTheHeaderAndEntriesWithAKey_data();
+    void writesTheHeaderAndEntriesWithAKey();
+    void roundTripKeepsEntries_data();
+    void roundTripKeepsEntries();
+    void unchangedFileIsSavedByteForByte();
+    void savingReplacesTheFileAndKeepsItsPermissions();
+    void fileErrorsNameThePath_data();
+    void fileErrorsNameThePath();
+};
+
+void TestFxtFormat::readsLines_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<Entries>("entries");
+    QTest::newRow("blanks around") << QByteArray("  KEY   Hello  world  ") << Entries{{"KEY", "  Hello  world"}};
+    QTest::newRow("tabs around") << QByteArray("\tKEY Hello\t") << Entries{{"KEY", "Hello"}};
+    QTest::newRow("no blank: key, empty text") << QByteArray("KEY") << Entries{{"KEY", ""}};
+    QTest::newRow("key and blank only") << QByteArray("KEY \r\n") << Entries{{"KEY", ""}};
+    QTest::newRow("tab is no separator") << QByteArray("KEY\tHello there") << Entries{{"KEY\tHello", "there"}};
+    QTest::newRow("comment after blanks") << QByteArray("   # note") << Entries{};
+    QTest::newRow("semicolon comment") << QByteArray("; note") << Entries{};
+    QTest::newRow("hash comment") << QByteArray("#KEY text") << Entries{};
+    QTest::newRow("no trailing comments") << QByteArray("KEY a # b") << Entries{{"KEY", "a # b"}};
+    QTest::newRow("equals in key") << QByteArray("A=B C") << Entries{{"A", "B=C"}};
+    QTest::newRow("equals in key, no blank") << QByteArray("A=B") << Entries{{"A", "B="}};
+    QTest::newRow("two blanks after key") << QByteArray("KEY  text") << Entries{{"KEY", " text"}};
+    QTest::newRow("controls inside stay") << QByteArray("KEY a\x01\x7f" "b") << Entries{{"KEY", "a\x01\x7f" "b"}};
+    QTest::newRow("8-bit bytes stay") << QByteArray("K\xC9Y \x9F\x80\x81\x8D\x8F\x90\x9D\xFF")
+                                      << Entries{{"K\xC9Y", "\x9F\x80\x81\x8D\x8F\x90\x9D\xFF"}};
+    QTest::newRow("every kind of line break")
+        << QByteArray("A 1\r\nB 2\nC 3\rD 4\n\rE 5") << Entries{{"A", "1"}, {"B", "2"}, {"C", "3"}, {"D", "4"}, {"E", "5"}};
+    QTest::newRow("CR only") << QByteArray("A 1\rB 2\r") << Entries{{"A", "1"}, {"B", "2"}};
+    QTest::newRow("empty lines") << QByteArray("\r\n\r\n  \t \nA 1\n\n") << Entries{{"A", "1"}};
+    QTest::newRow("byte-order mark before a comment")
+        << QByteArray("\xEF\xBB\xBF#KEY text\r\n") << Entries{{"\xEF\xBB\xBF#KEY", "text"}};
+    QTest::newRow("byte-order mark, no blank") << QByteArray("\xEF\xBB\xBF#KEY") << Entries{{"\xEF\xBB\xBF#KEY", ""}};
+    QTest::newRow("header lines are comments") << header + "A 1\r\n" << Entries{{"A", "1"}};
+    QTest::newRow("empty file") << QByteArray() << Entries{};
+}
+
+void TestFxtFormat::readsLines()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(Entries, entries);
+    QString failure;
+    QCOMPARE(load(content, &failure), entries);
+    QCOMPARE(failure, QString());
+}
+
+void TestFxtFormat::readingStopsAtAFailure_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<Entries>("entries");
+    QTest::addColumn<QString>("failure");
+    const QString nul = QStringLiteral("File \"%1\" contains a NUL byte; the lines after it were not read")
+                            .arg(QDir::current().absoluteFilePath(QStringLiteral("test.fxt")));
+    QTest::newRow("duplicate key") << QByteArray("Key1 x\r\nKEY1 y\r\nKey2 z\r\n") << Entries{{"Key1", "x"}}
+                                   << "A key with the name of \"KEY1\" already exists";
+    QTest::newRow("duplicate after cut at equals") << QByteArray("A 1\nA=B 2\n") << Entries{{"A", "1"}}
+                                                   << "A key with the name of \"A\" already exists";
+    QTest::newRow("NUL in a line") << QByteArray("A 1\r\nB 2\0tail\r\nC 3\r\n", 21) << Entries{{"A", "1"}, {"B", "2"}} << nul;
+    QTest::newRow("NUL first") << QByteArray("\0A 1", 4) << Entries{} << nul;
+    QTest::newRow("duplicate before NUL") << QByteArray("A 1\nA 2\n\0", 9) << Entries{{"A", "1"}}
+                                          << "A key with the name of \"A\" already exists";
+}
+
+void TestFxtFormat::readingStopsAtAFailure()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(Entries, entries);
+    QFETCH(QString, failure);
+    QString actual;
+    QCOMPARE(load(content, &actual), entries);
+    QCOMPARE(actual, failure);
+}
+
+void TestFxtFormat::writesTheHeaderAndEntriesWithAKey_data()
+{
+    QTest::addColumn<Entries>("entries");
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("empty table") << Entries{} << header;
+    QTest::newRow("entries") << Entries{{"A", "one"}, {"b", " two "}} << header + "A one\r\nb  two \r\n";
+    QTest::newRow("empty text keeps its blank") << Entries{{"KEY", ""}} << header + "KEY \r\n";
+    QTest::newRow("no key, not written") << Entries{{"A", "1"}, {"", "lost"}, {"", ""}, {"B", "2"}}
+                                         << header + "A 1\r\nB 2\r\n";
+    QTest::newRow("equals goes into the text") << Entries{{"A=B", "C"}} << header + "A B=C\r\n";
+}
+
+void TestFxtFormat::writesTheHeaderAndEntriesWithAKey()
+{
+    QFETCH(Entries, entries);
+    QFETCH(QByteArray, file);
+    QCOMPARE(serialize(entries), file);
+}
+
+void TestFxtFormat::roundTripKeepsEntries_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("plain") << QByteArray("A 1\nB two words\n");
+    QTest::newRow("empty text") << QByteArray("KEY \nOTHER x");
+    QTest::newRow("line without blank") << QByteArray("LONELY\r\n");
+    QTest::newRow("leading blanks of text") << QByteArray("K    spaced out");
+    QTest::newRow("tab in key") << QByteArray("K\tX y");
+    QTest::newRow("equals") << QByteArray("A=B C\nD E=F\n");
+    QTest::newRow("8-bit") << QByteArray("\x80\x81 \x8D\x8F\x90\x9D\xFF");
+    QTest::newRow("comments and header") << header + "#x\n;y\nA b\n";
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF#A b\n");
+}
+
+// read -> write -> read gives the same entries, and writing is stable.
+void TestFxtFormat::roundTripKeepsEntries()
+{
+    QFETCH(QByteArray, content);
+    EntryTable first;
+    FxtReader::load(content, first, QStringLiteral("a.fxt"));
+    const QByteArray written = FxtFormat::serialize(first);
+    EntryTable second;
+    FxtReader::load(written, second, QStringLiteral("b.fxt"));
+    QCOMPARE(entriesOf(second), entriesOf(first));
+    QCOMPARE(FxtFormat::serialize(second), written);
+}
+
+void TestFxtFormat::unchangedFileIsSavedByteForByte()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("canonical.fxt"));
+    const QByteArray content = header + "MSN1_a Hello world\r\nMSN1_b \xC9t\xE9 \x80\r\nEMPTY \r\n";
+    writeFile(path, content);
+    EntryTable table;
+    FxtReader::read(path, table);
+    QCOMPARE(table.entryCount(), 3);
+    FxtWriter::write(table, path);
+    QCOMPARE(readFile(path), content);
+}
+
+void TestFxtFormat::savingReplacesTheFileAndKeepsItsPermissions()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shared.fxt"));
+    writeFile(path, "OLD text\r\nmuch longer content than what replaces it\r\n");
+    const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                             QFileDevice::WriteGroup | QFileDevice::ReadOther;
+    QVERIFY(QFile::setPermissions(path, permissions));
+    EntryTable table;
+    table.append("NEW", "x");
+    FxtWriter::write(table, path);
+    QCOMPARE(readFile(path), header + "NEW x\r\n");
+    const int ownerGroupOther = 0x7077; // the "user" bits repeat the owner's
+    QCOMPARE(int(QFile::permissions(path)) & ownerGroupOther, int(permissions) & ownerGroupOther);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("shared.fxt")});
+}
+
+void TestFxtFormat::fileErrorsNameThePath_data()
+{
+    QTest::addColumn<bool>("writing");
+    QTest::addColumn<QString>("relativePath");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("read missing file") << false << "missing.fxt"
+                                       << "Cannot open file \"%1\". No such file or directory";
+    QTest::newRow("read missing folder") << false << "nowhere/a.fxt"
+                                         << "Cannot open file \"%1\". No such file or directory";
+    QTest::newRow("read a folder") << false << "folder" << "Cannot open file \"%1\". Is a directory";
+    QTest::newRow("write into missing folder") << true << "nowhere/a.fxt"
+                                               << "Cannot create file \"%1\". No such file or directory";
+    QTest::newRow("write onto a folder") << true << "folder"
+                                         << "Cannot create file \"%1\". Filename refers to a directory";
+}
+
+void TestFxtFormat::fileErrorsNameThePath()
+{
+    QFETCH(bool, writing);
+    QFETCH(QString, relativePath);
+    QFETCH(QString, failure);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    const QString oldCurrent = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    EntryTable table;
+    table.append("A", "1");
+    EntryTable target;
+    // The message names the path made absolute.
+    const QString message = failureOf([&] {
+        if (writing)
+            FxtWriter::write(table, relativePath);
+        else
+            FxtReader::read(relativePath, target);
+    });
+    QDir::setCurrent(oldCurrent);
+    QCOMPARE(message, failure.arg(QDir(dir.path()).absoluteFilePath(relativePath)));
+    QCOMPARE(target.entryCount(), 0);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("folder")});
+}
+
+QTEST_APPLESS_MAIN(TestFxtFormat)
+#include "tst_fxtformat.moc"

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Glossmere needs to build and test, when they
+# are missing. Sourced by start.sh and test.sh.
+set -euo pipefail
+
+glossmere_install_packages() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+            missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null || {
+            echo "Missing packages: ${missing[*]}; run as root or install sudo." >&2
+            return 1
+        }
+        sudo=(sudo)
+    fi
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# What building the editor takes.
+GLOSSMERE_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libgl-dev)
+# What the tests take besides: chattr for the file-fault tests.
+GLOSSMERE_TEST_PACKAGES=(e2fsprogs)
+
+glossmere_build() {
+    local build_dir=$1
+    shift
+    cmake -S "$GLOSSMERE_ROOT" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake --build "$build_dir" -j"$(nproc)"
+}

@@ -1,13 +1,26 @@
+#include "glyphlist.h"
+#include "mainform.h"
+#include "widgetdialogs.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QDialog>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glossmere"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Glossmere"));
-    window.resize(426, 291);
-    window.show();
-    return app.exec();
+    QApplication::setApplicationVersion(QStringLiteral("0.1"));
+    QApplication::setWindowIcon(GlyphList::programIcon());
+
+    WidgetDialogs dialogs;
+    TfrmMainForm frmMainForm(dialogs, QApplication::arguments());
+    dialogs.setParentWindow(&frmMainForm);
+    frmMainForm.FormCreate();
+
+    QDialog frmAboutForm(&frmMainForm); // replaced by the About window
+    frmMainForm.setAboutForm(&frmAboutForm);
+
+    frmMainForm.show();
+    QApplication::exec();
+    return 0;
 }

@@ -1,0 +1,395 @@
+#include "entrygrid.h"
+
+#include "cp1252.h"
+#include "documenterror.h"
+#include "entrygriddelegate.h"
+#include "entryrules.h"
+#include "entrytable.h"
+#include "errorreport.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScopedValueRollback>
+
+EntryGrid::EntryGrid(EntryTable &table, ErrorReport &errors, QWidget *parent)
+    : QTableView(parent), m_table(table), m_errors(errors)
+{
+    setItemDelegate(new EntryGridDelegate(*this));
+    setModel(&table);
+    setEditTriggers(NoEditTriggers); // the grid opens its one editor itself
+    setSelectionMode(SingleSelection);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    setShowGrid(true);
+    setCornerButtonEnabled(false);
+    // The cell editor has the focus; the view itself never takes it (it would
+    // move its current index to the first cell when it does).
+    setFocusPolicy(Qt::NoFocus);
+
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(defaultRowHeight);
+
+    QHeaderView *titles = horizontalHeader();
+    titles->setSectionsClickable(false);
+    titles->setSectionsMovable(false);
+    titles->setHighlightSections(false);
+    titles->setStretchLastSection(false);
+    titles->setMinimumSectionSize(0);
+    titles->setSectionResizeMode(EntryTable::KeyColumn, QHeaderView::Interactive);
+    titles->setSectionResizeMode(EntryTable::TextColumn, QHeaderView::Fixed);
+    titles->setFixedHeight(defaultRowHeight);
+    setColumnWidth(EntryTable::KeyColumn, defaultKeyColumnWidth);
+    connect(titles, &QHeaderView::sectionResized, this, [this](int section) {
+        if (section == EntryTable::KeyColumn)
+            fitTextColumn();
+    });
+
+    // The table's current row is the grid's: follow it after every change
+    // of the table, whatever the view made of its own current index.
+    connect(&table, &EntryTable::currentRowChanged, this, &EntryGrid::showCurrentCell);
+    connect(&table, &QAbstractItemModel::rowsInserted, this, &EntryGrid::showCurrentCell);
+    connect(&table, &QAbstractItemModel::rowsRemoved, this, &EntryGrid::showCurrentCell);
+    connect(&table, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_resetting = true; });
+    connect(&table, &QAbstractItemModel::modelReset, this, [this] {
+        m_resetting = false;
+        showCurrentCell();
+    });
+    connect(&table, &QAbstractItemModel::dataChanged, this, &EntryGrid::tableRowsChanged);
+    showCurrentCell();
+}
+
+void EntryGrid::deleteCurrentRow()
+{
+    const int row = m_table.currentRow();
+    const bool blank = m_table.isEmpty() || m_table.isBlank(row - 1);
+    m_table.deleteRow(row);
+    m_heldBack = false;
+    if (!blank)
+        emit userEdited();
+}
+
+// ---- the cell editor ----------------------------------------------------
+
+void EntryGrid::prepareEditor(QLineEdit *editor, const QModelIndex &index)
+{
+    m_editor = editor;
+    m_editorIndex = index;
+    m_originalText = index.data(Qt::EditRole).toString();
+    m_editorText = m_originalText;
+    m_heldBack = false;
+    editor->setText(m_originalText);
+    editor->selectAll(); // typing into a cell just entered replaces its text
+    editor->installEventFilter(this);
+    connect(editor, &QLineEdit::textEdited, this, &EntryGrid::editorTextEdited);
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused || focused == this || isAncestorOf(focused))
+        editor->setFocus();
+}
+
+void EntryGrid::releaseEditor(QWidget *editor)
+{
+    if (editor != m_editor)
+        return;
+    editor->removeEventFilter(this);
+    disconnect(m_editor, nullptr, this, nullptr);
+    m_editor = nullptr;
+    m_editorIndex = QPersistentModelIndex();
+    m_heldBack = false;
+}
+
+void EntryGrid::editorTextEdited(const QString &text)
+{
+    m_errors.run([&] {
+        const bool key = m_column == EntryTable::KeyColumn;
+        auto problemOf = [key](const QString &t) {
+            return key ? EntryRules::keyProblem(t) : EntryRules::textProblem(t);
+        };
+        // Refuse what the file could not keep; what the cell held already
+        // (read from a file) stays editable.
+        const QString problem = problemOf(text);
+        if (!problem.isEmpty() && problem != problemOf(m_editorText)) {
+            const int cursor = m_editor->cursorPosition() - int(text.size() - m_editorText.size());
+            m_editor->setText(m_editorText);
+            m_editor->setCursorPosition(std::max(0, cursor));
+            throw DocumentError(problem);
+        }
+        m_editorText = text;
+        if (key && m_table.isKeyTaken(Cp1252::encode(text).value_or(QByteArray()), m_table.currentRow())) {
+            m_heldBack = true;
+            return;
+        }
+        m_heldBack = false;
+        storeInCurrentCell(text);
+        emit userEdited();
+    });
+}
+
+void EntryGrid::storeInCurrentCell(const QString &text)
+{
+    const QScopedValueRollback storing(m_storing, true);
+    if (m_column == EntryTable::KeyColumn)
+        m_table.setKey(m_table.currentRow(), text);
+    else
+        m_table.setText(m_table.currentRow(), text);
+}
+
+void EntryGrid::checkHeldBack() const
+{
+    if (m_heldBack)
+        throw DocumentError::duplicateKey(m_editorText);
+}
+
+// ---- moving the current cell --------------------------------------------
+
+// Makes (row, column) the current cell. A blank entry that the current
+// cell leaves for another row is deleted first; moving down, the cell then
+// lands on the row that took its place. Returns whether the cell changed.
+bool EntryGrid::moveTo(int row, int column)
+{
+    row = std::clamp(row, 1, m_table.gridRowCount() - 1);
+    const int current = m_table.currentRow();
+    if (row == current && column == m_column)
+        return false;
+    checkHeldBack();
+    if (row != current && current <= m_table.entryCount() && m_table.isBlank(current - 1)) {
+        m_table.deleteRow(current);
+        if (row > current)
+            row -= 1;
+        row = std::clamp(row, 1, m_table.gridRowCount() - 1);
+    }
+    m_column = column;
+    m_table.setCurrentRow(row);
+    showCurrentCell();
+    return true;
+}
+
+// A keyboard move raises the click notification when the cell changes.
+void EntryGrid::moveByKeyboard(int row, int column)
+{
+    if (moveTo(row, column))
+        emit m_table.clicked();
+}
+
+void EntryGrid::showCurrentCell()
+{
+    const QModelIndex cell = m_table.index(m_table.currentRow() - 1, m_column);
+    if (currentIndex() != cell)
+        selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+    else if (!m_editor || m_editorIndex != cell)
+        openPersistentEditor(cell);
+}
+
+void EntryGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (previous.isValid() && isPersistentEditorOpen(previous))
+        closePersistentEditor(previous);
+    // The view moves its current index by itself at times (when it gets the
+    // focus, when rows go); the table's current row and the grid's column
+    // stay what counts.
+    if (m_resetting)
+        return; // the editor opens when the reset is done
+    const QModelIndex cell = m_table.index(m_table.currentRow() - 1, m_column);
+    if (cell.isValid() && current != cell) {
+        selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+        return;
+    }
+    if (current.isValid())
+        openPersistentEditor(current);
+}
+
+// Changes of the current row that did not come from its editor (a command
+// filled the blank current entry) show in the editor too.
+void EntryGrid::tableRowsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+{
+    if (m_storing || !m_editor || !m_editorIndex.isValid())
+        return;
+    if (m_editorIndex.row() < topLeft.row() || m_editorIndex.row() > bottomRight.row())
+        return;
+    m_originalText = m_editorIndex.data(Qt::EditRole).toString();
+    m_editorText = m_originalText;
+    m_heldBack = false;
+    m_editor->setText(m_originalText);
+}
+
+// ---- keyboard -----------------------------------------------------------
+
+bool EntryGrid::handleKey(QKeyEvent *event)
+{
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool plain = modifiers == Qt::NoModifier;
+    const bool ctrl = modifiers == Qt::ControlModifier;
+    const int row = m_table.currentRow();
+    switch (event->key()) {
+    case Qt::Key_Up:
+        if (plain || ctrl)
+            m_errors.run([&] { moveByKeyboard(ctrl ? 1 : row - 1, m_column); });
+        return plain || ctrl;
+    case Qt::Key_Down:
+        if (plain)
+            m_errors.run([&] { keyDown(); });
+        else if (ctrl)
+            m_errors.run([&] { moveByKeyboard(m_table.gridRowCount() - 1, m_column); });
+        return plain || ctrl;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (plain) {
+            const int step = event->key() == Qt::Key_PageUp ? -visibleRows() : visibleRows();
+            m_errors.run([&] { moveByKeyboard(row + step, m_column); });
+        }
+        return plain;
+    case Qt::Key_Insert:
+        if (plain)
+            m_errors.run([&] { keyInsert(); });
+        return plain;
+    case Qt::Key_Delete:
+        if (ctrl)
+            m_errors.run([&] { deleteCurrentRow(); });
+        return ctrl;
+    case Qt::Key_Escape:
+        m_errors.run([&] { keyEscape(); });
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        m_errors.run([&] { checkHeldBack(); });
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return true; // there is no other control to move to
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        // At the edge of the editor's text the arrows move to the other column.
+        if (!plain || !m_editor || m_editor->hasSelectedText())
+            return false;
+        const bool left = event->key() == Qt::Key_Left;
+        const bool atEdge = left ? m_editor->cursorPosition() == 0
+                                 : m_editor->cursorPosition() == m_editor->text().size();
+        const int target = left ? EntryTable::KeyColumn : EntryTable::TextColumn;
+        if (!atEdge || m_column == target)
+            return false;
+        m_errors.run([&] { moveByKeyboard(row, target); });
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// Down on the last row adds a blank entry when that row has a key.
+void EntryGrid::keyDown()
+{
+    const int row = m_table.currentRow();
+    if (row < m_table.gridRowCount() - 1) {
+        moveByKeyboard(row + 1, m_column);
+        return;
+    }
+    if (m_table.keyAtRow(row).isEmpty())
+        return;
+    checkHeldBack();
+    m_table.append(QByteArray(), QByteArray());
+    moveByKeyboard(row + 1, m_column);
+}
+
+// Insert adds a blank entry before the current row when that row has a
+// key; the new entry is the current row then.
+void EntryGrid::keyInsert()
+{
+    if (m_table.keyAtRow(m_table.currentRow()).isEmpty())
+        return;
+    checkHeldBack();
+    m_table.insert(QByteArray(), QByteArray());
+}
+
+// Escape restores the cell; with nothing to restore, a blank entry goes.
+void EntryGrid::keyEscape()
+{
+    if (!m_editor)
+        return;
+    const int row = m_table.currentRow();
+    if (m_editor->text() == m_originalText) {
+        if (row <= m_table.entryCount() && m_table.isBlank(row - 1))
+            m_table.deleteRow(row);
+        return;
+    }
+    m_heldBack = false;
+    m_editorText = m_originalText;
+    m_editor->setText(m_originalText);
+    storeInCurrentCell(m_originalText);
+}
+
+void EntryGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (handleKey(event))
+        return;
+    // Typing while the grid itself has the focus goes to the cell editor.
+    if (m_editor && !event->text().isEmpty()) {
+        m_editor->setFocus();
+        QApplication::sendEvent(m_editor, event);
+        return;
+    }
+    event->ignore();
+}
+
+bool EntryGrid::eventFilter(QObject *object, QEvent *event)
+{
+    if (object == m_editor && event->type() == QEvent::KeyPress)
+        return handleKey(static_cast<QKeyEvent *>(event));
+    return QTableView::eventFilter(object, event);
+}
+
+void EntryGrid::keyboardSearch(const QString &)
+{
+    // Typed text belongs to the cell editor, never to a search.
+}
+
+// ---- mouse --------------------------------------------------------------
+
+// A left press on a data cell raises the click notification, even when the
+// move to that cell is refused. A press on the current cell goes to its
+// editor and raises nothing.
+void EntryGrid::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QModelIndex cell = indexAt(event->position().toPoint());
+    if (!cell.isValid())
+        return;
+    m_errors.run([&] { moveTo(cell.row() + 1, cell.column()); });
+    emit m_table.clicked();
+}
+
+void EntryGrid::mouseMoveEvent(QMouseEvent *)
+{
+    // No drag selection: the current cell moves by presses only.
+}
+
+void EntryGrid::mouseReleaseEvent(QMouseEvent *) {}
+
+void EntryGrid::mouseDoubleClickEvent(QMouseEvent *)
+{
+    // The second press of a double-click raises nothing.
+}
+
+// ---- layout -------------------------------------------------------------
+
+void EntryGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    fitTextColumn();
+}
+
+// The text column takes the rest of the width.
+void EntryGrid::fitTextColumn()
+{
+    const int width = viewport()->width() - columnWidth(EntryTable::KeyColumn) - 2;
+    setColumnWidth(EntryTable::TextColumn, std::max(0, width));
+}
+
+int EntryGrid::visibleRows() const
+{
+    return std::max(1, viewport()->height() / defaultRowHeight);
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QTableView>
+
+class EntryTable;
+class ErrorReport;
+
+// The grid that shows and edits the entry table: a title row "GXT-Name" /
+// "Text", one row an entry, and a cell editor that is always open on the
+// current cell. Every keystroke goes into the table at once, except a key
+// that another entry already has, which is held back until the user leaves
+// the cell and is refused then.
+//
+// Rows are numbered as the table numbers them (1 = first data row); the
+// table's current row is the grid's.
+class EntryGrid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    static constexpr int defaultKeyColumnWidth = 109;
+    static constexpr int defaultRowHeight = 18;
+
+    EntryGrid(EntryTable &table, ErrorReport &errors, QWidget *parent = nullptr);
+
+    EntryTable &table() const { return m_table; }
+    int currentColumn() const { return m_column; }
+    QLineEdit *cellEditor() const { return m_editor; }
+
+    // Deletes the current row, as Ctrl+Delete does.
+    void deleteCurrentRow();
+
+    // Called by the delegate.
+    void prepareEditor(QLineEdit *editor, const QModelIndex &index);
+    void releaseEditor(QWidget *editor);
+
+signals:
+    // The user changed a key or a text, or removed an entry that was not
+    // blank.
+    void userEdited();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void keyboardSearch(const QString &search) override;
+    bool eventFilter(QObject *object, QEvent *event) override;
+
+private:
+    bool handleKey(QKeyEvent *event);
+    bool moveTo(int row, int column);
+    void moveByKeyboard(int row, int column);
+    void keyDown();
+    void keyInsert();
+    void keyEscape();
+    void checkHeldBack() const;
+    void editorTextEdited(const QString &text);
+    void storeInCurrentCell(const QString &text);
+    void showCurrentCell();
+    void tableRowsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
+    void fitTextColumn();
+    int visibleRows() const;
+
+    EntryTable &m_table;
+    ErrorReport &m_errors;
+    int m_column = 1;           // the text column at creation
+    QPointer<QLineEdit> m_editor;
+    QPersistentModelIndex m_editorIndex;
+    QString m_originalText;     // the cell's content when it became current
+    QString m_editorText;       // the editor's text as last accepted
+    bool m_heldBack = false;    // the editor holds a duplicate key
+    bool m_storing = false;
+    bool m_resetting = false;   // the table is being reset
+};

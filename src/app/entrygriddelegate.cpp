@@ -1,0 +1,34 @@
+#include "entrygriddelegate.h"
+
+#include "entrygrid.h"
+
+#include <QLineEdit>
+
+EntryGridDelegate::EntryGridDelegate(EntryGrid &grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
+
+QWidget *EntryGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                         const QModelIndex &index) const
+{
+    auto *editor = new QLineEdit(parent);
+    editor->setFrame(false);
+    m_grid.prepareEditor(editor, index);
+    return editor;
+}
+
+void EntryGridDelegate::setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const
+{
+    // The grid has stored every keystroke already.
+}
+
+void EntryGridDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
+{
+    m_grid.releaseEditor(editor);
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+bool EntryGridDelegate::eventFilter(QObject *, QEvent *)
+{
+    // No commit or close on Enter, Tab, Escape or focus loss: the grid
+    // handles those keys itself.
+    return false;
+}

@@ -1,0 +1,33 @@
+#include "errorreport.h"
+
+#include "documenterror.h"
+#include "userdialogs.h"
+
+#include <new>
+
+bool ErrorReport::run(const std::function<void()> &command)
+{
+    try {
+        command();
+        return true;
+    } catch (const DocumentError &error) {
+        report(error.message());
+    } catch (const std::bad_alloc &) {
+        report(QStringLiteral("Out of memory"));
+    } catch (const std::exception &error) {
+        report(QString::fromLocal8Bit(error.what()));
+    }
+    return false;
+}
+
+void ErrorReport::report(const QString &message)
+{
+    m_dialogs.showError(textFor(message));
+}
+
+QString ErrorReport::textFor(const QString &message)
+{
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}

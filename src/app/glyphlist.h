@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QIcon>
+
+#include <array>
+
+// The six 16 x 16 glyphs of the toolbar and the menu, by index.
+class GlyphList
+{
+public:
+    enum Glyph { NewGlyph = 0, OpenGlyph, SaveGlyph, AddGlyph, DeleteGlyph, AboutGlyph, GlyphCount };
+
+    GlyphList();
+    QIcon icon(int index) const;
+
+    static QIcon programIcon();
+
+private:
+    std::array<QIcon, GlyphCount> m_icons;
+};

@@ -1,0 +1,333 @@
+#include "mainform.h"
+
+#include "accesskeys.h"
+#include "entrygrid.h"
+#include "fxtfilename.h"
+#include "fxtreader.h"
+#include "fxtwriter.h"
+#include "userdialogs.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStyleOption>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+
+namespace {
+
+constexpr int toolBarHeight = 29;
+constexpr int statusBarHeight = 19;
+constexpr QSize clientSize(426, 291);
+
+QFont windowFont()
+{
+    if (QFontDatabase::families().contains(QStringLiteral("Tahoma")))
+        return QFont(QStringLiteral("Tahoma"), 8);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSize(8);
+    return font;
+}
+
+// The toolbar's separator: 8 pixels wide, no glyph, not clickable.
+class ToolBarSeparator : public QWidget
+{
+public:
+    explicit ToolBarSeparator(QWidget *parent) : QWidget(parent) { setFixedWidth(8); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStyleOption option;
+        option.initFrom(this);
+        option.state |= QStyle::State_Horizontal;
+        QPainter painter(this);
+        style()->drawPrimitive(QStyle::PE_IndicatorToolBarSeparator, &option, &painter, this);
+    }
+};
+
+// The command-line open marker is the tag of the Open button.
+int tagOf(const QAction *action)
+{
+    return action->data().toInt();
+}
+
+} // namespace
+
+TfrmMainForm::TfrmMainForm(UserDialogs &dialogs, QStringList arguments, QWidget *parent)
+    : QMainWindow(parent), m_dialogs(dialogs), m_errors(dialogs), m_arguments(std::move(arguments))
+{
+    setObjectName(QStringLiteral("frmMainForm"));
+    setWindowTitle(QStringLiteral("Glossmere"));
+    setWindowIcon(GlyphList::programIcon());
+    setFont(windowFont());
+    setBackgroundRole(QPalette::Button);
+
+    createMenu();
+    createToolBar();
+
+    Content = new EntryGrid(m_table, m_errors, this);
+    Content->setObjectName(QStringLiteral("Content"));
+    setCentralWidget(Content);
+    connect(&m_table, &EntryTable::clicked, this, [this] { ContentClick(); });
+    // Every change the user makes counts, not only the clicks.
+    connect(Content, &EntryGrid::userEdited, this, [this] { m_modified = true; });
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFixedHeight(statusBarHeight);
+    setStatusBar(StatusBar1);
+
+    resize(clientSize);
+    placeOnScreen();
+}
+
+TfrmMainForm::~TfrmMainForm()
+{
+    m_fileName.clear();
+}
+
+void TfrmMainForm::setFileTypeRegistration(std::function<void()> registration)
+{
+    m_registerFileType = std::move(registration);
+}
+
+void TfrmMainForm::setAboutForm(QWidget *aboutForm)
+{
+    m_aboutForm = aboutForm;
+}
+
+void TfrmMainForm::FormCreate()
+{
+    if (m_registerFileType)
+        m_registerFileType();
+    const QString firstArgument = m_arguments.value(1);
+    if (!firstArgument.isEmpty()) {
+        ToolButton2->setData(1);
+        m_errors.run([this] { ToolButton2Click(); });
+    }
+}
+
+// ---- construction -------------------------------------------------------
+
+void TfrmMainForm::connectCommand(QAction *action, void (TfrmMainForm::*command)())
+{
+    connect(action, &QAction::triggered, this, [this, command] { m_errors.run([&] { (this->*command)(); }); });
+}
+
+QAction *TfrmMainForm::addMenuItem(QMenu *menu, const char *name, const QString &caption, int glyph,
+                                   void (TfrmMainForm::*command)())
+{
+    QAction *item = menu->addAction(ImageList.icon(glyph), caption);
+    item->setObjectName(QString::fromLatin1(name));
+    if (command)
+        connectCommand(item, command);
+    return item;
+}
+
+void TfrmMainForm::createMenu()
+{
+    MainMenu = new QMenuBar(this);
+    MainMenu->setObjectName(QStringLiteral("MainMenu"));
+    setMenuBar(MainMenu);
+
+    File1 = MainMenu->addMenu(QStringLiteral("&File"));
+    File1->setObjectName(QStringLiteral("File1"));
+    const QStringList fileCaptions =
+        AccessKeys::makeUnique({QStringLiteral("&New FXT"), QStringLiteral("&Open FXT"),
+                                QStringLiteral("&Save FXT"), QString(), QStringLiteral("&Save FXT As ..."),
+                                QString(), QStringLiteral("&Exit")});
+    OpenFXT1 = addMenuItem(File1, "OpenFXT1", fileCaptions[0], GlyphList::NewGlyph, &TfrmMainForm::ToolButton1Click);
+    OpenFXT2 = addMenuItem(File1, "OpenFXT2", fileCaptions[1], GlyphList::OpenGlyph, &TfrmMainForm::ToolButton2Click);
+    SaveFXT1 = addMenuItem(File1, "SaveFXT1", fileCaptions[2], GlyphList::SaveGlyph, nullptr);
+    connect(SaveFXT1, &QAction::triggered, this, [this] { m_errors.run([this] { ToolButton3Click(); }); });
+    N1 = File1->addSeparator();
+    N1->setObjectName(QStringLiteral("N1"));
+    SaveFXTAs1 = addMenuItem(File1, "SaveFXTAs1", fileCaptions[4], -1, nullptr);
+    connect(SaveFXTAs1, &QAction::triggered, this, [this] { m_errors.run([this] { SaveFXTAs1Click(); }); });
+    N2 = File1->addSeparator();
+    N2->setObjectName(QStringLiteral("N2"));
+    Exit1 = addMenuItem(File1, "Exit1", fileCaptions[6], -1, &TfrmMainForm::Exit1Click);
+
+    Help1 = MainMenu->addMenu(QStringLiteral("&Help"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+    Info1 = addMenuItem(Help1, "Info1", QStringLiteral("&About Glossmere"), GlyphList::AboutGlyph,
+                        &TfrmMainForm::Info1Click);
+}
+
+QAction *TfrmMainForm::addToolButton(const char *name, int glyph, void (TfrmMainForm::*command)())
+{
+    // No text: the buttons show glyphs only and no tool tips.
+    QAction *button = ToolBar->addAction(ImageList.icon(glyph), QString());
+    button->setObjectName(QString::fromLatin1(name));
+    if (command)
+        connectCommand(button, command);
+    return button;
+}
+
+void TfrmMainForm::createToolBar()
+{
+    ToolBar = new QToolBar(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    ToolBar->setMovable(false);
+    ToolBar->setFloatable(false);
+    ToolBar->setFixedHeight(toolBarHeight);
+    ToolBar->setIconSize(QSize(16, 16));
+    ToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    addToolBar(Qt::TopToolBarArea, ToolBar);
+
+    ToolButton1 = addToolButton("ToolButton1", GlyphList::NewGlyph, &TfrmMainForm::ToolButton1Click);
+    ToolButton2 = addToolButton("ToolButton2", GlyphList::OpenGlyph, &TfrmMainForm::ToolButton2Click);
+    ToolButton3 = addToolButton("ToolButton3", GlyphList::SaveGlyph, nullptr);
+    connect(ToolButton3, &QAction::triggered, this, [this] { m_errors.run([this] { ToolButton3Click(); }); });
+    ToolButton4 = ToolBar->addWidget(new ToolBarSeparator(ToolBar));
+    ToolButton4->setObjectName(QStringLiteral("ToolButton4"));
+    ToolButton5 = addToolButton("ToolButton5", GlyphList::AddGlyph, &TfrmMainForm::ToolButton5Click);
+    ToolButton6 = addToolButton("ToolButton6", GlyphList::DeleteGlyph, &TfrmMainForm::ToolButton6Click);
+    ToolButton2->setData(0);
+}
+
+void TfrmMainForm::placeOnScreen()
+{
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    move(available.center() - QPoint(width() / 2, height() / 2));
+}
+
+QMenu *TfrmMainForm::createPopupMenu()
+{
+    return nullptr; // the toolbar cannot be hidden
+}
+
+bool TfrmMainForm::event(QEvent *event)
+{
+    // The status bar shows no text, ever.
+    if (event->type() == QEvent::StatusTip)
+        return true;
+    return QMainWindow::event(event);
+}
+
+// ---- commands -----------------------------------------------------------
+
+// Asks whether to save a modified document. Returns whether the command
+// goes on: not when the save that Yes asked for did not happen.
+bool TfrmMainForm::changePrompt()
+{
+    if (!m_modified)
+        return true;
+    if (!m_dialogs.askSaveChanges())
+        return true;
+    if (!ToolButton3Click())
+        return false;
+    m_modified = false;
+    return true;
+}
+
+void TfrmMainForm::ToolButton1Click()
+{
+    if (!changePrompt())
+        return;
+    m_table.clear();
+    m_fileName.clear();
+    m_modified = false;
+}
+
+void TfrmMainForm::ToolButton2Click()
+{
+    if (!changePrompt())
+        return;
+    QString chosen;
+    const bool fromCommandLine = tagOf(ToolButton2) == 1;
+    if (!fromCommandLine) {
+        const auto path = m_dialogs.chooseFileToOpen();
+        if (!path)
+            return;
+        chosen = *path;
+    }
+    m_modified = false;
+    ToolButton1Click();
+    m_fileName = fromCommandLine ? m_arguments.value(1) : chosen;
+    try {
+        FxtReader::read(m_fileName, m_table);
+    } catch (...) {
+        ToolButton2->setData(0);
+        // What was read is not the whole file: Save must not replace it.
+        // Only a file that does not exist keeps its name, for Save to create.
+        if (QFileInfo::exists(m_fileName))
+            m_fileName.clear();
+        throw;
+    }
+    ToolButton2->setData(0);
+}
+
+bool TfrmMainForm::ToolButton3Click()
+{
+    if (m_fileName.isEmpty())
+        return SaveFXTAs1Click();
+    FxtWriter::write(m_table, m_fileName);
+    m_modified = false; // only once the file is written
+    return true;
+}
+
+bool TfrmMainForm::SaveFXTAs1Click()
+{
+    const auto chosen = m_dialogs.chooseFileToSave();
+    if (!chosen)
+        return false;
+    const QString target = FxtFileName::withFxtExtension(*chosen);
+    // The name with ".fxt" may be a file the user never chose: ask first.
+    if (QFileInfo::exists(target) && !m_dialogs.confirmReplace(target))
+        return false;
+    m_fileName = target;
+    return ToolButton3Click();
+}
+
+void TfrmMainForm::ToolButton5Click()
+{
+    m_table.append(QByteArray(), QByteArray());
+}
+
+void TfrmMainForm::ToolButton6Click()
+{
+    Content->deleteCurrentRow();
+}
+
+void TfrmMainForm::Exit1Click()
+{
+    if (!changePrompt())
+        return;
+    m_exitConfirmed = true;
+    close();
+}
+
+void TfrmMainForm::ContentClick()
+{
+    m_modified = true;
+}
+
+void TfrmMainForm::Info1Click()
+{
+    if (auto *about = qobject_cast<QDialog *>(m_aboutForm.data()))
+        about->exec();
+}
+
+// Closing the window asks like Exit; when the save it asked for does not
+// happen, the window stays.
+void TfrmMainForm::closeEvent(QCloseEvent *event)
+{
+    bool goOn = m_exitConfirmed;
+    if (!goOn)
+        m_errors.run([&] { goOn = changePrompt(); });
+    m_exitConfirmed = false;
+    if (goOn)
+        event->accept();
+    else
+        event->ignore();
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "entrytable.h"
+#include "errorreport.h"
+#include "glyphlist.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+
+class EntryGrid;
+class QAction;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+class UserDialogs;
+
+// The main window: menu, toolbar, the grid of the entry table and an empty
+// status bar, and the document commands behind them.
+//
+// The commands are the click handlers of the controls; one command runs
+// another by calling that control's handler. A failure raised in a command
+// ends it at that step; the one that the user started reports it.
+class TfrmMainForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    TfrmMainForm(UserDialogs &dialogs, QStringList arguments, QWidget *parent = nullptr);
+    ~TfrmMainForm() override;
+
+    // The creation actions, run once before the window is first shown: the
+    // file-type registration, then the start-up open of the first argument.
+    void FormCreate();
+    void setFileTypeRegistration(std::function<void()> registration);
+    void setAboutForm(QWidget *aboutForm);
+
+    // Document state
+    const QString &fileName() const { return m_fileName; }
+    bool isModified() const { return m_modified; }
+    EntryTable &table() { return m_table; }
+
+    // Commands
+    void ToolButton1Click();  // New
+    void ToolButton2Click();  // Open
+    bool ToolButton3Click();  // Save; whether the file was written
+    bool SaveFXTAs1Click();   // Save As; whether the file was written
+    void ToolButton5Click();  // Add entry
+    void ToolButton6Click();  // Delete entry
+    void Exit1Click();        // Exit
+    void ContentClick();      // mark modified
+    void Info1Click();        // About
+
+    // Controls
+    QMenuBar *MainMenu = nullptr;
+    QToolBar *ToolBar = nullptr;
+    EntryGrid *Content = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    GlyphList ImageList;
+    QAction *ToolButton1 = nullptr, *ToolButton2 = nullptr, *ToolButton3 = nullptr,
+            *ToolButton4 = nullptr, *ToolButton5 = nullptr, *ToolButton6 = nullptr;
+    QMenu *File1 = nullptr, *Help1 = nullptr;
+    QAction *OpenFXT1 = nullptr, *OpenFXT2 = nullptr, *SaveFXT1 = nullptr, *N1 = nullptr,
+            *SaveFXTAs1 = nullptr, *N2 = nullptr, *Exit1 = nullptr, *Info1 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+    QMenu *createPopupMenu() override;
+
+private:
+    bool changePrompt();
+    void createMenu();
+    void createToolBar();
+    QAction *addToolButton(const char *name, int glyph, void (TfrmMainForm::*command)());
+    QAction *addMenuItem(QMenu *menu, const char *name, const QString &caption, int glyph,
+                         void (TfrmMainForm::*command)());
+    void connectCommand(QAction *action, void (TfrmMainForm::*command)());
+    void placeOnScreen();
+
+    UserDialogs &m_dialogs;
+    ErrorReport m_errors;
+    EntryTable m_table;
+    QStringList m_arguments;
+    std::function<void()> m_registerFileType;
+    QPointer<QWidget> m_aboutForm;
+    QString m_fileName;
+    bool m_modified = false;
+    bool m_exitConfirmed = false;
+};

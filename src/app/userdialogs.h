@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The modal questions, file dialogs and message boxes the commands use.
+// The program shows real dialogs; tests answer them from a script.
+class UserDialogs
+{
+public:
+    virtual ~UserDialogs() = default;
+
+    // "Changes were made. Save them first?" — true for Yes.
+    virtual bool askSaveChanges() = 0;
+    // The file chosen in the open dialog, or nothing when cancelled.
+    virtual std::optional<QString> chooseFileToOpen() = 0;
+    // The file chosen in the save dialog, or nothing when cancelled.
+    virtual std::optional<QString> chooseFileToSave() = 0;
+    // Whether the existing file at path may be replaced.
+    virtual bool confirmReplace(const QString &path) = 0;
+    // The error report: a message box with an error icon and OK.
+    virtual void showError(const QString &text) = 0;
+};

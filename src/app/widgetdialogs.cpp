@@ -1,0 +1,86 @@
+#include "widgetdialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+const QString applicationTitle = QStringLiteral("Glossmere");
+const QString fxtFilter = QStringLiteral("Fake GXT File (*.fxt)");
+
+} // namespace
+
+WidgetDialogs::WidgetDialogs() = default;
+
+WidgetDialogs::~WidgetDialogs()
+{
+    delete OpenDialog;
+    delete SaveDialog;
+}
+
+void WidgetDialogs::setParentWindow(QWidget *window)
+{
+    m_parent = window;
+}
+
+bool WidgetDialogs::askSaveChanges()
+{
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle,
+                    QStringLiteral("Changes were made. Save them first?"), QMessageBox::NoButton,
+                    m_parent);
+    QPushButton *yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no); // Escape and the close box count as No
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+QFileDialog &WidgetDialogs::dialog(QPointer<QFileDialog> &dialog, bool forSaving)
+{
+    if (!dialog) {
+        dialog = new QFileDialog(m_parent);
+        dialog->setNameFilter(fxtFilter);
+        dialog->setFileMode(QFileDialog::AnyFile); // the named file need not exist
+        dialog->setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        // Replacing is asked under the final name, with ".fxt", by Save As.
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    }
+    return *dialog;
+}
+
+std::optional<QString> WidgetDialogs::choose(QFileDialog &dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString chosen = dialog.selectedFiles().constFirst();
+    dialog.selectFile(chosen); // the dialog starts with this name next time
+    return chosen;
+}
+
+std::optional<QString> WidgetDialogs::chooseFileToOpen()
+{
+    return choose(dialog(OpenDialog, false));
+}
+
+std::optional<QString> WidgetDialogs::chooseFileToSave()
+{
+    return choose(dialog(SaveDialog, true));
+}
+
+bool WidgetDialogs::confirmReplace(const QString &path)
+{
+    QMessageBox box(QMessageBox::Warning, applicationTitle,
+                    QStringLiteral("\"%1\" already exists. Replace it?").arg(QDir::toNativeSeparators(path)),
+                    QMessageBox::Yes | QMessageBox::No, m_parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void WidgetDialogs::showError(const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, applicationTitle, text, QMessageBox::Ok, m_parent);
+    box.exec();
+}

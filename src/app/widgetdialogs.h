@@ -1,0 +1,35 @@
+#pragma once
+
+#include "userdialogs.h"
+
+#include <QPointer>
+
+class QFileDialog;
+class QWidget;
+
+// The dialogs of the running program: message boxes captioned with the
+// application title, and the open and save dialogs, which keep the name
+// last chosen in them.
+class WidgetDialogs : public UserDialogs
+{
+public:
+    WidgetDialogs();
+    ~WidgetDialogs() override;
+
+    // The window the dialogs are modal to; none before it exists.
+    void setParentWindow(QWidget *window);
+
+    bool askSaveChanges() override;
+    std::optional<QString> chooseFileToOpen() override;
+    std::optional<QString> chooseFileToSave() override;
+    bool confirmReplace(const QString &path) override;
+    void showError(const QString &text) override;
+
+private:
+    std::optional<QString> choose(QFileDialog &dialog);
+    QFileDialog &dialog(QPointer<QFileDialog> &dialog, bool forSaving);
+
+    QPointer<QWidget> m_parent;
+    QPointer<QFileDialog> OpenDialog;
+    QPointer<QFileDialog> SaveDialog;
+};

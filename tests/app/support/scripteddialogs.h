@@ -1,0 +1,51 @@
+#pragma once
+
+// Dialogs that answer from a script and log what was asked, so that tests
+// can drive the commands without modal windows.
+
+#include "userdialogs.h"
+
+#include <QQueue>
+#include <QStringList>
+
+class ScriptedDialogs : public UserDialogs
+{
+public:
+    QQueue<bool> saveChangesAnswers;               // Yes = true; No when empty
+    QQueue<std::optional<QString>> openAnswers;    // cancelled when empty
+    QQueue<std::optional<QString>> saveAnswers;    // cancelled when empty
+    QQueue<bool> replaceAnswers;                   // No when empty
+    QStringList log;                               // what was shown, in order
+
+    QStringList errors() const
+    {
+        QStringList result;
+        for (const QString &entry : log) {
+            if (entry.startsWith(QLatin1String("error: ")))
+                result.append(entry.mid(7));
+        }
+        return result;
+    }
+
+    bool askSaveChanges() override
+    {
+        log.append(QStringLiteral("ask"));
+        return !saveChangesAnswers.isEmpty() && saveChangesAnswers.dequeue();
+    }
+    std::optional<QString> chooseFileToOpen() override
+    {
+        log.append(QStringLiteral("open dialog"));
+        return openAnswers.isEmpty() ? std::nullopt : openAnswers.dequeue();
+    }
+    std::optional<QString> chooseFileToSave() override
+    {
+        log.append(QStringLiteral("save dialog"));
+        return saveAnswers.isEmpty() ? std::nullopt : saveAnswers.dequeue();
+    }
+    bool confirmReplace(const QString &path) override
+    {
+        log.append(QStringLiteral("replace? ") + path);
+        return !replaceAnswers.isEmpty() && replaceAnswers.dequeue();
+    }
+    void showError(const QString &text) override { log.append(QStringLiteral("error: ") + text); }
+};

@@ -1,0 +1,324 @@
+#include "cp1252.h"
+#include "entrygrid.h"
+#include "entrytable.h"
+#include "errorreport.h"
+#include "fxtreader.h"
+#include "support/scripteddialogs.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Entries written "key=text|key=text" (keys never hold "=").
+QString entriesText(const EntryTable &table)
+{
+    QStringList rows;
+    table.forEachEntry([&](QByteArrayView key, QByteArrayView text) {
+        rows.append(Cp1252::decode(key) + u'=' + Cp1252::decode(text));
+    });
+    return rows.join(u'|');
+}
+
+// Types text as key presses; characters beyond ASCII arrive as the text of
+// a key event, as an input method delivers them.
+void typeText(QWidget *target, const QString &text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(target, c.toLatin1());
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
+}
+
+} // namespace
+
+class TestEntryGrid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void keyboardAndMouseScenarios_data();
+    void keyboardAndMouseScenarios();
+    void everyKeystrokeGoesIntoTheTable();
+    void clickNotification_data();
+    void clickNotification();
+    void userEditsAreReported_data();
+    void userEditsAreReported();
+    void layoutFollowsTheWindow();
+
+private:
+    void load(const QByteArray &content);
+    void act(const QString &step);
+    void clickCell(int row, int column, bool twice = false);
+    QWidget *keyTarget() const;
+
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<ErrorReport> m_errors;
+    std::unique_ptr<EntryTable> m_table;
+    std::unique_ptr<EntryGrid> m_grid;
+};
+
+void TestEntryGrid::init()
+{
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_errors = std::make_unique<ErrorReport>(*m_dialogs);
+    m_table = std::make_unique<EntryTable>();
+    m_grid = std::make_unique<EntryGrid>(*m_table, *m_errors);
+    m_grid->resize(420, 260);
+    m_grid->show();
+    m_grid->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
+}
+
+void TestEntryGrid::cleanup()
+{
+    m_grid.reset();
+    m_table.reset();
+    m_errors.reset();
+    m_dialogs.reset();
+}
+
+void TestEntryGrid::load(const QByteArray &content)
+{
+    m_table->clear();
+    FxtReader::load(content, *m_table, QStringLiteral("grid.fxt"));
+}
+
+QWidget *TestEntryGrid::keyTarget() const
+{
+    if (QWidget *editor = m_grid->cellEditor())
+        return editor;
+    return m_grid.get();
+}
+
+void TestEntryGrid::clickCell(int row, int column, bool twice)
+{
+    // The press goes to the widget under the pointer: the cell editor when
+    // the cell is the current one.
+    const QPoint point = m_grid->visualRect(m_table->index(row - 1, column)).center();
+    QWidget *target = m_grid->viewport()->childAt(point);
+    if (!target)
+        target = m_grid->viewport();
+    const QPoint local = target->mapFrom(m_grid->viewport(), point);
+    QTest::mouseClick(target, Qt::LeftButton, {}, local);
+    if (twice)
+        QTest::mouseDClick(target, Qt::LeftButton, {}, local);
+}
+
+// One step of a scenario: "type:TEXT" (· stands for a blank), "click:ROW,COLUMN", "dblclick:ROW,COLUMN",
+// "end" (caret to the end of the cell), or a key such as "Down", "Ctrl+Delete".
+void TestEntryGrid::act(const QString &step)
+{
+    QCoreApplication::processEvents(); // as the event loop would between two user actions
+    if (step.startsWith(QLatin1String("type:"))) {
+        typeText(keyTarget(), step.mid(5).replace(u'\u00b7', u' '));
+        return;
+    }
+    if (step.startsWith(QLatin1String("click:")) || step.startsWith(QLatin1String("dblclick:"))) {
+        const QStringList cell = step.section(u':', 1).split(u',');
+        clickCell(cell[0].toInt(), cell[1].toInt(), step.startsWith(u'd'));
+        return;
+    }
+    if (step == QLatin1String("end")) {
+        m_grid->cellEditor()->end(false);
+        return;
+    }
+    const QKeySequence sequence(step);
+    QVERIFY2(sequence.count() == 1, qPrintable(step));
+    const QKeyCombination combination = sequence[0];
+    QTest::keyClick(keyTarget(), combination.key(), combination.keyboardModifiers());
+}
+
+void TestEntryGrid::keyboardAndMouseScenarios_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("script"); // steps separated by blanks
+    QTest::addColumn<QString>("entries");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("errors");
+
+    const QByteArray ab = "A 1\nB 2\n";
+    const QByteArray abc = "A 1\nB 2\nC 3\n";
+    const QString dupA = QStringLiteral("A key with the name of \"a\" already exists.");
+
+    QTest::newRow("typing into the empty table makes an entry")
+        << QByteArray() << "type:Hello" << "=Hello" << 1 << 1 << QStringList();
+    QTest::newRow("Down on a last row with a key adds a blank entry")
+        << QByteArray() << "click:1,0 type:K1 Down" << "K1=|=" << 2 << 0 << QStringList();
+    QTest::newRow("Down on a last row without a key adds nothing")
+        << QByteArray("=x\n") << "Down Down" << "=x=" << 1 << 1 << QStringList();
+    QTest::newRow("Down then Up drops the blank entry")
+        << ab << "Down Down Up" << "A=1|B=2" << 2 << 1 << QStringList();
+    QTest::newRow("Insert adds a blank entry before the current row")
+        << ab << "Down Insert" << "A=1|=|B=2" << 2 << 1 << QStringList();
+    QTest::newRow("Insert on an empty table adds nothing")
+        << QByteArray() << "Insert" << "" << 1 << 1 << QStringList();
+    QTest::newRow("moving down from a blank entry lands on the row that took its place")
+        << ab << "Insert Down" << "A=1|B=2" << 1 << 1 << QStringList();
+    QTest::newRow("clicking away from a blank entry drops it")
+        << abc << "Insert click:3,0" << "A=1|B=2|C=3" << 2 << 0 << QStringList();
+    QTest::newRow("Ctrl+Delete deletes the current row at once")
+        << abc << "Down Ctrl+Delete" << "A=1|C=3" << 2 << 1 << QStringList();
+    QTest::newRow("Ctrl+Delete on the last row moves up first")
+        << abc << "Ctrl+Down Ctrl+Delete" << "A=1|B=2" << 2 << 1 << QStringList();
+    QTest::newRow("Ctrl+Delete on an empty table reports the index")
+        << QByteArray() << "Ctrl+Delete" << "" << 1 << 1
+        << QStringList{QStringLiteral("List index out of bounds (0)")};
+    QTest::newRow("Ctrl+Up and Ctrl+Down go to the first and last row")
+        << abc << "Ctrl+Down Ctrl+Up Ctrl+Down" << "A=1|B=2|C=3" << 3 << 1 << QStringList();
+    QTest::newRow("typing replaces the text of a cell just entered")
+        << ab << "Down type:two" << "A=1|B=two" << 2 << 1 << QStringList();
+    QTest::newRow("Escape restores the cell")
+        << ab << "end type:xyz Escape" << "A=1|B=2" << 1 << 1 << QStringList();
+    QTest::newRow("Escape on an unchanged blank entry deletes it")
+        << ab << "Down Insert Escape" << "A=1|B=2" << 2 << 1 << QStringList();
+    QTest::newRow("Escape keeps the blank row of an empty table")
+        << QByteArray() << "Escape" << "" << 1 << 1 << QStringList();
+    QTest::newRow("a duplicate key is held back and refused on leaving")
+        << ab << "click:2,0 type:a Up" << "A=1|B=2" << 2 << 0 << QStringList{dupA};
+    QTest::newRow("a refused duplicate key stays until Escape")
+        << ab << "click:2,0 type:a Return Escape Up" << "A=1|B=2" << 1 << 0 << QStringList{dupA};
+    QTest::newRow("a held-back key can be typed on until it is unique")
+        << ab << "click:2,0 type:a type:x Up" << "A=1|ax=2" << 1 << 0 << QStringList();
+    QTest::newRow("a press elsewhere while a duplicate is held is refused")
+        << ab << "click:2,0 type:a click:1,1" << "A=1|B=2" << 2 << 0 << QStringList{dupA};
+    QTest::newRow("equals sign in a key is refused as typed")
+        << ab << "click:1,0 end type:=x" << "Ax=1|B=2" << 1 << 0
+        << QStringList{QStringLiteral("Key may not contain equals sign (\"=\")")};
+    QTest::newRow("a blank in a key is refused as typed")
+        << ab << "click:1,0 end type:_b type:\u00b7" << "A_b=1|B=2" << 1 << 0
+        << QStringList{QStringLiteral("Key may not contain blanks or control characters.")};
+    QTest::newRow("a comment sign at the start of a key is refused")
+        << ab << "click:1,0 type:#" << "A=1|B=2" << 1 << 0
+        << QStringList{QStringLiteral("Key may not start with \"#\" or \";\": the line would be read as a comment.")};
+    QTest::newRow("a character the code page cannot hold is refused")
+        << ab << "end type:\u0414" << "A=1|B=2" << 1 << 1
+        << QStringList{QStringLiteral("The character \"\u0414\" (U+0414) cannot be stored in an FXT file.")};
+    QTest::newRow("Latin letters of the code page are fine")
+        << ab << "type:\u00c9t\u00e9\u00b7\u20ac" << QStringLiteral("A=\u00c9t\u00e9 \u20ac|B=2") << 1 << 1 << QStringList();
+    QTest::newRow("arrows at the edge of the text change the column")
+        << ab << "Left end Right Home Left" << "A=1|B=2" << 1 << 0 << QStringList();
+}
+
+void TestEntryGrid::keyboardAndMouseScenarios()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, script);
+    QFETCH(QString, entries);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QStringList, errors);
+    load(file);
+    for (const QString &step : script.split(u' ', Qt::SkipEmptyParts))
+        act(step);
+    QCOMPARE(entriesText(*m_table), entries);
+    QCOMPARE(m_table->currentRow(), row);
+    QCOMPARE(m_grid->currentColumn(), column);
+    QCOMPARE(m_grid->currentIndex(), m_table->index(row - 1, column));
+    QVERIFY(m_grid->cellEditor());
+    QCOMPARE(m_dialogs->errors(), errors);
+    // One editor, on the current cell, and no other left behind.
+    QCoreApplication::processEvents();
+    int visibleEditors = 0;
+    for (const QLineEdit *editor : m_grid->viewport()->findChildren<QLineEdit *>())
+        visibleEditors += editor->isVisible() ? 1 : 0;
+    QCOMPARE(visibleEditors, 1);
+    QCOMPARE(m_grid->cellEditor()->geometry().topLeft(),
+             m_grid->visualRect(m_grid->currentIndex()).topLeft());
+}
+
+void TestEntryGrid::everyKeystrokeGoesIntoTheTable()
+{
+    load("K1 old\n");
+    act(QStringLiteral("end"));
+    QTest::keyClick(keyTarget(), Qt::Key_Exclam);
+    QCOMPARE(m_table->textOf(0), "old!"); // without leaving the cell
+    QTest::keyClick(keyTarget(), Qt::Key_Backspace);
+    QTest::keyClick(keyTarget(), Qt::Key_Backspace);
+    QCOMPARE(m_table->textOf(0), "ol");
+}
+
+void TestEntryGrid::clickNotification_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("press on another data cell") << "click:2,1" << 1;
+    QTest::newRow("press on the current cell goes to its editor") << "click:1,1" << 0;
+    QTest::newRow("double-click raises one") << "dblclick:3,0" << 1;
+    QTest::newRow("refused move still raises it") << "click:2,0 type:a click:1,1" << 2;
+    QTest::newRow("keyboard move") << "Down" << 1;
+    QTest::newRow("keyboard move that goes nowhere") << "Up Ctrl+Up" << 0;
+    QTest::newRow("typing raises none") << "type:abc" << 0;
+    QTest::newRow("Insert raises none") << "Insert" << 0;
+    QTest::newRow("deleting the last row moves up and raises it") << "Ctrl+Down Ctrl+Delete" << 2;
+}
+
+void TestEntryGrid::clickNotification()
+{
+    QFETCH(QString, script);
+    QFETCH(int, clicks);
+    load("A 1\nB 2\nC 3\n");
+    QSignalSpy spy(m_table.get(), &EntryTable::clicked);
+    for (const QString &step : script.split(u' ', Qt::SkipEmptyParts))
+        act(step);
+    QCOMPARE(spy.size(), clicks);
+}
+
+void TestEntryGrid::userEditsAreReported_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("edited");
+    QTest::newRow("typing") << "type:x" << true;
+    QTest::newRow("deleting an entry") << "Ctrl+Delete" << true;
+    QTest::newRow("deleting a blank entry") << "Insert Ctrl+Delete" << false;
+    QTest::newRow("moving around") << "Down Up click:2,0" << false;
+    QTest::newRow("a refused keystroke") << "click:1,0 type:=" << false;
+}
+
+void TestEntryGrid::userEditsAreReported()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, edited);
+    load("A 1\nB 2\n");
+    QSignalSpy spy(m_grid.get(), &EntryGrid::userEdited);
+    for (const QString &step : script.split(u' ', Qt::SkipEmptyParts))
+        act(step);
+    QCOMPARE(!spy.isEmpty(), edited);
+}
+
+void TestEntryGrid::layoutFollowsTheWindow()
+{
+    QHeaderView *titles = m_grid->horizontalHeader();
+    QCOMPARE(titles->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("GXT-Name"));
+    QCOMPARE(titles->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Text"));
+    QCOMPARE(m_grid->columnWidth(0), 109);
+    QCOMPARE(m_grid->rowHeight(0), 18);
+    QCOMPARE(m_table->rowCount(), 1); // the blank row of the empty table
+    for (int width : {300, 640}) {
+        m_grid->resize(width, 200);
+        QCOMPARE(m_grid->columnWidth(1), m_grid->viewport()->width() - 109 - 2);
+    }
+    titles->resizeSection(0, 150); // as a drag of the key column's border
+    QCOMPARE(m_grid->columnWidth(1), m_grid->viewport()->width() - 150 - 2);
+    QCOMPARE(titles->sectionResizeMode(1), QHeaderView::Fixed);
+    QCOMPARE(titles->sectionResizeMode(0), QHeaderView::Interactive);
+}
+
+QTEST_MAIN(TestEntryGrid)
+#include "tst_entrygrid.moc"

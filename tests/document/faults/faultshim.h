@@ -1,0 +1,20 @@
+#pragma once
+
+// The environment variables that arm the faults of the fault shim
+// (faultshim.cpp), which tst_filefaults runs preloaded. A fault is armed
+// for as long as its variable is set.
+namespace FaultShim {
+
+// Any value: fdatasync() fails with EIO.
+inline constexpr char failFdatasync[] = "GLOSSMERE_FAIL_FDATASYNC";
+// The canonical path of the one file whose read() calls fail.
+inline constexpr char failReadPath[] = "GLOSSMERE_FAIL_READ_PATH";
+// How many bytes of that file read() still delivers before it fails.
+inline constexpr char failReadAfter[] = "GLOSSMERE_FAIL_READ_AFTER";
+// Any value: at the fault read() reports the end of the file instead of
+// failing with EIO, as if the file were shorter than its size says.
+inline constexpr char endReadEarly[] = "GLOSSMERE_END_READ_EARLY";
+// A symbol only the shim defines: the test's proof that it is loaded.
+inline constexpr char loadedMarker[] = "glossmereFaultShimLoaded";
+
+} // namespace FaultShim

@@ -1,0 +1,127 @@
+// libFuzzer target of the FXT reader: whatever the bytes, reading them,
+// writing the table and reading that back gives the same entries, and
+// writing again gives the same bytes.
+//
+// Built with -fsanitize=fuzzer it is the fuzzer; built with replay_main.cpp
+// it replays the corpus as a test.
+
+#include "cp1252.h"
+#include "fxtformat.h"
+#include "fxtreader.h"
+#include "support/entries.h"
+
+#include <QSet>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const QString sourceName = QStringLiteral("fuzz.fxt");
+
+void printEntries(const char *title, const Entries &entries)
+{
+    std::fprintf(stderr, "%s: %lld entries\n", title, static_cast<long long>(entries.size()));
+    for (const Entry &entry : entries) {
+        char *text = toString(entry);
+        std::fprintf(stderr, "  %s\n", text);
+        delete[] text;
+    }
+}
+
+void printBytes(const char *title, const QByteArray &bytes)
+{
+    std::fprintf(stderr, "%s (%lld bytes): %s\n", title, static_cast<long long>(bytes.size()),
+                 bytes.toHex(' ').constData());
+}
+
+[[noreturn]] void fail(const char *what, const QByteArray &input)
+{
+    std::fprintf(stderr, "fuzz_fxtreader: %s\n", what);
+    printBytes("input", input);
+    std::fflush(stderr);
+    std::abort();
+}
+
+QByteArray folded(QByteArrayView key)
+{
+    QByteArray result(key.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < key.size(); ++i)
+        result[i] = static_cast<char>(Cp1252::foldCase(static_cast<unsigned char>(key[i])));
+    return result;
+}
+
+// The keys must be unique ignoring case, and the table's key index must
+// find each entry by its key in either case.
+void checkKeys(const EntryTable &table, const QByteArray &input)
+{
+    QSet<QByteArray> seen;
+    for (qsizetype i = 0; i < table.entryCount(); ++i) {
+        const QByteArrayView key = table.keyOf(i);
+        if (key.isEmpty())
+            continue;
+        const QByteArray fold = folded(key);
+        if (seen.contains(fold)) {
+            printEntries("table", entriesOf(table));
+            fail("two entries have the same key ignoring case", input);
+        }
+        seen.insert(fold);
+        if (table.textForKey(key) != table.textOf(i) || table.textForKey(fold) != table.textOf(i) ||
+            !table.isKeyTaken(key)) {
+            std::fprintf(stderr, "entry %lld\n", static_cast<long long>(i));
+            printEntries("table", entriesOf(table));
+            fail("the key index does not find an entry by its key", input);
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray input(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+
+    EntryTable first;
+    try {
+        FxtReader::load(input, first, sourceName);
+    } catch (const DocumentError &) {
+        // A duplicate key or a NUL byte: the entries read before it stay,
+        // and those must survive the round trip like any others.
+    }
+    checkKeys(first, input);
+
+    const QByteArray written = FxtFormat::serialize(first);
+    EntryTable second;
+    try {
+        FxtReader::load(written, second, sourceName);
+    } catch (const DocumentError &error) {
+        std::fprintf(stderr, "error: %s\n", qPrintable(error.message()));
+        printEntries("read", entriesOf(first));
+        printBytes("written", written);
+        fail("reading back what was written fails", input);
+    }
+
+    // The writer leaves out the entries without a key.
+    Entries expected;
+    for (const Entry &entry : entriesOf(first)) {
+        if (!entry.key.isEmpty())
+            expected.append(entry);
+    }
+    const Entries reread = entriesOf(second);
+    if (reread != expected) {
+        printEntries("read (entries with a key)", expected);
+        printEntries("read back", reread);
+        printBytes("written", written);
+        fail("reading back what was written gives other entries", input);
+    }
+
+    const QByteArray rewritten = FxtFormat::serialize(second);
+    if (rewritten != written) {
+        printBytes("written", written);
+        printBytes("written again", rewritten);
+        fail("writing the read-back table gives other bytes", input);
+    }
+    return 0;
+}

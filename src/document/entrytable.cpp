@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 namespace {
 
@@ -80,7 +81,7 @@ void EntryTable::clear()
 
 int EntryTable::append(const QByteArray &key, const QByteArray &text)
 {
-    return addEntry({key, {}, false}, {text, {}, false}, m_order.size(), true);
+    return addEntry({key, {}, false}, {text, {}, false}, cutKey(key), m_order.size(), true);
 }
 
 int EntryTable::append(QStringView key, QStringView text)
@@ -90,7 +91,8 @@ int EntryTable::append(QStringView key, QStringView text)
 
 void EntryTable::insert(const QByteArray &key, const QByteArray &text)
 {
-    addEntry({key, {}, false}, {text, {}, false}, static_cast<std::size_t>(m_currentRow - 1), false);
+    addEntry({key, {}, false}, {text, {}, false}, cutKey(key),
+             static_cast<std::size_t>(m_currentRow - 1), false);
 }
 
 int EntryTable::gridRowCount() const
@@ -254,6 +256,9 @@ EntryTable::BulkLoad::~BulkLoad()
 
 void EntryTable::BulkLoad::reserve(std::size_t entries)
 {
+    // Room for some entries more, so that the first ones the user adds do
+    // not copy the whole table.
+    entries += entries / 8 + 1024;
     m_table.m_records.reserve(entries);
     m_table.m_keys.reserve(entries);
 }
@@ -261,10 +266,34 @@ void EntryTable::BulkLoad::reserve(std::size_t entries)
 void EntryTable::BulkLoad::append(qsizetype keyOffset, qsizetype keyLength, qsizetype textOffset,
                                   qsizetype textLength)
 {
-    const Cell key = CellStore::adoptedCell(keyOffset, keyLength);
-    const Cell text = CellStore::adoptedCell(textOffset, textLength);
-    m_table.addEntry({m_table.m_cells.view(key), key, true}, {m_table.m_cells.view(text), text, true},
-                     m_table.m_order.size(), true);
+    Pending &entry = m_pending[m_pendingCount++];
+    entry.key = CellStore::adoptedCell(keyOffset, keyLength);
+    entry.text = CellStore::adoptedCell(textOffset, textLength);
+    const KeyCut cut = cutKey(m_table.m_cells.view(entry.key));
+    entry.equals = cut.equals;
+    entry.hash = cut.hash;
+    m_table.m_keys.prefetch(cut.hash);
+    if (m_pendingCount == batchSize)
+        flush();
+}
+
+void EntryTable::BulkLoad::finish()
+{
+    flush();
+}
+
+void EntryTable::BulkLoad::flush()
+{
+    const int count = std::exchange(m_pendingCount, 0);
+    for (int i = 0; i < count; ++i) {
+        const Pending &entry = m_pending[i];
+        const Source key{m_table.m_cells.view(entry.key), entry.key, true};
+        const Source text{m_table.m_cells.view(entry.text), entry.text, true};
+        // A line of a file never gives a blank entry (its key is not empty,
+        // or its text holds the rest of a key cut at "="), so no blank
+        // current entry is ever filled here.
+        m_table.addEntry(key, text, {entry.equals, entry.hash}, m_table.m_order.size(), false);
+    }
 }
 
 // ---- internals ----------------------------------------------------------
@@ -272,11 +301,18 @@ void EntryTable::BulkLoad::append(qsizetype keyOffset, qsizetype keyLength, qsiz
 // Adds an entry at position, or fills the blank current entry when
 // mayFillBlank. A key with "=" is cut there: in a new entry the rest of it
 // goes in front of the text, into a filled blank entry it is lost.
-int EntryTable::addEntry(Source key, Source text, qsizetype position, bool mayFillBlank)
+EntryTable::KeyCut EntryTable::cutKey(QByteArrayView key)
 {
-    const qsizetype equals = key.bytes.indexOf('=');
+    const qsizetype equals = key.indexOf('=');
+    const QByteArrayView kept = equals < 0 ? key : key.first(equals);
+    return {equals, kept.isEmpty() ? 0 : KeyIndex::hashKey(kept)};
+}
+
+int EntryTable::addEntry(Source key, Source text, KeyCut cut, qsizetype position, bool mayFillBlank)
+{
+    const qsizetype equals = cut.equals;
     const QByteArrayView keyBytes = equals < 0 ? key.bytes : key.bytes.first(equals);
-    const std::uint32_t hash = keyBytes.isEmpty() ? 0 : KeyIndex::hashKey(keyBytes);
+    const std::uint32_t hash = cut.hash;
     if (!keyBytes.isEmpty())
         checkUnique(keyBytes, hash, KeyIndex::noId);
 
@@ -355,7 +391,7 @@ EntryTable::Id EntryTable::idAtRow(int row) const
 int EntryTable::entryRowForEdit(int row)
 {
     if (isEmpty() && row == 1) {
-        addEntry({{}, {}, false}, {{}, {}, false}, 0, false);
+        addEntry({{}, {}, false}, {{}, {}, false}, {-1, 0}, 0, false);
         return 1;
     }
     checkRow(row);

@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QByteArray>
 
+#include <array>
 #include <vector>
 
 // The document in memory: an ordered list of entries, each a key and a text,
@@ -91,11 +92,31 @@ public:
         void reserve(std::size_t entries);
         // Appends the bytes [keyOffset, +keyLength) and [textOffset,
         // +textLength) of the content as key and text, by the rules of append.
+        // Entries are taken in small batches, so a failure (a duplicate key)
+        // may be raised by a later call or by finish(); the entries before
+        // the failing one are in the table then.
         void append(qsizetype keyOffset, qsizetype keyLength, qsizetype textOffset,
                     qsizetype textLength);
+        // Appends what is still pending.
+        void finish();
 
     private:
+        void flush();
+
+        // While the keys of a batch are hashed, their slots of the key
+        // index are fetched into the cache, so the lookups of a big file do
+        // not wait for memory one by one.
+        static constexpr int batchSize = 16;
+        struct Pending
+        {
+            CellStore::Cell key;
+            CellStore::Cell text;
+            qsizetype equals;
+            std::uint32_t hash;
+        };
         EntryTable &m_table;
+        std::array<Pending, batchSize> m_pending;
+        int m_pendingCount = 0;
     };
 
 signals:
@@ -122,8 +143,15 @@ private:
         Cell cell;
         bool adopted;
     };
+    // A key cut at its first "=", and the hash of what is kept.
+    struct KeyCut
+    {
+        qsizetype equals; // position of the first "=", or -1
+        std::uint32_t hash;
+    };
+    static KeyCut cutKey(QByteArrayView key);
 
-    int addEntry(Source key, Source text, qsizetype position, bool mayFillBlank);
+    int addEntry(Source key, Source text, KeyCut cut, qsizetype position, bool mayFillBlank);
     Cell store(Source source);
     void checkUnique(QByteArrayView key, std::uint32_t hash, Id self) const;
     QByteArrayView keyOfId(Id id) const { return m_cells.view(m_records[id].key); }

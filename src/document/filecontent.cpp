@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -29,10 +30,22 @@ QByteArray FileContent::read(QIODevice &device, const QString &path)
     qsizetype got = 0;
     for (;;) {
         if (got == content.size()) {
-            // A stream, or a file that grew: make room for more.
-            if (content.size() >= maximumSize)
+            // Full: probe for more before making room, so that a file read
+            // whole keeps a buffer of its own size.
+            char probe[4096];
+            const qint64 n = device.read(probe, sizeof probe);
+            if (n < 0)
+                throw DocumentError::cannotRead(path, device.errorString());
+            if (n == 0)
+                break;
+            if (content.size() + n > maximumSize)
                 throw DocumentError::fileTooLarge(path);
-            content.resize(std::min<qsizetype>(maximumSize, std::max<qsizetype>(64 * 1024, content.size() * 2)));
+            // A stream, or a file that grew.
+            content.resize(std::min<qsizetype>(
+                maximumSize, std::max<qsizetype>(64 * 1024, (content.size() + n) * 2)));
+            std::memcpy(content.data() + got, probe, static_cast<std::size_t>(n));
+            got += static_cast<qsizetype>(n);
+            continue;
         }
         const qint64 n = device.read(content.data() + got, content.size() - got);
         if (n < 0)
@@ -46,5 +59,7 @@ QByteArray FileContent::read(QIODevice &device, const QString &path)
             path, QStringLiteral("Only %1 of its %2 bytes could be read").arg(got).arg(expected));
     }
     content.truncate(got);
+    if (content.capacity() > got + got / 8 + 64 * 1024)
+        content.squeeze(); // what a stream left over
     return content;
 }

@@ -3,6 +3,7 @@
 #include "entrytable.h"
 
 #include <cstring>
+#include <string>
 
 FxtFormat::Line FxtFormat::parse(QByteArrayView content, qsizetype start, qsizetype end)
 {
@@ -37,23 +38,36 @@ FxtFormat::Line FxtFormat::parse(QByteArrayView content, qsizetype start, qsizet
     return line;
 }
 
-QByteArray FxtFormat::serialize(const EntryTable &table)
+void FxtFormat::serialize(const EntryTable &table, const std::function<void(QByteArrayView)> &sink)
 {
-    qsizetype size = headerLine1.size() + headerLine2.size() + 3 * lineBreak.size();
-    table.forEachEntry([&](QByteArrayView key, QByteArrayView text) {
-        if (!key.isEmpty())
-            size += key.size() + 1 + text.size() + lineBreak.size();
-    });
-
-    QByteArray out;
-    out.reserve(size);
-    out.append(headerLine1).append(lineBreak);
-    out.append(headerLine2).append(lineBreak);
-    out.append(lineBreak);
+    constexpr qsizetype pieceSize = 1 << 20;
+    std::string piece;
+    piece.reserve(pieceSize + 4096);
+    auto add = [&](QByteArrayView bytes) { piece.append(bytes.data(), static_cast<std::size_t>(bytes.size())); };
+    add(headerLine1);
+    add(lineBreak);
+    add(headerLine2);
+    add(lineBreak);
+    add(lineBreak);
     table.forEachEntry([&](QByteArrayView key, QByteArrayView text) {
         if (key.isEmpty())
-            return;
-        out.append(key).append(' ').append(text).append(lineBreak);
+            return; // an entry without a key has no line
+        add(key);
+        piece.push_back(' ');
+        add(text);
+        add(lineBreak);
+        if (static_cast<qsizetype>(piece.size()) >= pieceSize) {
+            sink(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size())));
+            piece.clear();
+        }
     });
+    if (!piece.empty())
+        sink(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size())));
+}
+
+QByteArray FxtFormat::serialize(const EntryTable &table)
+{
+    QByteArray out;
+    serialize(table, [&](QByteArrayView piece) { out.append(piece); });
     return out;
 }

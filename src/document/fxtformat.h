@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <functional>
+
 class EntryTable;
 
 // The FXT text format: one entry a line, the key and the text split at the
@@ -38,4 +40,7 @@ public:
     // The whole file Save writes for the table: the header, then a line
     // "key text" for every entry with a key, each line ended by CR LF.
     static QByteArray serialize(const EntryTable &table);
+    // The same bytes, handed to sink(QByteArrayView) in pieces of about
+    // 1 MiB, so that a big table is never copied whole.
+    static void serialize(const EntryTable &table, const std::function<void(QByteArrayView)> &sink);
 };

@@ -30,6 +30,7 @@ void FxtReader::load(QByteArray content, EntryTable &table, const QString &sourc
             if (line.kind == FxtFormat::Line::Entry)
                 load.append(line.keyStart, line.keyLength, line.textStart, line.textLength);
         }
+        load.finish();
     }
     if (nul >= 0)
         throw DocumentError::nulByte(sourceName);

@@ -5,5 +5,7 @@
 
 void FxtWriter::write(const EntryTable &table, const QString &path)
 {
-    SafeFileWriter::write(path, FxtFormat::serialize(table));
+    SafeFileWriter file(path);
+    FxtFormat::serialize(table, [&](QByteArrayView piece) { file.write(piece); });
+    file.commit();
 }

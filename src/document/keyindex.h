@@ -28,6 +28,17 @@ public:
     template <typename KeyOf>
     std::uint32_t find(QByteArrayView key, std::uint32_t hash, const KeyOf &keyOf) const;
 
+    // Starts fetching the slot a lookup of hash begins with into the cache.
+    void prefetch(std::uint32_t hash) const
+    {
+#if defined(__GNUC__) || defined(__clang__)
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[home(hash)]);
+#else
+        (void)hash;
+#endif
+    }
+
     // Adds an id whose key is not in the index yet.
     void insert(std::uint32_t hash, std::uint32_t id);
     void remove(std::uint32_t hash, std::uint32_t id);

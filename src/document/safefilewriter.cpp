@@ -1,41 +1,69 @@
 #include "safefilewriter.h"
 
+#include "directoryflags.h"
 #include "disksync.h"
 #include "documenterror.h"
 
-#include <QSaveFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
 constexpr qsizetype chunkSize = 1 << 20;
 
-[[noreturn]] void fail(QSaveFile &file, const DocumentError &error)
+} // namespace
+
+SafeFileWriter::SafeFileWriter(const QString &path) : m_path(path), m_file(path)
 {
-    file.cancelWriting(); // the destructor removes the temporary file
-    throw error;
+    // In a folder that only takes new files, the temporary file could be
+    // neither renamed over the old one nor removed again.
+    if (DirectoryFlags::forbidsReplacing(QFileInfo(path).absolutePath()))
+        throw DocumentError::cannotCreate(path, QString::fromLocal8Bit(std::strerror(EPERM)));
+    // Unbuffered, so that every write() reaches the system and its count can
+    // be checked: QSaveFile reports a short write as success otherwise.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw DocumentError::cannotCreate(path, m_file.errorString());
 }
 
-} // namespace
+SafeFileWriter::~SafeFileWriter()
+{
+    if (m_file.isOpen())
+        m_file.cancelWriting(); // the QSaveFile destructor removes the temporary file
+}
+
+void SafeFileWriter::fail()
+{
+    m_file.cancelWriting();
+    throw DocumentError::streamWrite();
+}
+
+void SafeFileWriter::write(QByteArrayView bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qsizetype length = std::min(chunkSize, bytes.size() - done);
+        if (m_file.write(bytes.data() + done, length) != length)
+            fail();
+        done += length;
+    }
+}
+
+void SafeFileWriter::commit()
+{
+    // commit() ignores a failing flush; a failing sync must stop the save
+    // before the old file is replaced.
+    if (!m_file.flush())
+        fail();
+    if (!DiskSync::sync(m_file.handle(), nullptr))
+        fail();
+    if (!m_file.commit())
+        throw DocumentError::cannotCreate(m_path, m_file.errorString());
+}
 
 void SafeFileWriter::write(const QString &path, QByteArrayView content)
 {
-    QSaveFile file(path);
-    // Unbuffered, so that every write() reaches the system and its count can
-    // be checked: QSaveFile reports a short write as success otherwise.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw DocumentError::cannotCreate(path, file.errorString());
-
-    for (qsizetype done = 0; done < content.size();) {
-        const qsizetype length = std::min(chunkSize, content.size() - done);
-        if (file.write(content.data() + done, length) != length)
-            fail(file, DocumentError::streamWrite());
-        done += length;
-    }
-    // commit() ignores a failing flush, and syncs nothing: do both here.
-    if (!file.flush())
-        fail(file, DocumentError::streamWrite());
-    if (!DiskSync::sync(file.handle(), nullptr))
-        fail(file, DocumentError::streamWrite());
-    if (!file.commit())
-        throw DocumentError::cannotCreate(path, file.errorString());
+    SafeFileWriter writer(path);
+    writer.write(content);
+    writer.commit();
 }

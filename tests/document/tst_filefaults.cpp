@@ -241,9 +241,8 @@ void TestFileFaults::savingOverAProtectedFile()
     protection.reset();
     QCOMPARE(folder->content(), oldContent);
     // QSaveFile links its unnamed temporary file to a name beside the target
-    // before renaming it over; in an append-only folder the rename fails and
-    // so does removing that name.
-    QEXPECT_FAIL("append-only folder", "SafeFileWriter leaves old.fxt.XXXXXX behind", Continue);
+    // before renaming it over; in an append-only folder neither the rename nor
+    // the removal of that name would work, so the save must not even start.
     QCOMPARE(folder->entries(), QStringList{QStringLiteral("old.fxt")});
 }
 

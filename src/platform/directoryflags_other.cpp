@@ -1,0 +1,7 @@
+#include "directoryflags.h"
+
+bool DirectoryFlags::forbidsReplacing(const QString &)
+{
+    // Only Linux file systems have append-only folders.
+    return false;
+}

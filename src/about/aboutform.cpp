@@ -12,6 +12,7 @@
 #include <QScreen>
 
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -175,7 +176,8 @@ void TfrmAboutForm::keyPressEvent(QKeyEvent *event)
 
 void TfrmAboutForm::showEvent(QShowEvent *event)
 {
-    // Placed before the window appears, every time it is shown.
+    // Placed before the window appears, every time it is shown (not when the
+    // window system merely brings it back).
     if (!event->spontaneous())
         centreOnScreen();
     QDialog::showEvent(event);

@@ -19,6 +19,10 @@ class QPushButton;
 //
 // The contact address looks like a link: it is underlined while the pointer
 // is over it and a click hands a mailto link to the platform.
+//
+// The controls sit at fixed places, made for the classic 8 point dialog
+// font. Where that font is missing, the platform's sans font takes its place,
+// narrowed as far as needed for every text to fit.
 class TfrmAboutForm : public QDialog
 {
     Q_OBJECT

@@ -67,7 +67,13 @@ void FxtFormat::serialize(const EntryTable &table, const std::function<void(QByt
 
 QByteArray FxtFormat::serialize(const EntryTable &table)
 {
+    qsizetype size = headerLine1.size() + headerLine2.size() + 3 * lineBreak.size();
+    table.forEachEntry([&](QByteArrayView key, QByteArrayView text) {
+        if (!key.isEmpty())
+            size += key.size() + 1 + text.size() + lineBreak.size();
+    });
     QByteArray out;
+    out.reserve(size);
     serialize(table, [&](QByteArrayView piece) { out.append(piece); });
     return out;
 }

@@ -1,10 +1,14 @@
+#include "aboutform.h"
 #include "glyphlist.h"
 #include "mainform.h"
 #include "widgetdialogs.h"
 
 #include <QApplication>
-#include <QDialog>
 
+// Start-up: the application, the main window with its creation actions
+// (file-type registration, then opening the file named as the first
+// argument, both before the window is shown), the hidden About window, and
+// the event loop. The program always ends with exit code 0.
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
@@ -17,7 +21,7 @@ int main(int argc, char *argv[])
     dialogs.setParentWindow(&frmMainForm);
     frmMainForm.FormCreate();
 
-    QDialog frmAboutForm(&frmMainForm); // replaced by the About window
+    TfrmAboutForm frmAboutForm(&frmMainForm);
     frmMainForm.setAboutForm(&frmAboutForm);
 
     frmMainForm.show();

@@ -2,6 +2,7 @@
 
 #include "cp1252.h"
 #include "documenterror.h"
+#include "memoryadvice.h"
 
 #include <algorithm>
 #include <cassert>
@@ -260,6 +261,7 @@ void EntryTable::BulkLoad::reserve(std::size_t entries)
     // not copy the whole table.
     entries += entries / 8 + 1024;
     m_table.m_records.reserve(entries);
+    MemoryAdvice::preferHugePages(m_table.m_records.data(), entries * sizeof(Record));
     m_table.m_keys.reserve(entries);
 }
 

@@ -1,6 +1,7 @@
 #include "filecontent.h"
 
 #include "documenterror.h"
+#include "memoryadvice.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +28,7 @@ QByteArray FileContent::read(QIODevice &device, const QString &path)
         throw DocumentError::fileTooLarge(path);
 
     QByteArray content(static_cast<qsizetype>(expected), Qt::Uninitialized);
+    MemoryAdvice::preferHugePages(content.data(), static_cast<std::size_t>(content.size()));
     qsizetype got = 0;
     for (;;) {
         if (got == content.size()) {

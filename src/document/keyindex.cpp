@@ -1,6 +1,7 @@
 #include "keyindex.h"
 
 #include "cp1252.h"
+#include "memoryadvice.h"
 
 #include <bit>
 
@@ -78,7 +79,10 @@ void KeyIndex::remove(std::uint32_t hash, std::uint32_t id)
 
 void KeyIndex::rehash(std::size_t slotCount)
 {
-    std::vector<Slot> old(slotCount, Slot{0, noId});
+    std::vector<Slot> old;
+    old.reserve(slotCount);
+    MemoryAdvice::preferHugePages(old.data(), slotCount * sizeof(Slot));
+    old.assign(slotCount, Slot{0, noId});
     old.swap(m_slots);
     const std::size_t mask = m_slots.size() - 1;
     for (const Slot &slot : old) {

@@ -1,0 +1,251 @@
+// bench_editor: how fast the editor shows and edits a large file.
+//
+// Build it optimised and run it by hand, with a display or offscreen:
+//
+//   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
+//   cmake --build build-bench -j2 --target bench_editor
+//   QT_QPA_PLATFORM=offscreen build-bench/bench/bench_editor --entries 1000000 --runs 5
+//
+// It makes (or reuses) the benchmark file of bench_document, then starts
+// itself --runs times as a child process for each of:
+//   - first paint: the program's start-up with the file as its first
+//     argument, from main() to the first paint of the grid with the rows;
+//   - core read: FxtReader::read of the same file alone, in a fresh process;
+//   - an empty window: start-up to first paint without a file, for the
+//     memory the window itself takes;
+// and once a child that loads the file in the window and times, --runs
+// times each, a scroll to the last row, a typed character, Insert,
+// Ctrl+Delete and Save As to a temporary file, each with the repaint that
+// follows. Medians are printed with the goals.
+
+#include "entrygrid.h"
+#include "entrytable.h"
+#include "fxtgenerator.h"
+#include "fxtreader.h"
+#include "mainform.h"
+#include "memoryprobe.h"
+#include "userdialogs.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+QElapsedTimer sinceStart;
+
+// Dialogs that never ask: Save As writes to a temporary file.
+class BenchDialogs : public UserDialogs
+{
+public:
+    QString savePath;
+    bool askSaveChanges() override { return false; }
+    std::optional<QString> chooseFileToOpen() override { return std::nullopt; }
+    std::optional<QString> chooseFileToSave() override { return savePath; }
+    bool confirmReplace(const QString &) override { return true; }
+    void showError(const QString &text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
+};
+
+// Ends the event loop at the first paint of watched and reports the time.
+class FirstPaint : public QObject
+{
+public:
+    qint64 elapsedMs = -1;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && elapsedMs < 0) {
+            elapsedMs = sinceStart.elapsed();
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return QObject::eventFilter(object, event);
+    }
+};
+
+int runFirstPaint(int argc, char **argv, const QString &file)
+{
+    QApplication application(argc, argv);
+    BenchDialogs dialogs;
+    QStringList arguments{QStringLiteral("glossmere")};
+    if (!file.isEmpty())
+        arguments.append(file);
+    TfrmMainForm form(dialogs, arguments);
+    form.FormCreate();
+    FirstPaint watcher;
+    form.Content->viewport()->installEventFilter(&watcher);
+    form.show();
+    QApplication::exec();
+    std::printf("%lld %lld %lld\n", static_cast<long long>(watcher.elapsedMs),
+                static_cast<long long>(MemoryProbe::residentBytes()),
+                static_cast<long long>(form.table().entryCount()));
+    return 0;
+}
+
+int runCoreRead(const QString &file)
+{
+    const qint64 before = MemoryProbe::residentBytes();
+    QElapsedTimer timer;
+    timer.start();
+    EntryTable table;
+    FxtReader::read(file, table);
+    std::printf("%lld %lld %lld\n", static_cast<long long>(timer.elapsed()),
+                static_cast<long long>(MemoryProbe::residentBytes() - before),
+                static_cast<long long>(table.entryCount()));
+    return 0;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
+// Times action followed by the repaint the user waits for.
+double timeOne(TfrmMainForm &form, const std::function<void()> &action)
+{
+    QElapsedTimer timer;
+    timer.start();
+    action();
+    QCoreApplication::processEvents();
+    form.Content->viewport()->repaint();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+int runInteractive(int argc, char **argv, const QString &file, int runs)
+{
+    QApplication application(argc, argv);
+    QTemporaryDir folder;
+    BenchDialogs dialogs;
+    dialogs.savePath = folder.filePath(QStringLiteral("saved.fxt"));
+    TfrmMainForm form(dialogs, {QStringLiteral("glossmere"), file});
+    form.FormCreate();
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 1;
+    QCoreApplication::processEvents();
+
+    auto editor = [&] { return static_cast<QWidget *>(form.Content->cellEditor()); };
+    struct Figure
+    {
+        const char *name;
+        double goalMs;
+        std::function<void()> action;
+    };
+    const QList<Figure> figures = {
+        {"scroll to the last row (Ctrl+Down)", 50,
+         [&] { QTest::keyClick(editor(), Qt::Key_Down, Qt::ControlModifier); }},
+        {"back to the first row (Ctrl+Up)", 50,
+         [&] { QTest::keyClick(editor(), Qt::Key_Up, Qt::ControlModifier); }},
+        {"type a character", 50, [&] { QTest::keyClick(editor(), Qt::Key_X); }},
+        {"Insert a blank entry", 50, [&] { QTest::keyClick(editor(), Qt::Key_Insert); }},
+        {"Ctrl+Delete the current row", 50,
+         [&] { QTest::keyClick(editor(), Qt::Key_Delete, Qt::ControlModifier); }},
+        {"Save As (safe save, fsync included)", 300, [&] { form.SaveFXTAs1Click(); }},
+    };
+    for (const Figure &figure : figures) {
+        QList<double> times;
+        for (int run = 0; run < runs; ++run) {
+            QTest::keyClick(editor(), Qt::Key_Down); // a fresh cell for every run
+            times.append(timeOne(form, figure.action));
+        }
+        const double m = median(times);
+        std::printf("  %-40s %9.2f ms   goal < %3.0f ms  %s\n", figure.name, m, figure.goalMs,
+                    m < figure.goalMs ? "PASS" : "MISS");
+    }
+    return 0;
+}
+
+struct ChildFigures
+{
+    QList<double> ms;
+    QList<double> resident;
+    qint64 entries = 0;
+};
+
+ChildFigures runChildren(const QStringList &arguments, int runs)
+{
+    ChildFigures figures;
+    for (int run = 0; run < runs; ++run) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), arguments);
+        child.waitForFinished(-1);
+        const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+        if (fields.size() != 3) {
+            std::fprintf(stderr, "child %s failed\n", qPrintable(arguments.join(u' ')));
+            continue;
+        }
+        figures.ms.append(fields[0].toDouble());
+        figures.resident.append(fields[1].toDouble());
+        figures.entries = fields[2].toLongLong();
+    }
+    return figures;
+}
+
+int runParent(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("entries"), QStringLiteral("Entries of the file."), QStringLiteral("n"), QStringLiteral("1000000")});
+    parser.addOption({QStringLiteral("runs"), QStringLiteral("Runs of each figure."), QStringLiteral("n"), QStringLiteral("5")});
+    parser.addOption({QStringLiteral("dir"), QStringLiteral("Folder of the file."), QStringLiteral("path"),
+                      QDir::temp().filePath(QStringLiteral("glossmere-bench"))});
+    parser.process(application);
+    const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
+    QDir().mkpath(parser.value(QStringLiteral("dir")));
+    bool reused = false;
+    const QString file = FxtGenerator::ensureFile(parser.value(QStringLiteral("dir")),
+                                                  parser.value(QStringLiteral("entries")).toLongLong(), 1, &reused);
+    std::printf("Glossmere editor benchmark, %s, platform %s, %d runs a figure\n", qPrintable(file),
+                qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default"))), runs);
+
+    const ChildFigures paint = runChildren({QStringLiteral("--first-paint"), file}, runs);
+    const ChildFigures core = runChildren({QStringLiteral("--core-read"), file}, runs);
+    const ChildFigures empty = runChildren({QStringLiteral("--first-paint"), QString()}, runs);
+    const double paintMs = median(paint.ms);
+    const double coreMs = median(core.ms);
+    std::printf("  %-40s %9.1f ms   goal < 400 ms  %s\n", "start-up to first paint with the file", paintMs,
+                paintMs < 400 ? "PASS" : "MISS");
+    std::printf("  %-40s %9.1f ms\n", "core read alone", coreMs);
+    std::printf("  %-40s %9.2fx     goal <= 2x     %s\n", "first paint / core read", paintMs / coreMs,
+                paintMs <= 2 * coreMs ? "PASS" : "MISS");
+    std::printf("  %-40s %9.1f ms\n", "start-up to first paint, no file", median(empty.ms));
+    const double viewBytes = median(paint.resident) - median(empty.resident) - median(core.resident);
+    const double perRow = paint.entries > 0 ? viewBytes / paint.entries : 0;
+    std::printf("  %-40s %9.1f bytes goal <= 10     %s\n", "memory the view adds a row", perRow,
+                perRow <= 10 ? "PASS" : "MISS");
+    std::fflush(stdout);
+
+    QProcess interactive;
+    interactive.setProcessChannelMode(QProcess::ForwardedChannels);
+    interactive.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--interactive"), file, QString::number(runs)});
+    interactive.waitForFinished(-1);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    sinceStart.start();
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const QString file = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (mode == QLatin1String("--first-paint"))
+        return runFirstPaint(1, argv, file);
+    if (mode == QLatin1String("--core-read"))
+        return runCoreRead(file);
+    if (mode == QLatin1String("--interactive"))
+        return runInteractive(1, argv, file, argc > 3 ? std::atoi(argv[3]) : 5);
+    return runParent(argc, argv);
+}

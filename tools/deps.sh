@@ -27,8 +27,9 @@ glossmere_install_packages() {
 
 # What building the editor takes.
 GLOSSMERE_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libgl-dev)
-# What the tests take besides: chattr for the file-fault tests.
-GLOSSMERE_TEST_PACKAGES=(e2fsprogs)
+# What the tests take besides: chattr for the file-fault tests, clang with
+# its libFuzzer runtime for the fuzz run.
+GLOSSMERE_TEST_PACKAGES=(e2fsprogs clang libclang-rt-14-dev)
 
 glossmere_build() {
     local build_dir=$1

@@ -32,11 +32,14 @@ DocumentError DocumentError::indexOutOfBounds(qsizetype index)
     return DocumentError(QStringLiteral("List index out of bounds (%1)").arg(index));
 }
 
-DocumentError DocumentError::unencodableCharacter(QChar ch)
+DocumentError DocumentError::unencodableCharacter(QStringView text, qsizetype at)
 {
-    const QString code = QString::number(ch.unicode(), 16).toUpper().rightJustified(4, u'0');
+    const bool pair = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
+    const char32_t code = pair ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
+    const QString character = text.sliced(at, pair ? 2 : 1).toString();
+    const QString hex = QString::number(code, 16).toUpper().rightJustified(4, u'0');
     return DocumentError(
-        QStringLiteral("The character \"%1\" (U+%2) cannot be stored in an FXT file").arg(ch).arg(code));
+        QStringLiteral("The character \"%1\" (U+%2) cannot be stored in an FXT file").arg(character, hex));
 }
 
 DocumentError DocumentError::cannotOpen(const QString &path, const QString &systemText)

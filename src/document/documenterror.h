@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <stdexcept>
 
@@ -15,7 +16,9 @@ public:
 
     static DocumentError duplicateKey(const QString &key);
     static DocumentError indexOutOfBounds(qsizetype index);
-    static DocumentError unencodableCharacter(QChar ch);
+    // The character of text at position at (both halves of a surrogate
+    // pair) cannot be stored.
+    static DocumentError unencodableCharacter(QStringView text, qsizetype at);
     static DocumentError cannotOpen(const QString &path, const QString &systemText);
     static DocumentError cannotRead(const QString &path, const QString &systemText);
     static DocumentError cannotCreate(const QString &path, const QString &systemText);

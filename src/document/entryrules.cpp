@@ -8,7 +8,7 @@ namespace {
 QString unencodable(QStringView text)
 {
     const qsizetype at = Cp1252::firstUnencodable(text);
-    return at < 0 ? QString() : DocumentError::unencodableCharacter(text[at]).message();
+    return at < 0 ? QString() : DocumentError::unencodableCharacter(text, at).message();
 }
 
 } // namespace

@@ -14,7 +14,7 @@ QByteArray encodeOrThrow(QStringView text)
 {
     if (auto bytes = Cp1252::encode(text))
         return *bytes;
-    throw DocumentError::unencodableCharacter(text[Cp1252::firstUnencodable(text)]);
+    throw DocumentError::unencodableCharacter(text, Cp1252::firstUnencodable(text));
 }
 
 } // namespace

@@ -1,0 +1,962 @@
+#include "cp1252.h"
+#include "documenterror.h"
+#include "entrygrid.h"
+#include "entrytable.h"
+#include "glyphlist.h"
+#include "mainform.h"
+#include "support/scripteddialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+// What Save writes before the entries.
+const QByteArray header = "# Created with Glossmere 0.1 by Tavrenik\r\n"
+                          "#  Quorvath rocks for creating Sanny Builder and CLEO\r\n"
+                          "\r\n";
+
+// The files of a folder, by path relative to it; a name ending in "/" is a
+// folder (with no bytes).
+using Files = QMap<QString, QByteArray>;
+
+Files filesIn(const QString &folder)
+{
+    Files files;
+    const QDir root(folder);
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        const QString name = root.relativeFilePath(info.filePath());
+        if (info.isDir()) {
+            files.insert(name + u'/', QByteArray());
+            continue;
+        }
+        QFile file(info.filePath());
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", qPrintable(info.filePath()));
+        files.insert(name, file.readAll());
+    }
+    return files;
+}
+
+void createFiles(const QString &folder, const Files &files)
+{
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        const QString path = folder + u'/' + it.key();
+        if (it.key().endsWith(u'/')) {
+            QDir().mkpath(path);
+            continue;
+        }
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size())
+            qFatal("cannot write %s", qPrintable(path));
+    }
+}
+
+// The files as comparable lines "NAME: BYTES", the bytes escaped.
+QStringList described(const Files &files)
+{
+    QStringList lines;
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        QString bytes;
+        for (char c : it.value()) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte == '\r')
+                bytes += QLatin1String("\\r");
+            else if (byte == '\n')
+                bytes += QLatin1String("\\n");
+            else if (byte < 0x20 || byte >= 0x7F || byte == '\\')
+                bytes += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
+            else
+                bytes += QLatin1Char(c);
+        }
+        lines.append(it.key() + QLatin1String(": ") + bytes);
+    }
+    return lines;
+}
+
+// Entries written "key=text|key=text" (keys never hold "=").
+QString entriesText(const EntryTable &table)
+{
+    QStringList rows;
+    table.forEachEntry([&](QByteArrayView key, QByteArrayView text) {
+        rows.append(Cp1252::decode(key) + u'=' + Cp1252::decode(text));
+    });
+    return rows.join(u'|');
+}
+
+// Messages as the document raises them; "$" stands for the test's folder.
+QString cannotOpen(const QString &path)
+{
+    return QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(path);
+}
+
+QString cannotCreate(const QString &path)
+{
+    return QStringLiteral("Cannot create file \"%1\". No such file or directory").arg(path);
+}
+
+QString duplicateKey(const QString &key)
+{
+    return QStringLiteral("A key with the name of \"%1\" already exists").arg(key);
+}
+
+// One scenario of commands. The script is a list of steps separated by
+// blanks:
+//   New Open Save SaveAs Add Delete Exit   the command's handler, called
+//                                          directly (a failure it raises is
+//                                          logged "raised: MESSAGE")
+//   trigger:NAME      QAction::trigger() of the menu item or button NAME
+//   press:NAME        a mouse click on the toolbar button NAME
+//   Close             QWidget::close(), as the close box does
+//   click:ROW,COLUMN  a mouse click on a grid cell (rows from 1)
+//   type:TEXT         key presses into the cell editor ("·" is a blank)
+// The answers are "ask:yes|no", "open:PATH|cancel", "save:PATH|cancel" and
+// "replace:yes|no"; a dialog that has no answer left is cancelled (No).
+struct Scenario
+{
+    Files before = {};           // the folder's content before the script
+    QStringList answers = {};
+    QString script = {};
+    QStringList log = {};        // the dialogs shown, in order
+    QString fileName = {};
+    bool modified = false;
+    QString entries = {};
+    std::optional<Files> after = {}; // the folder's content afterwards; as before when not given
+    bool open = true;            // whether the window is still shown
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Scenario)
+
+class TestMainForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void layout();
+    void menuItems_data();
+    void menuItems();
+    void toolBarButtons_data();
+    void toolBarButtons();
+    void toolBarSeparatorIsNoButton();
+    void statusBarNeverShowsAMessage();
+    void fileMenuAccessLetters_data();
+    void fileMenuAccessLetters();
+
+    void commands_data();
+    void commands();
+    void saveAsGivesTheFxtExtension_data();
+    void saveAsGivesTheFxtExtension();
+
+    void startUpOpen_data();
+    void startUpOpen();
+
+    void aboutIsShownModally_data();
+    void aboutIsShownModally();
+    void aboutWithoutAnAboutWindowDoesNothing();
+
+private:
+    void startWindow(const QStringList &arguments = {QStringLiteral("glossmere")});
+    void act(const QString &step);
+    void command(const QString &name);
+    void clickCell(int row, int column);
+    QString inFolder(QString text) const;
+    QStringList inFolder(QStringList texts) const;
+    void queueAnswers(const QStringList &answers);
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<TfrmMainForm> m_window;
+};
+
+void TestMainForm::initTestCase()
+{
+    // Windows the tests close must not end the application.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TestMainForm::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+}
+
+void TestMainForm::cleanup()
+{
+    m_window.reset();
+    m_dialogs.reset();
+    m_folder.reset();
+}
+
+void TestMainForm::startWindow(const QStringList &arguments)
+{
+    m_window = std::make_unique<TfrmMainForm>(*m_dialogs, arguments);
+    m_window->FormCreate();
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+QString TestMainForm::inFolder(QString text) const
+{
+    return text.replace(u'$', m_folder->path());
+}
+
+QStringList TestMainForm::inFolder(QStringList texts) const
+{
+    for (QString &text : texts)
+        text = inFolder(text);
+    return texts;
+}
+
+void TestMainForm::queueAnswers(const QStringList &answers)
+{
+    for (const QString &answer : answers) {
+        const QString kind = answer.section(u':', 0, 0);
+        const QString value = inFolder(answer.section(u':', 1));
+        if (kind == QLatin1String("ask"))
+            m_dialogs->saveChangesAnswers.enqueue(value == QLatin1String("yes"));
+        else if (kind == QLatin1String("replace"))
+            m_dialogs->replaceAnswers.enqueue(value == QLatin1String("yes"));
+        else if (kind == QLatin1String("open") || kind == QLatin1String("save")) {
+            const std::optional<QString> path =
+                value == QLatin1String("cancel") ? std::nullopt : std::optional<QString>(value);
+            (kind == QLatin1String("open") ? m_dialogs->openAnswers : m_dialogs->saveAnswers).enqueue(path);
+        } else {
+            QFAIL(qPrintable(QStringLiteral("unknown answer ") + answer));
+        }
+    }
+}
+
+void TestMainForm::command(const QString &name)
+{
+    TfrmMainForm &w = *m_window;
+    try {
+        if (name == QLatin1String("New"))
+            w.ToolButton1Click();
+        else if (name == QLatin1String("Open"))
+            w.ToolButton2Click();
+        else if (name == QLatin1String("Save"))
+            w.ToolButton3Click();
+        else if (name == QLatin1String("SaveAs"))
+            w.SaveFXTAs1Click();
+        else if (name == QLatin1String("Add"))
+            w.ToolButton5Click();
+        else if (name == QLatin1String("Delete"))
+            w.ToolButton6Click();
+        else if (name == QLatin1String("Exit"))
+            w.Exit1Click();
+        else
+            QFAIL(qPrintable(QStringLiteral("unknown step ") + name));
+    } catch (const DocumentError &error) {
+        m_dialogs->log.append(QStringLiteral("raised: ") + error.message());
+    }
+}
+
+void TestMainForm::clickCell(int row, int column)
+{
+    EntryGrid *grid = m_window->Content;
+    const QPoint point = grid->visualRect(m_window->table().index(row - 1, column)).center();
+    QWidget *target = grid->viewport()->childAt(point); // the editor on the current cell
+    if (!target)
+        target = grid->viewport();
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(grid->viewport(), point));
+}
+
+void TestMainForm::act(const QString &step)
+{
+    QCoreApplication::processEvents(); // as the event loop would between two user actions
+    const QString argument = step.section(u':', 1);
+    if (step.startsWith(QLatin1String("click:"))) {
+        const QStringList cell = argument.split(u',');
+        clickCell(cell[0].toInt(), cell[1].toInt());
+    } else if (step.startsWith(QLatin1String("type:"))) {
+        QLineEdit *editor = m_window->Content->cellEditor();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QString(argument).replace(u'\u00b7', u' '));
+    } else if (step.startsWith(QLatin1String("trigger:"))) {
+        auto *action = m_window->findChild<QAction *>(argument);
+        QVERIFY2(action, qPrintable(step));
+        action->trigger();
+    } else if (step.startsWith(QLatin1String("press:"))) {
+        auto *action = m_window->findChild<QAction *>(argument);
+        QVERIFY2(action, qPrintable(step));
+        auto *button = qobject_cast<QToolButton *>(m_window->ToolBar->widgetForAction(action));
+        QVERIFY2(button, qPrintable(step));
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else if (step == QLatin1String("Close")) {
+        const bool closed = m_window->close();
+        QCOMPARE(closed, !m_window->isVisible());
+    } else {
+        command(step);
+    }
+}
+
+// ---- layout ---------------------------------------------------------------
+
+void TestMainForm::layout()
+{
+    startWindow();
+    TfrmMainForm &w = *m_window;
+    QCOMPARE(w.objectName(), QStringLiteral("frmMainForm"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Glossmere"));
+    QCOMPARE(w.size(), QSize(426, 291));
+
+    QCOMPARE(w.menuBar(), w.MainMenu);
+    QCOMPARE(w.MainMenu->objectName(), QStringLiteral("MainMenu"));
+    QCOMPARE(w.centralWidget(), w.Content);
+    QCOMPARE(w.Content->objectName(), QStringLiteral("Content"));
+    QCOMPARE(w.statusBar(), w.StatusBar1);
+    QCOMPARE(w.StatusBar1->objectName(), QStringLiteral("StatusBar1"));
+    QCOMPARE(w.ToolBar->objectName(), QStringLiteral("ToolBar"));
+    QCOMPARE(w.toolBarArea(w.ToolBar), Qt::TopToolBarArea);
+
+    // The menu bar holds File, then Help.
+    const QList<QAction *> menus = w.MainMenu->actions();
+    QCOMPARE(menus.size(), 2);
+    QCOMPARE(menus[0]->menu(), w.File1);
+    QCOMPARE(menus[1]->menu(), w.Help1);
+    QCOMPARE(w.File1->objectName(), QStringLiteral("File1"));
+    QCOMPARE(w.File1->title(), QStringLiteral("&File"));
+    QCOMPARE(w.Help1->objectName(), QStringLiteral("Help1"));
+    QCOMPARE(w.Help1->title(), QStringLiteral("&Help"));
+
+    // Heights of the bars, and the grid's measures.
+    QCOMPARE(w.ToolBar->height(), 29);
+    QCOMPARE(w.StatusBar1->height(), 19);
+    QCOMPARE(w.Content->columnWidth(EntryTable::KeyColumn), 109);
+    QCOMPARE(w.Content->rowHeight(0), 18);
+
+    // No command has a shortcut; access letters are all there is.
+    for (const QAction *action : w.findChildren<QAction *>())
+        QVERIFY2(action->shortcuts().isEmpty(), qPrintable(action->objectName()));
+
+    // The toolbar cannot be hidden from a context menu.
+    const QPoint onToolBar = w.ToolBar->geometry().center();
+    QContextMenuEvent menuRequest(QContextMenuEvent::Mouse, onToolBar, w.mapToGlobal(onToolBar));
+    QApplication::sendEvent(&w, &menuRequest);
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+}
+
+void TestMainForm::menuItems_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("items"); // "NAME|TEXT|GLYPH" (GLYPH -1: none); "NAME|-" a separator
+    QTest::newRow("File") << "File1"
+                          << QStringList{"OpenFXT1|&New FXT|0", "OpenFXT2|&Open FXT|1",
+                                         "SaveFXT1|&Save FXT|2",  "N1|-",
+                                         "SaveFXTAs1|S&ave FXT As ...|-1",
+                                         "N2|-",                  "Exit1|&Exit|-1"};
+    QTest::newRow("Help") << "Help1" << QStringList{"Info1|&About Glossmere|5"};
+}
+
+void TestMainForm::menuItems()
+{
+    QFETCH(QString, menu);
+    QFETCH(QStringList, items);
+    startWindow();
+    const auto *popup = m_window->findChild<QMenu *>(menu);
+    QVERIFY(popup);
+    const QList<QAction *> actions = popup->actions();
+    QCOMPARE(actions.size(), items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QStringList item = items[i].split(u'|');
+        const QAction *action = actions[i];
+        QCOMPARE(action->objectName(), item[0]);
+        if (item[1] == QLatin1String("-")) {
+            QVERIFY2(action->isSeparator(), qPrintable(item[0]));
+            continue;
+        }
+        QVERIFY2(!action->isSeparator(), qPrintable(item[0]));
+        QCOMPARE(action->text(), item[1]);
+        QVERIFY(action->isEnabled());
+        const int glyph = item[2].toInt();
+        if (glyph < 0) {
+            QVERIFY2(action->icon().isNull(), qPrintable(item[0]));
+            continue;
+        }
+        QVERIFY2(!action->icon().isNull(), qPrintable(item[0]));
+        QCOMPARE(action->icon().pixmap(16, 16).toImage(),
+                 m_window->ImageList.icon(glyph).pixmap(16, 16).toImage());
+    }
+}
+
+void TestMainForm::toolBarButtons_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("glyph");
+    QTest::newRow("New") << 0 << "ToolButton1" << int(GlyphList::NewGlyph);
+    QTest::newRow("Open") << 1 << "ToolButton2" << int(GlyphList::OpenGlyph);
+    QTest::newRow("Save") << 2 << "ToolButton3" << int(GlyphList::SaveGlyph);
+    QTest::newRow("Add entry") << 4 << "ToolButton5" << int(GlyphList::AddGlyph);
+    QTest::newRow("Delete entry") << 5 << "ToolButton6" << int(GlyphList::DeleteGlyph);
+}
+
+void TestMainForm::toolBarButtons()
+{
+    QFETCH(int, position);
+    QFETCH(QString, name);
+    QFETCH(int, glyph);
+    startWindow();
+    const QList<QAction *> actions = m_window->ToolBar->actions();
+    QCOMPARE(actions.size(), 6);
+    QCOMPARE(actions[3]->objectName(), QStringLiteral("ToolButton4"));
+    QAction *action = actions[position];
+    QCOMPARE(action->objectName(), name);
+    QVERIFY(action->text().isEmpty());
+    QVERIFY(action->toolTip().isEmpty()); // it would default to the text
+    QVERIFY(action->statusTip().isEmpty());
+
+    auto *button = qobject_cast<QToolButton *>(m_window->ToolBar->widgetForAction(action));
+    QVERIFY(button);
+    QVERIFY(button->isVisible());
+    QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    QVERIFY(button->toolTip().isEmpty());
+    QVERIFY(button->text().isEmpty());
+
+    // The glyph is the one of the list, and each button has its own.
+    const QImage shown = action->icon().pixmap(16, 16).toImage();
+    QVERIFY(!shown.isNull());
+    QCOMPARE(shown, m_window->ImageList.icon(glyph).pixmap(16, 16).toImage());
+    for (int other = 0; other < GlyphList::GlyphCount; ++other) {
+        if (other != glyph)
+            QVERIFY(shown != m_window->ImageList.icon(other).pixmap(16, 16).toImage());
+    }
+}
+
+void TestMainForm::toolBarSeparatorIsNoButton()
+{
+    startWindow();
+    QWidget *separator = m_window->ToolBar->widgetForAction(m_window->ToolButton4);
+    QVERIFY(separator);
+    QVERIFY(!qobject_cast<QAbstractButton *>(separator));
+    QVERIFY(separator->isVisible());
+    QCOMPARE(separator->width(), 8);
+    // It lies between Save and Add entry.
+    const int saveRight = m_window->ToolBar->widgetForAction(m_window->ToolButton3)->geometry().right();
+    const int addLeft = m_window->ToolBar->widgetForAction(m_window->ToolButton5)->geometry().left();
+    QVERIFY(separator->geometry().left() > saveRight);
+    QVERIFY(separator->geometry().right() < addLeft);
+    // A click on it runs nothing.
+    QTest::mouseClick(separator, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(m_dialogs->log.isEmpty());
+    QVERIFY(m_window->table().isEmpty());
+    QVERIFY(!m_window->isModified());
+}
+
+void TestMainForm::statusBarNeverShowsAMessage()
+{
+    startWindow();
+    for (QWidget *receiver : {static_cast<QWidget *>(m_window->Content), static_cast<QWidget *>(m_window->ToolBar),
+                              static_cast<QWidget *>(m_window.get())}) {
+        QStatusTipEvent tip(QStringLiteral("a status tip"));
+        QApplication::sendEvent(receiver, &tip);
+        QCOMPARE(m_window->StatusBar1->currentMessage(), QString());
+    }
+    for (const QAction *action : m_window->findChildren<QAction *>())
+        QVERIFY2(action->statusTip().isEmpty(), qPrintable(action->objectName()));
+}
+
+void TestMainForm::fileMenuAccessLetters_data()
+{
+    QTest::addColumn<char>("letter");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<QString>("entries");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("open");
+    const QByteArray ab = "A 1\nB 2\n";
+    QTest::newRow("N: New") << 'n' << QStringList{} << "" << ab << true;
+    QTest::newRow("O: Open") << 'o' << QStringList{"open dialog"} << "A=1|B=2" << ab << true;
+    QTest::newRow("S: Save") << 's' << QStringList{} << "A=1|B=2" << header + "A 1\r\nB 2\r\n" << true;
+    QTest::newRow("A: Save As") << 'a' << QStringList{"save dialog"} << "A=1|B=2" << ab << true;
+    QTest::newRow("E: Exit") << 'e' << QStringList{} << "A=1|B=2" << ab << false;
+}
+
+// Alt+F opens the File menu; each item's letter runs its command.
+void TestMainForm::fileMenuAccessLetters()
+{
+    QFETCH(char, letter);
+    QFETCH(QStringList, log);
+    QFETCH(QString, entries);
+    QFETCH(QByteArray, file);
+    QFETCH(bool, open);
+    createFiles(m_folder->path(), Files{{"doc.fxt", "A 1\nB 2\n"}});
+    startWindow();
+    m_dialogs->openAnswers.enqueue(m_folder->filePath(QStringLiteral("doc.fxt")));
+    m_window->ToolButton2Click();
+    m_dialogs->log.clear();
+
+    QTest::keyClick(m_window.get(), Qt::Key_F, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::activePopupWidget(), m_window->File1);
+    QTest::keyClick(m_window->File1, letter);
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    QCOMPARE(m_dialogs->log, log);
+    QCOMPARE(entriesText(m_window->table()), entries);
+    QCOMPARE(described(filesIn(m_folder->path())), described(Files{{"doc.fxt", file}}));
+    QCOMPARE(m_window->isVisible(), open);
+}
+
+// ---- commands ---------------------------------------------------------------
+
+void TestMainForm::commands_data()
+{
+    QTest::addColumn<Scenario>("scenario");
+    auto add = [](const char *name, const Scenario &scenario) { QTest::newRow(name) << scenario; };
+
+    const QByteArray ab = "A 1\nB 2\n";
+    const Files doc{{"doc.fxt", ab}};
+    const QString docName = QStringLiteral("$/doc.fxt");
+    const QString gone = QStringLiteral("$/gone/doc.fxt"); // in a folder that does not exist
+    const Files dup{{"dup.fxt", "A 1\nB 2\na 3\nC 4\n"}};
+    const Files other{{"other.fxt", "X 9\n"}};
+    const Files docAndOther{{"doc.fxt", ab}, {"other.fxt", "X 9\n"}};
+    const Files oldNotes{{"notes.fxt", "OLD 1\n"}};
+
+    // New
+    add("New: unmodified clears at once",
+        {.before = doc, .answers = {"open:$/doc.fxt"}, .script = "Open New", .log = {"open dialog"}});
+    add("New: modified asks, No discards",
+        {.before = doc, .answers = {"open:$/doc.fxt", "ask:no"}, .script = "Open click:2,1 New",
+         .log = {"open dialog", "ask"}});
+    add("New: Yes saves the named document first",
+        {.before = doc, .answers = {"open:$/doc.fxt", "ask:yes"}, .script = "Open click:2,1 type:x New",
+         .log = {"open dialog", "ask"}, .after = Files{{"doc.fxt", header + "A 1\r\nB x\r\n"}}});
+    add("New: Yes on an untitled document runs Save As",
+        {.answers = {"ask:yes", "save:$/new.txt"}, .script = "click:1,0 type:K1 New",
+         .log = {"ask", "save dialog"}, .after = Files{{"new.fxt", header + "K1 \r\n"}}});
+    add("New: Yes, Save As cancelled: New does not go on",
+        {.answers = {"ask:yes", "save:cancel"}, .script = "click:1,0 type:K1 New", .log = {"ask", "save dialog"},
+         .modified = true, .entries = "K1="});
+    add("New: Yes, Save As not allowed to replace: New does not go on",
+        {.before = oldNotes, .answers = {"ask:yes", "save:$/notes", "replace:no"}, .script = "click:1,0 type:K1 New",
+         .log = {"ask", "save dialog", "replace? $/notes.fxt"}, .modified = true, .entries = "K1="});
+    add("New: Yes, the save fails: New does not go on",
+        {.answers = {"open:" + gone, "ask:yes"}, .script = "Open click:1,0 type:K1 New",
+         .log = {"open dialog", "raised: " + cannotOpen(gone), "ask", "raised: " + cannotCreate(gone)},
+         .fileName = gone, .modified = true, .entries = "K1="});
+
+    // Open
+    add("Open reads the file and takes the name as chosen",
+        {.before = Files{{"doc.fxt", "; a comment\r\n\r\nA 1\nB two words\n"}}, .answers = {"open:$/doc.fxt"},
+         .script = "Open", .log = {"open dialog"}, .fileName = docName, .entries = "A=1|B=two words"});
+    add("Open: the dialog cancelled changes nothing",
+        {.before = doc, .answers = {"open:$/doc.fxt", "ask:no", "open:cancel"}, .script = "Open click:2,1 Open",
+         .log = {"open dialog", "ask", "open dialog"}, .fileName = docName, .modified = true, .entries = "A=1|B=2"});
+    add("Open: Yes saves first, then reads the other file",
+        {.before = docAndOther, .answers = {"open:$/doc.fxt", "ask:yes", "open:$/other.fxt"},
+         .script = "Open click:2,1 type:x Open", .log = {"open dialog", "ask", "open dialog"},
+         .fileName = "$/other.fxt", .entries = "X=9",
+         .after = Files{{"doc.fxt", header + "A 1\r\nB x\r\n"}, {"other.fxt", "X 9\n"}}});
+    add("Open: No discards, then reads the other file",
+        {.before = docAndOther, .answers = {"open:$/doc.fxt", "ask:no", "open:$/other.fxt"},
+         .script = "Open click:2,1 type:x Open", .log = {"open dialog", "ask", "open dialog"},
+         .fileName = "$/other.fxt", .entries = "X=9"});
+    add("Open: Yes, Save As cancelled: no open dialog",
+        {.before = other, .answers = {"ask:yes", "save:cancel"},
+         .script = "click:1,0 type:K1 Open", .log = {"ask", "save dialog"}, .modified = true,
+         .entries = "K1="});
+    add("Open: a file without the .fxt extension is saved back under its name",
+        {.before = Files{{"notes.txt", "A 1\n"}}, .answers = {"open:$/notes.txt"}, .script = "Open type:z Save",
+         .log = {"open dialog"}, .fileName = "$/notes.txt", .entries = "A=z",
+         .after = Files{{"notes.txt", header + "A z\r\n"}}});
+    add("Open: a missing file keeps its name as chosen, and Save creates it",
+        {.answers = {"open:$/draft"}, .script = "Open Save", .log = {"open dialog", "raised: " + cannotOpen("$/draft")},
+         .fileName = "$/draft", .after = Files{{"draft", header}}});
+    add("Open: a duplicate key ends the read, the document becomes untitled",
+        {.before = dup, .answers = {"open:$/dup.fxt", "save:cancel"}, .script = "Open Save",
+         .log = {"open dialog", "raised: " + duplicateKey("a"), "save dialog"}, .entries = "A=1|B=2"});
+    add("Open: a NUL byte ends the read, Save does not overwrite without asking",
+        {.before = Files{{"nul.fxt", QByteArray("A 1\nB 2\0C 3\n", 12)}},
+         .answers = {"open:$/nul.fxt", "save:$/nul.fxt", "replace:no"}, .script = "Open Save",
+         .log = {"open dialog",
+                 "raised: File \"$/nul.fxt\" contains a NUL byte; the lines after it were not read",
+                 "save dialog", "replace? $/nul.fxt"},
+         .entries = "A=1|B=2"});
+    add("Open: a folder cannot be opened and is no name to save to",
+        {.before = Files{{"sub.fxt/", {}}}, .answers = {"open:$/sub.fxt"}, .script = "Open",
+         .log = {"open dialog", "raised: Cannot open file \"$/sub.fxt\". Is a directory"}});
+    add("Open from the menu reports a missing file with a full stop",
+        {.answers = {"open:$/draft"}, .script = "trigger:OpenFXT2",
+         .log = {"open dialog", "error: " + cannotOpen("$/draft") + "."}, .fileName = "$/draft"});
+    add("Open from the toolbar reports a duplicate key",
+        {.before = dup, .answers = {"open:$/dup.fxt"}, .script = "press:ToolButton2",
+         .log = {"open dialog", "error: " + duplicateKey("a") + "."}, .entries = "A=1|B=2"});
+
+    // Save
+    add("Save of an untitled document runs Save As",
+        {.answers = {"save:$/out"}, .script = "click:1,0 type:K1 Save", .log = {"save dialog"},
+         .fileName = "$/out.fxt", .entries = "K1=", .after = Files{{"out.fxt", header + "K1 \r\n"}}});
+    add("Save writes the header and CRLF lines, the bytes as read",
+        {.before = Files{{"doc.fxt", "A 1\nK\xC9 \x80 \xE9\n"}}, .answers = {"open:$/doc.fxt"}, .script = "Open Save",
+         .log = {"open dialog"}, .fileName = docName,
+         .entries = QStringLiteral("A=1|K\u00c9=\u20ac \u00e9"),
+         .after = Files{{"doc.fxt", header + "A 1\r\nK\xC9 \x80 \xE9\r\n"}}});
+    add("Save of a named document asks nothing",
+        {.before = doc, .answers = {"open:$/doc.fxt"}, .script = "Open click:2,1 type:x Save",
+         .log = {"open dialog"}, .fileName = docName, .entries = "A=1|B=x",
+         .after = Files{{"doc.fxt", header + "A 1\r\nB x\r\n"}}});
+    add("Save leaves out entries without a key",
+        {.before = doc, .answers = {"open:$/doc.fxt"}, .script = "Open Add Save", .log = {"open dialog"},
+         .fileName = docName, .entries = "A=1|B=2|=", .after = Files{{"doc.fxt", header + "A 1\r\nB 2\r\n"}}});
+    add("Save: a failing write keeps the modified flag",
+        {.answers = {"open:" + gone}, .script = "Open click:1,0 type:K1 Save",
+         .log = {"open dialog", "raised: " + cannotOpen(gone), "raised: " + cannotCreate(gone)},
+         .fileName = gone, .modified = true, .entries = "K1="});
+    add("Save from the toolbar reports a failing write",
+        {.answers = {"open:" + gone}, .script = "Open click:1,0 type:K1 press:ToolButton3",
+         .log = {"open dialog", "raised: " + cannotOpen(gone), "error: " + cannotCreate(gone) + "."},
+         .fileName = gone, .modified = true, .entries = "K1="});
+
+    // Save As
+    add("Save As: an existing .fxt file is asked about; No writes nothing",
+        {.before = oldNotes, .answers = {"save:$/notes.txt", "replace:no"}, .script = "click:1,0 type:K1 SaveAs",
+         .log = {"save dialog", "replace? $/notes.fxt"}, .modified = true, .entries = "K1="});
+    add("Save As: Yes replaces the file",
+        {.before = oldNotes, .answers = {"save:$/notes.txt", "replace:yes"}, .script = "click:1,0 type:K1 SaveAs",
+         .log = {"save dialog", "replace? $/notes.fxt"}, .fileName = "$/notes.fxt", .entries = "K1=",
+         .after = Files{{"notes.fxt", header + "K1 \r\n"}}});
+    add("Save As: No keeps the old name",
+        {.before = docAndOther, .answers = {"open:$/doc.fxt", "save:$/other", "replace:no"},
+         .script = "Open click:2,1 SaveAs", .log = {"open dialog", "save dialog", "replace? $/other.fxt"},
+         .fileName = docName, .modified = true, .entries = "A=1|B=2"});
+    add("Save As: the file chosen is not asked about when its name changes",
+        {.before = Files{{"notes.txt", "KEEP 1\n"}}, .answers = {"save:$/notes.txt"},
+         .script = "click:1,0 type:K1 SaveAs", .log = {"save dialog"}, .fileName = "$/notes.fxt", .entries = "K1=",
+         .after = Files{{"notes.txt", "KEEP 1\n"}, {"notes.fxt", header + "K1 \r\n"}}});
+    add("Save As into a missing folder: reported, the flag stays",
+        {.answers = {"save:$/gone/notes"}, .script = "click:1,0 type:K1 SaveAs",
+         .log = {"save dialog", "raised: " + cannotCreate("$/gone/notes.fxt")}, .fileName = "$/gone/notes.fxt",
+         .modified = true, .entries = "K1="});
+    add("Save As: cancelled",
+        {.answers = {"save:cancel"}, .script = "click:1,0 type:K1 SaveAs", .log = {"save dialog"}, .modified = true,
+         .entries = "K1="});
+    add("Save As of a named document writes the new file and leaves the old one",
+        {.before = doc, .answers = {"open:$/doc.fxt", "save:$/copy"}, .script = "Open click:2,1 type:x SaveAs",
+         .log = {"open dialog", "save dialog"}, .fileName = "$/copy.fxt", .entries = "A=1|B=x",
+         .after = Files{{"doc.fxt", ab}, {"copy.fxt", header + "A 1\r\nB x\r\n"}}});
+
+    // Add entry, Delete entry
+    add("Add appends a blank entry, the flag stays",
+        {.before = doc, .answers = {"open:$/doc.fxt"}, .script = "Open Add", .log = {"open dialog"},
+         .fileName = docName, .entries = "A=1|B=2|="});
+    add("Add on a blank current entry adds no other",
+        {.script = "Add Add", .entries = "="});
+    add("Delete removes the current row and sets the flag",
+        {.before = doc, .answers = {"open:$/doc.fxt"}, .script = "Open Delete", .log = {"open dialog"},
+         .fileName = docName, .modified = true, .entries = "B=2"});
+    add("Delete removes the row clicked",
+        {.before = Files{{"doc.fxt", "A 1\nB 2\nC 3\n"}}, .answers = {"open:$/doc.fxt"},
+         .script = "Open click:2,0 Delete", .log = {"open dialog"}, .fileName = docName, .modified = true,
+         .entries = "A=1|C=3"});
+    add("Delete of a blank entry leaves the flag",
+        {.script = "Add Delete"});
+    add("Delete on an empty table",
+        {.script = "Delete", .log = {"raised: List index out of bounds (0)"}});
+    add("Delete from the toolbar on an empty table: no full stop after the bracket",
+        {.script = "press:ToolButton6", .log = {"error: List index out of bounds (0)"}});
+
+    // Exit
+    add("Exit of an unmodified document closes at once", {.script = "Exit", .open = false});
+    add("Exit after Add asks nothing",
+        {.before = doc, .answers = {"open:$/doc.fxt"}, .script = "Open Add Exit", .log = {"open dialog"},
+         .fileName = docName, .entries = "A=1|B=2|=", .open = false});
+    add("Exit after a click on another cell asks",
+        {.before = doc, .answers = {"open:$/doc.fxt", "ask:no"}, .script = "Open Add click:2,0 Exit",
+         .log = {"open dialog", "ask"}, .fileName = docName, .modified = true, .entries = "A=1|B=2|=",
+         .open = false});
+    add("Exit after typing asks",
+        {.answers = {"ask:no"}, .script = "type:hello Exit", .log = {"ask"}, .modified = true, .entries = "=hello",
+         .open = false});
+    add("Exit: Yes saves, then the window closes",
+        {.before = doc, .answers = {"open:$/doc.fxt", "ask:yes"}, .script = "Open click:2,1 type:x Exit",
+         .log = {"open dialog", "ask"}, .fileName = docName, .entries = "A=1|B=x",
+         .after = Files{{"doc.fxt", header + "A 1\r\nB x\r\n"}}, .open = false});
+    add("Exit: Yes, Save As cancelled: the window stays",
+        {.answers = {"ask:yes", "save:cancel"}, .script = "click:1,0 type:K1 Exit", .log = {"ask", "save dialog"},
+         .modified = true, .entries = "K1="});
+    add("Exit: Yes, Save As not allowed to replace: the window stays",
+        {.before = oldNotes, .answers = {"ask:yes", "save:$/notes", "replace:no"}, .script = "click:1,0 type:K1 Exit",
+         .log = {"ask", "save dialog", "replace? $/notes.fxt"}, .modified = true, .entries = "K1="});
+    add("Exit from the menu: Yes, the save fails: reported, the window stays",
+        {.answers = {"open:" + gone, "ask:yes"}, .script = "Open click:1,0 type:K1 trigger:Exit1",
+         .log = {"open dialog", "raised: " + cannotOpen(gone), "ask", "error: " + cannotCreate(gone) + "."},
+         .fileName = gone, .modified = true, .entries = "K1="});
+
+    // Closing the window
+    add("Close of an unmodified document", {.script = "Close", .open = false});
+    add("Close asks like Exit; No closes",
+        {.answers = {"ask:no"}, .script = "click:1,0 type:K1 Close", .log = {"ask"}, .modified = true,
+         .entries = "K1=", .open = false});
+    add("Close: Yes saves, then the window closes",
+        {.answers = {"ask:yes", "save:$/out"}, .script = "click:1,0 type:K1 Close", .log = {"ask", "save dialog"},
+         .fileName = "$/out.fxt", .entries = "K1=", .after = Files{{"out.fxt", header + "K1 \r\n"}},
+         .open = false});
+    add("Close: Yes, Save As cancelled: the window stays",
+        {.answers = {"ask:yes", "save:cancel"}, .script = "click:1,0 type:K1 Close", .log = {"ask", "save dialog"},
+         .modified = true, .entries = "K1="});
+    add("Close: Yes, the save fails: reported, the window stays",
+        {.answers = {"open:" + gone, "ask:yes"}, .script = "Open click:1,0 type:K1 Close",
+         .log = {"open dialog", "raised: " + cannotOpen(gone), "ask", "error: " + cannotCreate(gone) + "."},
+         .fileName = gone, .modified = true, .entries = "K1="});
+    add("Close again after a refused close asks again",
+        {.answers = {"ask:yes", "save:cancel", "ask:no"}, .script = "click:1,0 type:K1 Close Close",
+         .log = {"ask", "save dialog", "ask"}, .modified = true, .entries = "K1=", .open = false});
+
+    // The grid's clicks and typing
+    add("a click on the current cell leaves the flag",
+        {.before = doc, .answers = {"open:$/doc.fxt"}, .script = "Open click:1,1", .log = {"open dialog"},
+         .fileName = docName, .entries = "A=1|B=2"});
+    add("a click on another cell sets the flag",
+        {.before = doc, .answers = {"open:$/doc.fxt"}, .script = "Open click:2,1", .log = {"open dialog"},
+         .fileName = docName, .modified = true, .entries = "A=1|B=2"});
+    add("typing sets the flag",
+        {.before = doc, .answers = {"open:$/doc.fxt"}, .script = "Open type:x", .log = {"open dialog"},
+         .fileName = docName, .modified = true, .entries = "A=x|B=2"});
+    add("Save sees the key being typed",
+        {.before = doc, .answers = {"open:$/doc.fxt"}, .script = "Open click:2,0 type:Q Save", .log = {"open dialog"},
+         .fileName = docName, .entries = "A=1|Q=2", .after = Files{{"doc.fxt", header + "A 1\r\nQ 2\r\n"}}});
+    add("Save sees the text being typed",
+        {.before = doc, .answers = {"open:$/doc.fxt"}, .script = "Open click:2,1 type:two·words Save",
+         .log = {"open dialog"}, .fileName = docName, .entries = "A=1|B=two words",
+         .after = Files{{"doc.fxt", header + "A 1\r\nB two words\r\n"}}});
+
+    // Each control runs its command: a named, modified document on row 2.
+    const QString start = QStringLiteral("Open click:2,1 ");
+    add("control OpenFXT1 (New)",
+        {.before = doc, .answers = {"open:$/doc.fxt", "ask:no"}, .script = start + "trigger:OpenFXT1",
+         .log = {"open dialog", "ask"}});
+    add("control ToolButton1 (New)",
+        {.before = doc, .answers = {"open:$/doc.fxt", "ask:no"}, .script = start + "press:ToolButton1",
+         .log = {"open dialog", "ask"}});
+    add("control OpenFXT2 (Open)",
+        {.before = doc, .answers = {"open:$/doc.fxt", "ask:no", "open:cancel"}, .script = start + "trigger:OpenFXT2",
+         .log = {"open dialog", "ask", "open dialog"}, .fileName = docName, .modified = true, .entries = "A=1|B=2"});
+    add("control ToolButton2 (Open)",
+        {.before = doc, .answers = {"open:$/doc.fxt", "ask:no", "open:cancel"}, .script = start + "press:ToolButton2",
+         .log = {"open dialog", "ask", "open dialog"}, .fileName = docName, .modified = true, .entries = "A=1|B=2"});
+    add("control SaveFXT1 (Save)",
+        {.before = doc, .answers = {"open:$/doc.fxt"}, .script = start + "trigger:SaveFXT1", .log = {"open dialog"},
+         .fileName = docName, .entries = "A=1|B=2", .after = Files{{"doc.fxt", header + "A 1\r\nB 2\r\n"}}});
+    add("control ToolButton3 (Save)",
+        {.before = doc, .answers = {"open:$/doc.fxt"}, .script = start + "press:ToolButton3", .log = {"open dialog"},
+         .fileName = docName, .entries = "A=1|B=2", .after = Files{{"doc.fxt", header + "A 1\r\nB 2\r\n"}}});
+    add("control SaveFXTAs1 (Save As)",
+        {.before = doc, .answers = {"open:$/doc.fxt", "save:$/copy"}, .script = start + "trigger:SaveFXTAs1",
+         .log = {"open dialog", "save dialog"}, .fileName = "$/copy.fxt", .entries = "A=1|B=2",
+         .after = Files{{"doc.fxt", ab}, {"copy.fxt", header + "A 1\r\nB 2\r\n"}}});
+    add("control ToolButton5 (Add entry)",
+        {.before = doc, .answers = {"open:$/doc.fxt"}, .script = start + "press:ToolButton5", .log = {"open dialog"},
+         .fileName = docName, .modified = true, .entries = "A=1|B=2|="});
+    add("control ToolButton6 (Delete entry)",
+        {.before = doc, .answers = {"open:$/doc.fxt"}, .script = start + "press:ToolButton6", .log = {"open dialog"},
+         .fileName = docName, .modified = true, .entries = "A=1"});
+    add("control Exit1 (Exit)",
+        {.before = doc, .answers = {"open:$/doc.fxt", "ask:no"}, .script = start + "trigger:Exit1",
+         .log = {"open dialog", "ask"}, .fileName = docName, .modified = true, .entries = "A=1|B=2", .open = false});
+}
+
+void TestMainForm::commands()
+{
+    QFETCH(Scenario, scenario);
+    createFiles(m_folder->path(), scenario.before);
+    startWindow();
+    queueAnswers(scenario.answers);
+    if (QTest::currentTestFailed())
+        return;
+    for (const QString &step : scenario.script.split(u' ', Qt::SkipEmptyParts)) {
+        act(step);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QCoreApplication::processEvents();
+
+    QCOMPARE(m_dialogs->log, inFolder(scenario.log));
+    QCOMPARE(m_window->fileName(), inFolder(scenario.fileName));
+    QCOMPARE(m_window->isModified(), scenario.modified);
+    QCOMPARE(entriesText(m_window->table()), scenario.entries);
+    QCOMPARE(described(filesIn(m_folder->path())), described(scenario.after.value_or(scenario.before)));
+    QCOMPARE(m_window->isVisible(), scenario.open);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Glossmere"));
+    // Every answer was asked for: the scenario ran as written.
+    QVERIFY(m_dialogs->saveChangesAnswers.isEmpty());
+    QVERIFY(m_dialogs->openAnswers.isEmpty());
+    QVERIFY(m_dialogs->saveAnswers.isEmpty());
+    QVERIFY(m_dialogs->replaceAnswers.isEmpty());
+}
+
+void TestMainForm::saveAsGivesTheFxtExtension_data()
+{
+    QTest::addColumn<QString>("chosen");   // relative to the folder
+    QTest::addColumn<QString>("written");
+    QTest::newRow("extension replaced") << "notes.txt" << "notes.fxt";
+    QTest::newRow("extension added") << "notes" << "notes.fxt";
+    QTest::newRow("only the last extension") << "a.b.txt" << "a.b.fxt";
+    QTest::newRow("a dot in the folder name") << "my.dir/notes" << "my.dir/notes.fxt";
+    QTest::newRow("the .fxt extension kept") << "notes.fxt" << "notes.fxt";
+    QTest::newRow("a name ending in a dot") << "notes." << "notes.fxt";
+}
+
+void TestMainForm::saveAsGivesTheFxtExtension()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("my.dir")));
+    startWindow();
+    m_window->table().append(QByteArray("K"), QByteArray("v"));
+    m_dialogs->saveAnswers.enqueue(m_folder->filePath(chosen));
+    QVERIFY(m_window->SaveFXTAs1Click());
+    QCOMPARE(m_dialogs->log, QStringList{QStringLiteral("save dialog")});
+    QCOMPARE(m_window->fileName(), m_folder->filePath(written));
+    QCOMPARE(described(filesIn(m_folder->path())), described(Files{{"my.dir/", {}}, {written, header + "K v\r\n"}}));
+}
+
+// ---- start-up ---------------------------------------------------------------
+
+void TestMainForm::startUpOpen_data()
+{
+    QTest::addColumn<Files>("before");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("entries");
+
+    const Files doc{{"doc.fxt", "A 1\nB 2\n"}};
+    QTest::newRow("no argument: untitled and empty") << doc << QStringList{"glossmere"} << QStringList{} << ""
+                                                     << "";
+    QTest::newRow("an empty argument opens nothing")
+        << doc << QStringList{"glossmere", ""} << QStringList{} << "" << "";
+    QTest::newRow("the file named is opened without the dialog")
+        << doc << QStringList{"glossmere", "$/doc.fxt"} << QStringList{} << "$/doc.fxt" << "A=1|B=2";
+    QTest::newRow("only the first argument is opened")
+        << Files{{"doc.fxt", "A 1\nB 2\n"}, {"other.fxt", "X 9\n"}}
+        << QStringList{"glossmere", "$/other.fxt", "$/doc.fxt"} << QStringList{} << "$/other.fxt" << "X=9";
+    QTest::newRow("a missing file is reported and its name kept")
+        << Files{} << QStringList{"glossmere", "$/missing.fxt"}
+        << QStringList{"error: " + cannotOpen("$/missing.fxt") + "."} << "$/missing.fxt" << "";
+    QTest::newRow("a file with a duplicate key: what was read, untitled")
+        << Files{{"dup.fxt", "A 1\nB 2\nb 3\n"}} << QStringList{"glossmere", "$/dup.fxt"}
+        << QStringList{"error: " + duplicateKey("b") + "."} << "" << "A=1|B=2";
+}
+
+void TestMainForm::startUpOpen()
+{
+    QFETCH(Files, before);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, log);
+    QFETCH(QString, fileName);
+    QFETCH(QString, entries);
+    createFiles(m_folder->path(), before);
+
+    m_window = std::make_unique<TfrmMainForm>(*m_dialogs, inFolder(arguments));
+    // The Open button's tag while the table changes: 1 during the start-up open.
+    QList<int> tagsWhileReading;
+    connect(&m_window->table(), &QAbstractItemModel::modelReset, this,
+            [&] { tagsWhileReading.append(m_window->ToolButton2->data().toInt()); });
+    int registrations = 0;
+    m_window->setFileTypeRegistration([&] {
+        ++registrations;
+        QVERIFY(m_window->table().isEmpty()); // before the open
+        QVERIFY(tagsWhileReading.isEmpty());
+    });
+    m_window->FormCreate();
+
+    QCOMPARE(registrations, 1);
+    QCOMPARE(m_dialogs->log, inFolder(log));
+    QCOMPARE(m_window->fileName(), inFolder(fileName));
+    QCOMPARE(entriesText(m_window->table()), entries);
+    QVERIFY(!m_window->isModified());
+    QCOMPARE(m_window->ToolButton2->data().toInt(), 0);
+    const bool opened = !arguments.value(1).isEmpty();
+    QCOMPARE(tagsWhileReading.isEmpty(), !opened);
+    for (int tag : tagsWhileReading)
+        QCOMPARE(tag, 1);
+    // One grid row an entry; an empty table shows one blank row.
+    QCOMPARE(m_window->Content->model()->rowCount(), std::max<int>(1, int(m_window->table().entryCount())));
+
+    // Afterwards Open asks for a file as usual.
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_dialogs->log.clear();
+    QTest::mouseClick(m_window->ToolBar->widgetForAction(m_window->ToolButton2), Qt::LeftButton);
+    QCOMPARE(m_dialogs->log, QStringList{QStringLiteral("open dialog")});
+    QCOMPARE(m_window->fileName(), inFolder(fileName));
+    QCOMPARE(entriesText(m_window->table()), entries);
+}
+
+// ---- About ------------------------------------------------------------------
+
+void TestMainForm::aboutIsShownModally_data()
+{
+    QTest::addColumn<bool>("fromMenu");
+    QTest::newRow("Info1Click") << false;
+    QTest::newRow("the Help menu item") << true;
+}
+
+void TestMainForm::aboutIsShownModally()
+{
+    QFETCH(bool, fromMenu);
+    startWindow();
+    QDialog about(m_window.get());
+    m_window->setAboutForm(&about);
+    bool shown = false;
+    bool modal = false;
+    QTimer::singleShot(0, &about, [&] {
+        shown = about.isVisible();
+        modal = QApplication::activeModalWidget() == &about;
+        about.reject();
+    });
+    if (fromMenu)
+        m_window->Info1->trigger();
+    else
+        m_window->Info1Click();
+    QVERIFY(shown);
+    QVERIFY(modal);
+    QVERIFY(!about.isVisible());
+    QVERIFY(m_window->isVisible());
+    QVERIFY(m_dialogs->log.isEmpty());
+}
+
+void TestMainForm::aboutWithoutAnAboutWindowDoesNothing()
+{
+    startWindow();
+    m_window->Info1->trigger();
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QVERIFY(m_dialogs->log.isEmpty());
+}
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"

@@ -25,11 +25,16 @@ glossmere_install_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What building the editor takes.
-GLOSSMERE_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libgl-dev)
+# What building the editor takes; libfccp-dev is the CSV parser of fxt.
+GLOSSMERE_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libgl-dev libfccp-dev)
 # What the tests take besides: chattr for the file-fault tests, clang with
-# its libFuzzer runtime for the fuzz run.
-GLOSSMERE_TEST_PACKAGES=(e2fsprogs clang libclang-rt-14-dev)
+# its libFuzzer runtime for the fuzz run; the desktop's MIME and desktop-entry
+# tools and GIO for the registration tests; mingw-w64 and Wine for the
+# Windows registration test; dpkg-shlibdeps and file for the package test.
+GLOSSMERE_TEST_PACKAGES=(e2fsprogs clang libclang-rt-14-dev
+    shared-mime-info desktop-file-utils xdg-utils libglib2.0-bin
+    g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine64
+    dpkg-dev file)
 
 glossmere_build() {
     local build_dir=$1

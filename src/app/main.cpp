@@ -1,6 +1,8 @@
 #include "aboutform.h"
+#include "filetyperegistration.h"
 #include "glyphlist.h"
 #include "mainform.h"
+#include "programstart.h"
 #include "widgetdialogs.h"
 
 #include <QApplication>
@@ -17,8 +19,15 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(GlyphList::programIcon());
 
     WidgetDialogs dialogs;
-    TfrmMainForm frmMainForm(dialogs, QApplication::arguments());
+    TfrmMainForm frmMainForm(dialogs, ProgramStart::arguments());
     dialogs.setParentWindow(&frmMainForm);
+    // The program opens ".fxt" files, registered anew at every start; its
+    // result does not matter to the start-up.
+    frmMainForm.setFileTypeRegistration([programPath = ProgramStart::programPath()] {
+        FileTypeRegistration::registerFileType(
+            QStringLiteral(".fxt"), QStringLiteral("Fake GXT File"), QStringLiteral("Glossmere"),
+            programPath, QStringLiteral("%1"), 1, QStringLiteral("Open"));
+    });
     frmMainForm.FormCreate();
 
     TfrmAboutForm frmAboutForm(&frmMainForm);

@@ -11,6 +11,31 @@ QString unencodable(QStringView text)
     return at < 0 ? QString() : DocumentError::unencodableCharacter(text, at).message();
 }
 
+// The key's part of EntryRules::entryProblem(): the line "key text" is
+// read back trimmed of codes up to 32 at both ends, split at its first
+// blank, the key cut at its first "=".
+QString keyLineProblem(QStringView key, bool textIsEmpty)
+{
+    if (key.isEmpty())
+        return QStringLiteral("Key may not be empty: an entry without a key is not saved");
+    if (key.contains(u'='))
+        return QStringLiteral("Key may not contain equals sign (\"=\")");
+    for (QChar c : key) {
+        if (c == u' ' || c == u'\r' || c == u'\n' || c == u'\0')
+            return QStringLiteral("Key may not contain blanks, line breaks or NUL characters");
+    }
+    if (key.startsWith(u'#') || key.startsWith(u';'))
+        return QStringLiteral("Key may not start with \"#\" or \";\": the line would be read as a "
+                              "comment");
+    if (key.front().unicode() <= 32)
+        return QStringLiteral("Key may not start with a control character: reading the file "
+                              "trims it");
+    if (textIsEmpty && key.back().unicode() <= 32)
+        return QStringLiteral("Key may not end with a control character when the text is empty: "
+                              "reading the file trims it");
+    return {};
+}
+
 } // namespace
 
 QString EntryRules::keyProblem(QStringView key)
@@ -37,4 +62,18 @@ QString EntryRules::textProblem(QStringView text)
             return QStringLiteral("Text may not contain line breaks or NUL characters");
     }
     return unencodable(text);
+}
+
+QString EntryRules::entryProblem(QStringView key, QStringView text)
+{
+    if (QString problem = keyLineProblem(key, text.isEmpty()); !problem.isEmpty())
+        return problem;
+    if (QString problem = unencodable(key); !problem.isEmpty())
+        return problem;
+    if (QString problem = textProblem(text); !problem.isEmpty())
+        return problem;
+    if (!text.isEmpty() && text.back().unicode() <= 32)
+        return QStringLiteral("Text may not end with blanks or control characters: reading the "
+                              "file trims them");
+    return {};
 }

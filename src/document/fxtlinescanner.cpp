@@ -1,5 +1,6 @@
 #include "fxtlinescanner.h"
 
+#include <algorithm>
 #include <cstring>
 
 bool FxtLineScanner::next(Line &line)
@@ -28,5 +29,6 @@ bool FxtLineScanner::next(Line &line)
         line.end = m_nextLf;
         m_position = m_nextLf + 1;
     }
+    line.next = std::min(m_position, size);
     return true;
 }

@@ -11,6 +11,7 @@ public:
     {
         qsizetype start = 0;  // offset of the line's first byte
         qsizetype end = 0;    // offset just past its last byte, before the break
+        qsizetype next = 0;   // offset just past the break: the next line's start
         qsizetype number = 0; // from 1
     };
 

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArrayView>
+
+class EntryImporter;
+
+// Reads the rows of CSV or TSV text into an importer, on the CSV parser of
+// libfccp (fast-cpp-csv-parser). The first row names the columns: "key"
+// and "text", in either order; other columns are ignored. Empty lines are
+// skipped; blanks around fields are kept.
+//
+// CSV is read by RFC 4180: fields are separated by commas and may be
+// enclosed in double quotes, a double quote in them written twice. The
+// parser reads a row a line, so a quoted field cannot go on over a line
+// break; no entry can hold one anyway, so such a row is refused. TSV fields
+// are separated by tabs and never quoted.
+class CsvEntryReader
+{
+public:
+    enum Separator
+    {
+        Comma,
+        Tab
+    };
+
+    static void read(QByteArrayView text, Separator separator, EntryImporter &importer);
+};

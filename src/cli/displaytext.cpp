@@ -1,0 +1,61 @@
+#include "displaytext.h"
+
+#include "cp1252.h"
+
+namespace {
+
+void appendEscaped(QString &out, QChar c)
+{
+    const char16_t code = c.unicode();
+    switch (code) {
+    case u'"':
+        out += QLatin1String("\\\"");
+        return;
+    case u'\\':
+        out += QLatin1String("\\\\");
+        return;
+    case u'\t':
+        out += QLatin1String("\\t");
+        return;
+    case u'\r':
+        out += QLatin1String("\\r");
+        return;
+    case u'\n':
+        out += QLatin1String("\\n");
+        return;
+    default:
+        break;
+    }
+    // C0 and C1 controls, and DEL.
+    if (code < 0x20 || (code >= 0x7F && code < 0xA0))
+        out += QStringLiteral("\\x%1").arg(int(code), 2, 16, QLatin1Char('0'));
+    else
+        out += c;
+}
+
+} // namespace
+
+QString DisplayText::quoted(QByteArrayView bytes)
+{
+    return quoted(Cp1252::decode(bytes));
+}
+
+QString DisplayText::quoted(QStringView text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += u'"';
+    for (QChar c : text)
+        appendEscaped(out, c);
+    out += u'"';
+    return out;
+}
+
+QString DisplayText::escaped(QByteArrayView bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (char c : bytes)
+        appendEscaped(out, Cp1252::decodeByte(static_cast<unsigned char>(c)));
+    return out;
+}

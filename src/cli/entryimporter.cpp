@@ -1,0 +1,55 @@
+#include "entryimporter.h"
+
+#include "cp1252.h"
+#include "displaytext.h"
+#include "entryrules.h"
+
+#include <algorithm>
+
+void EntryImporter::add(qsizetype line, const QString &key, const QString &text)
+{
+    if (!acceptable(line, key, text))
+        return;
+    const QByteArray keyBytes = *Cp1252::encode(key);
+    if (!isUnique(line, key, keyBytes))
+        return;
+    m_table.append(keyBytes, *Cp1252::encode(text));
+}
+
+QList<Finding> EntryImporter::findings() const
+{
+    QList<Finding> sorted = m_findings;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Finding &a, const Finding &b) { return a.line < b.line; });
+    return sorted;
+}
+
+bool EntryImporter::acceptable(qsizetype line, const QString &key, const QString &text)
+{
+    const QString problem = EntryRules::entryProblem(key, text);
+    if (!problem.isEmpty())
+        refuse(line, QStringLiteral("the entry %1 cannot be kept: %2")
+                         .arg(DisplayText::quoted(key), problem));
+    return problem.isEmpty();
+}
+
+bool EntryImporter::isUnique(qsizetype line, const QString &key, const QByteArray &bytes)
+{
+    m_keyBytes.push_back(bytes);
+    const qsizetype first = m_keys.add(m_keyBytes.back());
+    if (first < 0) {
+        m_keyLines.push_back(line);
+        return true;
+    }
+    m_keyBytes.pop_back();
+    refuse(line,
+           QStringLiteral("the key %1 is already used on line %2 (keys are unique ignoring case)")
+               .arg(DisplayText::quoted(key),
+                    QString::number(m_keyLines[static_cast<std::size_t>(first)])));
+    return false;
+}
+
+void EntryImporter::refuse(qsizetype line, const QString &message)
+{
+    m_findings.append({line, Finding::Error, message});
+}

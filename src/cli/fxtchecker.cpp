@@ -1,0 +1,232 @@
+#include "fxtchecker.h"
+
+#include "displaytext.h"
+#include "memoryadvice.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr QByteArrayView utf8Bom = "\xEF\xBB\xBF";
+
+// The lines a save starts the file with.
+constexpr QByteArrayView headerLines[] = {FxtFormat::headerLine1, FxtFormat::headerLine2, ""};
+
+bool holdsControl(QByteArrayView key)
+{
+    return std::any_of(key.begin(), key.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 32; });
+}
+
+} // namespace
+
+FxtChecker::FxtChecker(QByteArrayView content) : m_content(content)
+{
+    m_nul = content.indexOf('\0');
+    if (m_nul >= 0)
+        m_content = content.first(m_nul);
+    m_headerLines = countHeaderLines(m_content);
+}
+
+QList<Finding> FxtChecker::run()
+{
+    const auto lines =
+        static_cast<std::size_t>(std::count(m_content.begin(), m_content.end(), '\n'));
+    m_keys.reserve(lines + 1);
+    m_keyLines.reserve(lines + 1);
+    MemoryAdvice::preferHugePages(m_keyLines.data(), m_keyLines.capacity() * sizeof(qsizetype));
+    checkStart();
+    FxtLineScanner scanner(m_content);
+    RawLine raw;
+    while (scanner.next(raw))
+        queueLine(raw);
+    flush();
+    checkNul();
+    return m_findings;
+}
+
+void FxtChecker::checkStart()
+{
+    if (m_headerLines < 3) {
+        add(1, Finding::Warning,
+            QStringLiteral(
+                "the file does not start with the Glossmere header: the next save writes it"));
+    }
+}
+
+void FxtChecker::queueLine(const RawLine &raw)
+{
+    Pending &pending = m_pending[static_cast<std::size_t>(m_pendingCount++)];
+    pending.raw = raw;
+    pending.line = FxtFormat::parse(m_content, raw.start, raw.end);
+    pending.equals = -1;
+    pending.hash = 0;
+    if (pending.line.kind == Line::Entry) {
+        const QByteArrayView key = m_content.sliced(pending.line.keyStart, pending.line.keyLength);
+        pending.equals = key.indexOf('=');
+        const QByteArrayView kept = pending.equals < 0 ? key : key.first(pending.equals);
+        if (!kept.isEmpty()) {
+            pending.hash = KeyPositions::hash(kept);
+            m_keys.prefetch(pending.hash);
+        }
+    }
+    if (m_pendingCount == batchSize)
+        flush();
+}
+
+void FxtChecker::flush()
+{
+    for (int i = 0; i < m_pendingCount; ++i)
+        checkLine(m_pending[static_cast<std::size_t>(i)]);
+    m_pendingCount = 0;
+}
+
+void FxtChecker::checkLine(const Pending &pending)
+{
+    if (pending.line.kind == Line::Entry)
+        checkEntry(pending);
+    else
+        checkDropped(pending.raw, pending.line);
+    checkBreak(pending.raw);
+}
+
+void FxtChecker::checkBreak(const RawLine &raw)
+{
+    const QByteArrayView lineBreak = m_content.sliced(raw.end, raw.next - raw.end);
+    if (lineBreak == FxtFormat::lineBreak)
+        return;
+    const QString fix = QStringLiteral("the next save ends every line with CR LF");
+    if (lineBreak == "\n" && !m_seenLf) {
+        m_seenLf = true;
+        add(raw.number, Finding::Warning, QStringLiteral("the line ends with LF: ") + fix);
+    } else if (lineBreak == "\r" && !m_seenCr) {
+        m_seenCr = true;
+        add(raw.number, Finding::Warning, QStringLiteral("the line ends with CR: ") + fix);
+    } else if (lineBreak.isEmpty() && m_nul < 0) {
+        add(raw.number, Finding::Warning,
+            QStringLiteral("the last line has no line break: the next save ends it with CR LF"));
+    }
+}
+
+void FxtChecker::checkDropped(const RawLine &raw, const Line &line)
+{
+    if (raw.number <= m_headerLines)
+        return;
+    add(raw.number, Finding::Warning,
+        line.kind == Line::Comment ? QStringLiteral("the next save drops this comment")
+                                   : QStringLiteral("the next save drops this empty line"));
+}
+
+qsizetype FxtChecker::countHeaderLines(QByteArrayView content)
+{
+    FxtLineScanner scanner(content);
+    RawLine raw;
+    qsizetype count = 0;
+    while (count < 3 && scanner.next(raw) &&
+           content.sliced(raw.start, raw.end - raw.start) == headerLines[count])
+        ++count;
+    return count;
+}
+
+void FxtChecker::checkEntry(const Pending &pending)
+{
+    ++m_entryCount;
+    const Line &line = pending.line;
+    const qsizetype number = pending.raw.number;
+    const QByteArrayView key = m_content.sliced(line.keyStart, line.keyLength);
+    const QByteArrayView text = m_content.sliced(line.textStart, line.textLength);
+    const qsizetype equals = pending.equals;
+    // The mark's bytes are no blanks: the first line is always an entry.
+    if (number == 1 && m_content.startsWith(utf8Bom)) {
+        add(1, Finding::Warning,
+            QStringLiteral("the file starts with a UTF-8 byte-order mark: it becomes part of the "
+                           "first key, %1")
+                .arg(DisplayText::quoted(key)));
+    }
+    if (equals != 0)
+        checkDuplicate(number, equals < 0 ? key : key.first(equals), pending.hash);
+    checkKey(number, key, equals, text);
+    checkTrimming(pending.raw, line);
+}
+
+void FxtChecker::checkDuplicate(qsizetype number, QByteArrayView key, std::uint32_t hash)
+{
+    const qsizetype first = m_keys.add(key, hash);
+    if (first < 0) {
+        m_keyLines.push_back(number);
+        return;
+    }
+    add(number, Finding::Error,
+        QStringLiteral("the key %1 is already used on line %2 (keys are unique ignoring case)")
+            .arg(DisplayText::quoted(key),
+                 QString::number(m_keyLines[static_cast<std::size_t>(first)])));
+}
+
+void FxtChecker::checkKey(qsizetype number, QByteArrayView key, qsizetype equals,
+                          QByteArrayView text)
+{
+    if (equals == 0) {
+        add(number, Finding::Warning,
+            QStringLiteral(
+                "the key %1 starts with \"=\": the entry has no key, and the next save drops it")
+                .arg(DisplayText::quoted(key)));
+    } else if (equals > 0) {
+        // As the entry table joins them: the rest of the key, "=", the text.
+        const QByteArray joined = key.sliced(equals + 1).toByteArray() + '=' + text.toByteArray();
+        add(number, Finding::Warning,
+            QStringLiteral("the key %1 holds \"=\": it is read as the key %2 with the text %3")
+                .arg(DisplayText::quoted(key), DisplayText::quoted(key.first(equals)),
+                     DisplayText::quoted(joined)));
+    } else if (text.isEmpty()) {
+        add(number, Finding::Warning,
+            QStringLiteral("the text of %1 is empty").arg(DisplayText::quoted(key)));
+    }
+    if (holdsControl(key)) {
+        add(number, Finding::Warning,
+            QStringLiteral("the key %1 holds a control character: only a blank separates the key "
+                           "from the text")
+                .arg(DisplayText::quoted(key)));
+    }
+}
+
+void FxtChecker::checkTrimming(const RawLine &raw, const Line &line)
+{
+    if (line.trimmedStart > raw.start)
+        add(raw.number, Finding::Warning,
+            QStringLiteral("blanks at the start of the line are trimmed"));
+    const qsizetype trimmedEnd = line.trimmedStart + line.trimmedLength;
+    const QByteArrayView tail = m_content.sliced(trimmedEnd, raw.end - trimmedEnd);
+    // "KEY " is how a save writes an empty text: its blank is no loss.
+    if (tail.isEmpty() || (!line.hasBlank && tail == " "))
+        return;
+    QString message = QStringLiteral("blanks at the end of the line are trimmed");
+    if (line.hasBlank) {
+        message += QStringLiteral(": the text is read as %1")
+                       .arg(DisplayText::quoted(m_content.sliced(line.textStart, line.textLength)));
+    }
+    add(raw.number, Finding::Warning, message);
+}
+
+void FxtChecker::checkNul()
+{
+    if (m_nul < 0)
+        return;
+    // The NUL byte's line: the last line of the content before it, unless
+    // that ends with a break (or there is none), then the one after.
+    qsizetype number = 1;
+    FxtLineScanner scanner(m_content);
+    RawLine raw;
+    while (scanner.next(raw))
+        number = raw.next > raw.end ? raw.number + 1 : raw.number;
+    add(number, Finding::Error, QStringLiteral("a NUL byte: the editor reads nothing after it"));
+}
+
+void FxtChecker::add(qsizetype line, Finding::Severity severity, const QString &message)
+{
+    if (severity == Finding::Error) {
+        ++m_errorCount;
+        if (m_stopLine == 0)
+            m_stopLine = line;
+    }
+    m_findings.append({line, severity, message});
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+
+class EntryImporter;
+class QJsonValue;
+
+// Reads JSON text, an array of objects with the strings "key" and "text"
+// (other members are ignored), into an importer, on QJsonDocument.
+class JsonEntryReader
+{
+public:
+    static void read(const QByteArray &text, EntryImporter &importer);
+
+private:
+    static void readEntry(const QJsonValue &value, qsizetype line, EntryImporter &importer);
+};

@@ -1,0 +1,14 @@
+#include "console.h"
+#include "fxttool.h"
+
+#include <QCoreApplication>
+
+// fxt: the command-line tool on the document core (see FxtTool).
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("fxt"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(GLOSSMERE_VERSION));
+    Console console;
+    return FxtTool(console).run(QCoreApplication::arguments().mid(1));
+}

@@ -1,0 +1,6 @@
+#include "plural.h"
+
+QString Plural::count(qsizetype n, const char *one, const char *many)
+{
+    return QString::number(n) + u' ' + QLatin1String(n == 1 ? one : many);
+}

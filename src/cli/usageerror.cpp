@@ -1,0 +1,6 @@
+#include "usageerror.h"
+
+UsageError::UsageError(const QString &message, const QString &command)
+    : std::runtime_error(message.toStdString()), m_message(message), m_command(command)
+{
+}

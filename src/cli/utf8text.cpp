@@ -1,0 +1,13 @@
+#include "utf8text.h"
+
+#include <QStringDecoder>
+
+std::optional<QString> Utf8Text::decode(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}

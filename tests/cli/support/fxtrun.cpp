@@ -1,0 +1,68 @@
+#include "support/fxtrun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+const QByteArray fxtHeader = "# Created with Glossmere 0.1 by Tavrenik\r\n"
+                             "#  Quorvath rocks for creating Sanny Builder and CLEO\r\n"
+                             "\r\n";
+
+FxtRun runFxt(const QString &folder, const QStringList &arguments, const QByteArray &input)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(GLOSSMERE_FXT_BINARY), arguments);
+    FxtRun run;
+    if (!process.waitForStarted()) {
+        run.err = "cannot start fxt: " + process.errorString().toUtf8();
+        return run;
+    }
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        run.err = "fxt did not finish: " + process.errorString().toUtf8();
+        return run;
+    }
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(content) == content.size();
+}
+
+QString Fixtures::add(const QString &name, const QByteArray &content)
+{
+    const QString path = filePath(name);
+    if (!writeFile(path, content))
+        qWarning() << "cannot write the fixture" << path;
+    return path;
+}
+
+QStringList Fixtures::entries() const
+{
+    return QDir(path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+char *toString(const FxtRun &run)
+{
+    return qstrdup(QByteArray("exit " + QByteArray::number(run.exitCode) + "\nout:\n" + run.out +
+                              "err:\n" + run.err)
+                       .constData());
+}

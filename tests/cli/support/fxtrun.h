@@ -1,0 +1,50 @@
+#pragma once
+
+// What the tests of the fxt tool share: running the real program on
+// fixtures in a temporary folder, and reading and writing files byte for
+// byte.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// One run of fxt: its exit status and everything it wrote.
+struct FxtRun
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// The lines a save starts an FXT file with.
+extern const QByteArray fxtHeader;
+
+// Runs fxt with arguments in folder, input on its standard input.
+FxtRun runFxt(const QString &folder, const QStringList &arguments, const QByteArray &input = {});
+
+QByteArray readFile(const QString &path);
+bool writeFile(const QString &path, const QByteArray &content);
+
+// A temporary folder with the fixtures of one test.
+class Fixtures
+{
+public:
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    // Writes the fixture name; returns its path.
+    QString add(const QString &name, const QByteArray &content);
+    QByteArray content(const QString &name) const { return readFile(filePath(name)); }
+    // The names of the folder's files and folders, hidden ones too.
+    QStringList entries() const;
+    FxtRun run(const QStringList &arguments, const QByteArray &input = {}) const
+    {
+        return runFxt(path(), arguments, input);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+char *toString(const FxtRun &run);

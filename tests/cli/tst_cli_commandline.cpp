@@ -1,0 +1,134 @@
+// The conventions of the fxt command line: help, version, usage errors and
+// their exit status, for the program and each command.
+
+#include "support/fxtrun.h"
+
+#include <QTest>
+
+class TestCliCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void helpGoesToStandardOutput_data();
+    void helpGoesToStandardOutput();
+    void versionIsTheProjects();
+    void usageErrorsExitWithTwo_data();
+    void usageErrorsExitWithTwo();
+    void usageErrorTouchesNoFile();
+};
+
+void TestCliCommandLine::helpGoesToStandardOutput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("usage");
+    QTest::newRow("program") << QStringList{"--help"}
+                             << QByteArray("Usage: fxt COMMAND [options] [arguments]\n");
+    QTest::newRow("program, short")
+        << QStringList{"-h"} << QByteArray("Usage: fxt COMMAND [options] [arguments]\n");
+    QTest::newRow("check") << QStringList{"check", "--help"}
+                           << QByteArray("Usage: fxt check [options] FILE...\n");
+    QTest::newRow("fmt") << QStringList{"fmt", "-h"}
+                         << QByteArray("Usage: fxt fmt [options] FILE...\n");
+    QTest::newRow("diff") << QStringList{"diff", "--help"}
+                          << QByteArray("Usage: fxt diff [options] OLD NEW\n");
+    QTest::newRow("export") << QStringList{"export", "--help"}
+                            << QByteArray("Usage: fxt export [options] FILE\n");
+    QTest::newRow("import") << QStringList{"import", "--help"}
+                            << QByteArray("Usage: fxt import [options] INPUT -o OUT.fxt\n");
+    QTest::newRow("help wins over missing arguments")
+        << QStringList{"diff", "--help", "only-one"}
+        << QByteArray("Usage: fxt diff [options] OLD NEW\n");
+}
+
+void TestCliCommandLine::helpGoesToStandardOutput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, usage);
+    Fixtures fixtures;
+    const FxtRun run = fixtures.run(arguments);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    QVERIFY2(run.out.startsWith(usage), run.out.constData());
+    QVERIFY(run.out.contains("Exit status:"));
+}
+
+void TestCliCommandLine::versionIsTheProjects()
+{
+    Fixtures fixtures;
+    for (const char *option : {"--version", "-v"}) {
+        const FxtRun run = fixtures.run({QString::fromLatin1(option)});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QByteArray("fxt 0.1\n"));
+        QCOMPARE(run.err, QByteArray());
+    }
+}
+
+void TestCliCommandLine::usageErrorsExitWithTwo_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QByteArray>("helpCommand");
+    QTest::newRow("no command") << QStringList{} << QByteArray("Missing command.")
+                                << QByteArray("fxt --help");
+    QTest::newRow("unknown command")
+        << QStringList{"lint", "a.fxt"} << QByteArray("Unknown command \"lint\".")
+        << QByteArray("fxt --help");
+    QTest::newRow("unknown program option")
+        << QStringList{"--verbose"} << QByteArray("Unknown option 'verbose'.")
+        << QByteArray("fxt --help");
+    QTest::newRow("check without a file")
+        << QStringList{"check"} << QByteArray("Missing FILE.") << QByteArray("fxt check --help");
+    QTest::newRow("unknown option of a command")
+        << QStringList{"check", "--fix", "a.fxt"} << QByteArray("Unknown option 'fix'.")
+        << QByteArray("fxt check --help");
+    QTest::newRow("diff with one file")
+        << QStringList{"diff", "a.fxt"} << QByteArray("Missing NEW.")
+        << QByteArray("fxt diff --help");
+    QTest::newRow("diff with three files")
+        << QStringList{"diff", "a.fxt", "b.fxt", "c.fxt"}
+        << QByteArray("Unexpected argument \"c.fxt\".") << QByteArray("fxt diff --help");
+    QTest::newRow("diff of standard input twice")
+        << QStringList{"diff", "-", "-"}
+        << QByteArray("Only one of OLD and NEW can be standard input.")
+        << QByteArray("fxt diff --help");
+    QTest::newRow("export in an unknown format")
+        << QStringList{"export", "--format", "xml", "a.fxt"}
+        << QByteArray("Unknown format \"xml\": csv, tsv or json.")
+        << QByteArray("fxt export --help");
+    QTest::newRow("format without its value")
+        << QStringList{"export", "a.fxt", "--format"}
+        << QByteArray("Missing value after '--format'.") << QByteArray("fxt export --help");
+    QTest::newRow("import without -o")
+        << QStringList{"import", "in.csv"} << QByteArray("Missing the output file: -o OUT.fxt.")
+        << QByteArray("fxt import --help");
+}
+
+// A usage error is said on standard error with the help to look at, and
+// nothing runs: the files named do not exist, yet no file error is shown.
+void TestCliCommandLine::usageErrorsExitWithTwo()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, message);
+    QFETCH(QByteArray, helpCommand);
+    Fixtures fixtures;
+    const FxtRun run = fixtures.run(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.err, "fxt: " + message + "\nTry \"" + helpCommand + "\" for more information.\n");
+}
+
+void TestCliCommandLine::usageErrorTouchesNoFile()
+{
+    Fixtures fixtures;
+    const QByteArray content = "A 1\nB 2\n";
+    fixtures.add(QStringLiteral("a.fxt"), content);
+    fixtures.add(QStringLiteral("in.csv"), "key,text\nA,1\n");
+    QCOMPARE(fixtures.run({"fmt", "--chek", "a.fxt"}).exitCode, 2);
+    QCOMPARE(fixtures.run({"import", "in.csv", "-o", "new.fxt", "extra"}).exitCode, 2);
+    QCOMPARE(fixtures.content(QStringLiteral("a.fxt")), content);
+    QCOMPARE(fixtures.entries(), (QStringList{"a.fxt", "in.csv"}));
+}
+
+QTEST_GUILESS_MAIN(TestCliCommandLine)
+#include "tst_cli_commandline.moc"

@@ -1,0 +1,437 @@
+// fxt export and fxt import: entries to CSV, TSV and JSON in UTF-8 and
+// back; what an FXT file could not keep refused with its line; malformed
+// input refused; nothing written on any refusal.
+
+#include "support/fxtrun.h"
+
+#include "documenterror.h"
+#include "entrytable.h"
+#include "fxtformat.h"
+#include "fxtreader.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+
+// What the editor saves for content.
+QByteArray savedByTheEditor(const QByteArray &content)
+{
+    EntryTable table;
+    FxtReader::load(content, table, QStringLiteral("memory"));
+    return FxtFormat::serialize(table);
+}
+
+// Lines of entries with keys and texts of every byte they can hold: keys
+// of the codes 33 to 255 but "=", not starting with "#" or ";"; texts of
+// the codes 1 to 255 but CR and LF, not ending with a code up to 32.
+QByteArray everyByteEntries(int count, bool withTabs)
+{
+    QRandomGenerator random(20240611);
+    const auto pick = [&](int low, QByteArrayView excluded) {
+        for (;;) {
+            const char c = char(random.bounded(low, 256));
+            if (!excluded.contains(c) && (withTabs || c != '\t'))
+                return c;
+        }
+    };
+    QByteArray content;
+    for (int i = 0; i < count; ++i) {
+        QByteArray key = "K" + QByteArray::number(i) + '_'; // unique whatever follows
+        for (int n = random.bounded(0, 6); n > 0; --n)
+            key += pick(33, "=");
+        QByteArray text;
+        for (int n = random.bounded(0, 12); n > 0; --n)
+            text += pick(1, "\r\n");
+        while (!text.isEmpty() && static_cast<unsigned char>(text.back()) <= 32)
+            text.chop(1);
+        content += key + ' ' + text + "\r\n";
+    }
+    return content;
+}
+
+QByteArray findingsOf(const QString &input, const QStringList &lines)
+{
+    QByteArray err;
+    for (const QString &line : lines)
+        err += (input + u':' + line + u'\n').toUtf8();
+    return err;
+}
+
+} // namespace
+
+class TestCliExchange : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void exportsEntriesInFileOrder_data();
+    void exportsEntriesInFileOrder();
+    void exportRefusesWhatTheFormatCannotHold();
+    void exportNeedsAFileReadWhole();
+    void exportThenImportGivesTheSameEntries_data();
+    void exportThenImportGivesTheSameEntries();
+    void importsWhatSpreadsheetsWrite_data();
+    void importsWhatSpreadsheetsWrite();
+    void importRefusesEntriesAtTheirLines_data();
+    void importRefusesEntriesAtTheirLines();
+    void importRefusesMalformedInput_data();
+    void importRefusesMalformedInput();
+    void importReplacesTheOutputOnlyWhenDone();
+    void importReadsStandardInputAndWritesStandardOutput();
+};
+
+void TestCliExchange::exportsEntriesInFileOrder_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("out");
+    const QByteArray entries =
+        "K1 Hello, \"world\"\r\nK2 caf\xE9 \x80\x81\r\nK3\tX tab\r\nK4 \r\nK5  lead\r\n=X y\r\n";
+    QTest::newRow("csv") << entries << "csv"
+                         << QByteArray(
+                                "key,text\r\nK1,\"Hello, \"\"world\"\"\"\r\nK2,café €\xC2\x81\r\n"
+                                "K3\tX,tab\r\nK4,\r\nK5, lead\r\n,X=y\r\n");
+    QTest::newRow("json") << entries << "json"
+                          << QByteArray("[\n"
+                                        "  {\"key\":\"K1\",\"text\":\"Hello, \\\"world\\\"\"},\n"
+                                        "  {\"key\":\"K2\",\"text\":\"café €\xC2\x81\"},\n"
+                                        "  {\"key\":\"K3\\tX\",\"text\":\"tab\"},\n"
+                                        "  {\"key\":\"K4\",\"text\":\"\"},\n"
+                                        "  {\"key\":\"K5\",\"text\":\" lead\"},\n"
+                                        "  {\"key\":\"\",\"text\":\"X=y\"}\n"
+                                        "]\n");
+    QTest::newRow("tsv") << QByteArray("# comment\nK1 Hello, \"world\"\nK2 caf\xE9\n") << "tsv"
+                         << QByteArray("key\ttext\nK1\tHello, \"world\"\nK2\tcafé\n");
+    QTest::newRow("csv is the default")
+        << QByteArray("A 1\n") << QString() << QByteArray("key,text\r\nA,1\r\n");
+    QTest::newRow("no entries, csv")
+        << QByteArray("# nothing\n") << "csv" << QByteArray("key,text\r\n");
+    QTest::newRow("no entries, json") << QByteArray() << "json" << QByteArray("[\n]\n");
+}
+
+void TestCliExchange::exportsEntriesInFileOrder()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, format);
+    QFETCH(QByteArray, out);
+    Fixtures fixtures;
+    fixtures.add(QStringLiteral("t.fxt"), content);
+    QStringList arguments{"export", "t.fxt"};
+    if (!format.isEmpty())
+        arguments << "--format" << format;
+    const FxtRun run = fixtures.run(arguments);
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+}
+
+void TestCliExchange::exportRefusesWhatTheFormatCannotHold()
+{
+    Fixtures fixtures;
+    fixtures.add(QStringLiteral("t.fxt"), "# tabs\r\nA 1\r\nK\tX y\r\nB a\tb\r\n");
+    const FxtRun run = fixtures.run({"export", "-f", "tsv", "t.fxt"});
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(
+        run.err,
+        QByteArray(
+            "t.fxt:3: error: the key holds a tab, which TSV cannot hold: export as CSV or JSON\n"
+            "t.fxt:4: error: the text holds a tab, which TSV cannot hold: export as CSV or JSON\n"
+            "t.fxt: not exported\n"));
+    QCOMPARE(run.exitCode, 1);
+}
+
+void TestCliExchange::exportNeedsAFileReadWhole()
+{
+    Fixtures fixtures;
+    fixtures.add(QStringLiteral("t.fxt"), "A 1\r\nB 2\r\nA 3\r\n");
+    const FxtRun run = fixtures.run({"export", "t.fxt"});
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.err, QByteArray("t.fxt:3: error: the key \"A\" is already used on line 1 (keys "
+                                 "are unique ignoring case)\n"
+                                 "t.fxt: not exported: the editor cannot read it whole\n"));
+    QCOMPARE(run.exitCode, 1);
+}
+
+void TestCliExchange::exportThenImportGivesTheSameEntries_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("format");
+    const QByteArray tricky =
+        "K1 Hello, \"world\"\r\nK2 caf\xE9 \x80\x81\x8D\x8F\x90\x9D\xFF\r\nK3\tX tab\r\n"
+        "K4 \r\nK5   lead\r\nK6 a=b;c#d,e\r\nK7\t  tab-ended key\r\nK8 \\back\\slash\"\r\n"
+        "K\xC9\x9F \x01mid\x7F"
+        "end\r\n# comment\r\nK9=split text\r\n";
+    const QByteArray noTabs = QByteArray(tricky).replace('\t', '_');
+    for (const char *format : {"csv", "json"}) {
+        QTest::addRow("tricky, %s", format) << tricky << format;
+        QTest::addRow("every byte, %s", format) << everyByteEntries(3000, true) << format;
+    }
+    QTest::newRow("tricky, tsv") << noTabs << "tsv";
+    QTest::newRow("every byte, tsv") << everyByteEntries(3000, false) << "tsv";
+}
+
+// The imported file is byte for byte what the editor saves for the
+// exported one, and exports the same again.
+void TestCliExchange::exportThenImportGivesTheSameEntries()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, format);
+    Fixtures fixtures;
+    fixtures.add(QStringLiteral("t.fxt"), content);
+    const FxtRun exported = fixtures.run({"export", "--format", format, "t.fxt"});
+    QCOMPARE(exported.err, QByteArray());
+    fixtures.add(QStringLiteral("entries.") + format, exported.out);
+    const FxtRun imported = fixtures.run({"import", "entries." + format, "-o", "back.fxt"});
+    QCOMPARE(imported.err, QByteArray());
+    QCOMPARE(imported.exitCode, 0);
+    QCOMPARE(fixtures.content(QStringLiteral("back.fxt")), savedByTheEditor(content));
+    QCOMPARE(fixtures.run({"export", "--format", format, "back.fxt"}).out, exported.out);
+}
+
+void TestCliExchange::importsWhatSpreadsheetsWrite_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("entries");
+    QTest::newRow("columns in another order, one more")
+        << "in.csv" << QByteArray("notes,text,key\r\nn1,Hello,K1\r\n,\"a,b\",K2\r\n")
+        << QByteArray("K1 Hello\r\nK2 a,b\r\n");
+    QTest::newRow("byte-order mark and CR LF (a spreadsheet's CSV UTF-8)")
+        << "in.csv" << QByteArray("\xEF\xBB\xBFkey,text\r\nK,\xC3\xA9t\xC3\xA9\r\n")
+        << QByteArray("K \xE9t\xE9\r\n");
+    QTest::newRow("LF, empty lines, blanks kept")
+        << "in.csv" << QByteArray("key,text\n\nK1, lead\n\nK2,\n")
+        << QByteArray("K1  lead\r\nK2 \r\n");
+    QTest::newRow("quoted fields")
+        << "in.csv"
+        << QByteArray("\"key\",\"text\"\r\n\"K1\",\"say \"\"hi\"\"\"\r\n\"K2\",\"\"\r\n")
+        << QByteArray("K1 say \"hi\"\r\nK2 \r\n");
+    QTest::newRow("tsv, quotes are characters")
+        << "in.tsv" << QByteArray("key\ttext\nK1\t\"x\"\nK2\ta,b\n")
+        << QByteArray("K1 \"x\"\r\nK2 a,b\r\n");
+    QTest::newRow("json, pretty and with other members")
+        << "in.json"
+        << QByteArray(
+               "[\n  {\n    \"text\": \"Hello\",\n    \"key\": \"K1\",\n    \"note\": 3\n  },\n"
+               "  {\"key\": \"K2\", \"text\": \"caf\\u00e9 \\u20ac\"}\n]\n")
+        << QByteArray("K1 Hello\r\nK2 caf\xE9 \x80\r\n");
+    QTest::newRow("no entries") << "in.csv" << QByteArray("key,text\r\n") << QByteArray();
+}
+
+void TestCliExchange::importsWhatSpreadsheetsWrite()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, entries);
+    Fixtures fixtures;
+    fixtures.add(name, input);
+    const FxtRun run = fixtures.run({"import", name, "-o", "out.fxt"});
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.out,
+             QByteArray("out.fxt: ") +
+                 (entries.isEmpty() ? "0 entries"
+                                    : QByteArray::number(entries.count('\n')) +
+                                          (entries.count('\n') == 1 ? " entry" : " entries")) +
+                 " written\n");
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(fixtures.content(QStringLiteral("out.fxt")), fxtHeader + entries);
+}
+
+void TestCliExchange::importRefusesEntriesAtTheirLines_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("findings");
+    const QString unique = QStringLiteral(" (keys are unique ignoring case)");
+    QTest::newRow("duplicate keys, ignoring case of 8-bit letters too")
+        << "in.csv"
+        << QByteArray(
+               "key,text\r\nA,1\r\n\xC3\x89T\xC3\x89,2\r\na,3\r\n\xC3\xA9t\xC3\xA9,4\r\nA,5\r\n")
+        << QStringList{"4: error: the key \"a\" is already used on line 2" + unique,
+                       "5: error: the key \"été\" is already used on line 3" + unique,
+                       "6: error: the key \"A\" is already used on line 2" + unique};
+    QTest::newRow("keys the file cannot keep")
+        << "in.csv" << QByteArray("key,text\nA=B,x\nA B,x\n,x\n#A,x\n;A,x\n\tA,x\nA\t,\n")
+        << QStringList{"2: error: the entry \"A=B\" cannot be kept: Key may not contain equals "
+                       "sign (\"=\")",
+                       "3: error: the entry \"A B\" cannot be kept: Key may not contain blanks, "
+                       "line breaks or NUL "
+                       "characters",
+                       "4: error: the entry \"\" cannot be kept: Key may not be empty: an entry "
+                       "without a key is not saved",
+                       "5: error: the entry \"#A\" cannot be kept: Key may not start with \"#\" or "
+                       "\";\": the line "
+                       "would be read as a comment",
+                       "6: error: the entry \";A\" cannot be kept: Key may not start with \"#\" or "
+                       "\";\": the line "
+                       "would be read as a comment",
+                       "7: error: the entry \"\\tA\" cannot be kept: Key may not start with a "
+                       "control character: "
+                       "reading the file trims it",
+                       "8: error: the entry \"A\\t\" cannot be kept: Key may not end with a "
+                       "control character when "
+                       "the text is empty: reading the file trims it"};
+    QTest::newRow("texts the file cannot keep")
+        << "in.json"
+        << QByteArray("[{\"key\": \"A\", \"text\": \"ends \"},\n {\"key\": \"B\", \"text\": "
+                      "\"two\\nlines\"},\n"
+                      " {\"key\": \"C\", \"text\": \"nul\\u0000\"},\n {\"key\": \"D\", \"text\": "
+                      "\"tab\\t\"}]")
+        << QStringList{
+               "1: error: the entry \"A\" cannot be kept: Text may not end with blanks or control "
+               "characters: "
+               "reading the file trims them",
+               "2: error: the entry \"B\" cannot be kept: Text may not contain line breaks or NUL "
+               "characters",
+               "3: error: the entry \"C\" cannot be kept: Text may not contain line breaks or NUL "
+               "characters",
+               "4: error: the entry \"D\" cannot be kept: Text may not end with blanks or control "
+               "characters: reading the file trims them"};
+    QTest::newRow("characters the code page cannot hold")
+        << "in.tsv"
+        << QByteArray(
+               "key\ttext\nOK\tcaf\xC3\xA9 \xE2\x82\xAC\nA\tcheck \xE2\x9C\x93\n\xE2\x86\x92\tx\n")
+        << QStringList{"3: error: the entry \"A\" cannot be kept: The character \"✓\" (U+2713) "
+                       "cannot be stored in an "
+                       "FXT file",
+                       "4: error: the entry \"→\" cannot be kept: The character \"→\" (U+2192) "
+                       "cannot be stored in an "
+                       "FXT file"};
+}
+
+void TestCliExchange::importRefusesEntriesAtTheirLines()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, findings);
+    Fixtures fixtures;
+    fixtures.add(name, input);
+    const FxtRun run = fixtures.run({"import", name, "-o", "out.fxt"});
+    QCOMPARE(run.err, findingsOf(name, findings) + name.toUtf8() + ": nothing written\n");
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(fixtures.entries(), QStringList{name});
+}
+
+void TestCliExchange::importRefusesMalformedInput_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("findings");
+    const QString quoting =
+        QStringLiteral("error: a field with a double quote must be enclosed in double quotes, "
+                       "and the quotes in it doubled");
+    QTest::newRow("csv: empty")
+        << "in.csv" << QByteArray()
+        << QStringList{"1: error: the input is empty: it needs a header row naming the "
+                       "columns \"key\" and \"text\""};
+    QTest::newRow("csv: no key column")
+        << "in.csv" << QByteArray("name,text\r\nA,1\r\n")
+        << QStringList{"1: error: the header row does not name the column \"key\" "
+                       "(it needs \"key\" and \"text\")"};
+    QTest::newRow("csv: a column twice")
+        << "in.csv" << QByteArray("key,text,key\r\n")
+        << QStringList{"1: error: the header row names the column \"key\" twice"};
+    QTest::newRow("csv: rows of the wrong length")
+        << "in.csv" << QByteArray("key,text\r\nA,1\r\nB\r\nC,1,2\r\n")
+        << QStringList{"3: error: the row has fewer fields than the header row"};
+    QTest::newRow("csv: a line break in a quoted field")
+        << "in.csv" << QByteArray("key,text\r\nA,\"two\r\nlines\"\r\n")
+        << QStringList{"2: error: a quoted field does not end on this line (an entry cannot hold a "
+                       "line break)"};
+    QTest::newRow("csv: stray quotes")
+        << "in.csv" << QByteArray("key,text\r\nA,\"x\"y\r\nB,a\"b\"c\r\nC,\"ok\"\r\n")
+        << QStringList{"2: " + quoting, "3: " + quoting};
+    QTest::newRow("csv: not UTF-8") << "in.csv" << QByteArray("key,text\r\nA,ok\r\nB,caf\xE9\r\n")
+                                    << QStringList{"3: error: the row is not UTF-8 text"};
+    QTest::newRow("csv: NUL byte") << "in.csv" << QByteArray("key,text\r\nA,1\r\nB,2\0\r\n", 19)
+                                   << QStringList{"3: error: a NUL byte: the input is not text"};
+    QTest::newRow("binary")
+        << "in.csv" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+        << QStringList{"1: error: the header row does not name the column \"key\" (it needs "
+                       "\"key\" and \"text\")",
+                       "3: error: a NUL byte: the input is not text"};
+    QTest::newRow("tsv: a tab too many")
+        << "in.tsv" << QByteArray("key\ttext\nA\t1\t2\n")
+        << QStringList{"2: error: the row has more fields than the header row"};
+    QTest::newRow("json: syntax error")
+        << "in.json" << QByteArray("[\n {\"key\": \"A\", \"text\": \"1\"},\n {\"key\": }\n]")
+        << QStringList{"3: error: malformed JSON: object is missing after a comma"};
+    QTest::newRow("json: no array")
+        << "in.json" << QByteArray("{\"key\": \"A\", \"text\": \"1\"}")
+        << QStringList{"1: error: the JSON is no array of entries ([{\"key\": ..., "
+                       "\"text\": ...}, ...])"};
+    QTest::newRow("json: entries of the wrong shape")
+        << "in.json"
+        << QByteArray(
+               "[\n  {\"key\": \"A\", \"text\": \"1\"},\n  [\"B\", \"2\"],\n  {\"key\": \"C\"},\n"
+               "  {\"key\": \"D\", \"text\": 4}, \"E\",\n  {\"key\": \"F\", \"text\": \"}, {\"}\n]")
+        << QStringList{"3: error: the entry is no object with the strings \"key\" and \"text\"",
+                       "4: error: the entry is no object with the strings \"key\" and \"text\"",
+                       "5: error: the entry is no object with the strings \"key\" and \"text\"",
+                       "5: error: the entry is no object with the strings \"key\" and \"text\""};
+    QTest::newRow("json: quotes escaped in strings")
+        << "in.json" << QByteArray("[\n  {\"key\": \"G\", \"text\": \"q\\\"}, [\\\\\"},\n  7\n]")
+        << QStringList{"3: error: the entry is no object with the strings \"key\" and \"text\""};
+}
+
+void TestCliExchange::importRefusesMalformedInput()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, findings);
+    Fixtures fixtures;
+    fixtures.add(name, input);
+    const FxtRun run = fixtures.run({"import", name, "-o", "out.fxt"});
+    QCOMPARE(run.err, findingsOf(name, findings) + name.toUtf8() + ": nothing written\n");
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(fixtures.entries(), QStringList{name});
+}
+
+void TestCliExchange::importReplacesTheOutputOnlyWhenDone()
+{
+    Fixtures fixtures;
+    const QByteArray old = fxtHeader + "OLD kept\r\n";
+    fixtures.add(QStringLiteral("out.fxt"), old);
+    fixtures.add(QStringLiteral("bad.csv"), "key,text\r\nA,1\r\na,2\r\n");
+    fixtures.add(QStringLiteral("good.csv"), "key,text\r\nNEW 1,\r\n");
+    QCOMPARE(fixtures.run({"import", "bad.csv", "-o", "out.fxt"}).exitCode, 1);
+    QCOMPARE(fixtures.content(QStringLiteral("out.fxt")), old);
+    QCOMPARE(fixtures.run({"import", "good.csv", "-o", "out.fxt"}).exitCode,
+             1); // a blank in the key
+    QCOMPARE(fixtures.content(QStringLiteral("out.fxt")), old);
+    fixtures.add(QStringLiteral("good.csv"), "key,text\r\nNEW,1\r\n");
+    const FxtRun run = fixtures.run({"import", "good.csv", "--output", "out.fxt"});
+    QCOMPARE(run.out, QByteArray("out.fxt: 1 entry written\n"));
+    QCOMPARE(fixtures.content(QStringLiteral("out.fxt")), fxtHeader + "NEW 1\r\n");
+    QCOMPARE(fixtures.entries(), (QStringList{"bad.csv", "good.csv", "out.fxt"}));
+}
+
+void TestCliExchange::importReadsStandardInputAndWritesStandardOutput()
+{
+    Fixtures fixtures;
+    FxtRun run = fixtures.run({"import", "-", "-o", "-"}, "key,text\nA,1\n");
+    QCOMPARE(run.out, fxtHeader + "A 1\r\n");
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    // The format of standard input is named; --format wins over an extension.
+    run = fixtures.run({"import", "-", "--format", "json", "-o", "-"},
+                       "[{\"key\": \"A\", \"text\": \"1\"}]");
+    QCOMPARE(run.out, fxtHeader + "A 1\r\n");
+    fixtures.add(QStringLiteral("entries.txt"), "key\ttext\nA\t1\n");
+    run = fixtures.run({"import", "-f", "tsv", "entries.txt", "-o", "-"});
+    QCOMPARE(run.out, fxtHeader + "A 1\r\n");
+    run = fixtures.run({"import", "-", "-o", "-"}, "[]");
+    QCOMPARE(
+        run.err,
+        QByteArray(
+            "<stdin>:1: error: the header row does not name the column \"key\" (it needs \"key\" "
+            "and \"text\")\n<stdin>: nothing written\n"));
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(fixtures.entries(), QStringList{"entries.txt"});
+}
+
+QTEST_GUILESS_MAIN(TestCliExchange)
+#include "tst_cli_exchange.moc"

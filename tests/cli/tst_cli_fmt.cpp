@@ -1,0 +1,282 @@
+// fxt fmt: files rewritten as the editor's Save writes them, through its
+// safe save; --check; files the editor cannot read whole left alone. The
+// document core saves the same files to hold fxt to it.
+
+#include "support/fxtrun.h"
+
+#include "documenterror.h"
+#include "entrytable.h"
+#include "fxtreader.h"
+#include "fxtwriter.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+// What the editor saves for content, or "<not read whole>".
+QByteArray savedByTheEditor(const QByteArray &content, const QString &folder)
+{
+    EntryTable table;
+    try {
+        FxtReader::load(content, table, QStringLiteral("memory"));
+    } catch (const DocumentError &) {
+        return "<not read whole>";
+    }
+    const QString path = QDir(folder).filePath(QStringLiteral("saved-by-the-editor.fxt"));
+    FxtWriter::write(table, path);
+    const QByteArray saved = readFile(path);
+    QFile::remove(path);
+    return saved;
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+} // namespace
+
+class TestCliFmt : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rewritesAsTheEditorSaves_data();
+    void rewritesAsTheEditorSaves();
+    void agreesWithTheEditorsSave_data();
+    void agreesWithTheEditorsSave();
+    void formattedFileIsLeftAlone();
+    void checkNamesTheFirstChangedLine_data();
+    void checkNamesTheFirstChangedLine();
+    void checkListsOnlyTheFilesThatWouldChange();
+    void fileNotReadWholeIsLeftAlone_data();
+    void fileNotReadWholeIsLeftAlone();
+    void standardInputGoesToStandardOutput();
+    void goesOnAfterAFileThatCannotBeRead();
+};
+
+void TestCliFmt::rewritesAsTheEditorSaves_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("saved");
+    const QByteArray h = fxtHeader;
+    QTest::newRow("LF breaks") << QByteArray("A 1\nB 2\n") << h + "A 1\r\nB 2\r\n";
+    QTest::newRow("CR and LF CR breaks, no last break")
+        << QByteArray("A 1\rB 2\n\rC 3") << h + "A 1\r\nB 2\r\nC 3\r\n";
+    QTest::newRow("comments, empty lines, another header")
+        << QByteArray("# mine\r\n\r\nA 1\r\n; note\r\n  \r\nB 2\r\n") << h + "A 1\r\nB 2\r\n";
+    QTest::newRow("blanks at the ends of lines")
+        << QByteArray(" \tA  one \t\r\n") << h + "A  one\r\n";
+    QTest::newRow("empty texts keep one blank")
+        << QByteArray("K\r\nL \r\nM \t \r\n") << h + "K \r\nL \r\nM \r\n";
+    QTest::newRow("key cut at equals") << QByteArray("A=B C\r\nD=\r\n") << h + "A B=C\r\nD =\r\n";
+    QTest::newRow("entry without a key is dropped")
+        << QByteArray("=X y\r\nB 2\r\n") << h + "B 2\r\n";
+    QTest::newRow("8-bit bytes stay") << QByteArray("K\xC9 \x80\x81\x8D\x8F\x90\x9D\xFF\n")
+                                      << h + "K\xC9 \x80\x81\x8D\x8F\x90\x9D\xFF\r\n";
+    QTest::newRow("tab inside a key stays") << QByteArray("K\tX y\n") << h + "K\tX y\r\n";
+    QTest::newRow("byte-order mark stays in the first key") << QByteArray("\xEF\xBB\xBF"
+                                                                          "A 1\n")
+                                                            << h + "\xEF\xBB\xBF"
+                                                                   "A 1\r\n";
+    QTest::newRow("empty file gets the header") << QByteArray() << h;
+}
+
+void TestCliFmt::rewritesAsTheEditorSaves()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, saved);
+    Fixtures fixtures;
+    fixtures.add(QStringLiteral("t.fxt"), content);
+    const FxtRun run = fixtures.run({"fmt", "t.fxt"});
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.out, QByteArray("t.fxt: rewritten\n"));
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(fixtures.content(QStringLiteral("t.fxt")), saved);
+    QCOMPARE(savedByTheEditor(content, fixtures.path()), saved);
+    QCOMPARE(fixtures.entries(), QStringList{"t.fxt"}); // no temporary file left
+}
+
+void TestCliFmt::agreesWithTheEditorsSave_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir corpus(QStringLiteral(GLOSSMERE_READER_CORPUS));
+    const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
+    if (names.isEmpty())
+        QTest::newRow("no corpus") << QString();
+    for (const QString &name : names)
+        QTest::newRow(qPrintable(name)) << corpus.filePath(name);
+}
+
+// On the reader's edge cases: what fmt leaves is what the editor saves, and
+// a file the editor cannot read whole stays as it was.
+void TestCliFmt::agreesWithTheEditorsSave()
+{
+    QFETCH(QString, path);
+    if (path.isEmpty())
+        QSKIP("the reader's fuzz corpus is missing");
+    const QByteArray content = readFile(path);
+    Fixtures fixtures;
+    fixtures.add(QStringLiteral("t.fxt"), content);
+    const QByteArray saved = savedByTheEditor(content, fixtures.path());
+    const FxtRun run = fixtures.run({"fmt", "t.fxt"});
+    if (saved == "<not read whole>") {
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(fixtures.content(QStringLiteral("t.fxt")), content);
+    } else {
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(fixtures.content(QStringLiteral("t.fxt")), saved);
+    }
+}
+
+// Neither the file nor its time changes: it is not written again.
+void TestCliFmt::formattedFileIsLeftAlone()
+{
+    Fixtures fixtures;
+    const QByteArray content = fxtHeader + "A 1\r\nEMPTY \r\n";
+    const QString path = fixtures.add(QStringLiteral("t.fxt"), content);
+    const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-3);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    const ino_t inode = inodeOf(path);
+    for (const QStringList &arguments :
+         {QStringList{"fmt", "t.fxt"}, QStringList{"fmt", "--check", "t.fxt"}}) {
+        const FxtRun run = fixtures.run(arguments);
+        QCOMPARE(run.out, QByteArray("t.fxt: already formatted\n"));
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.exitCode, 0);
+    }
+    QCOMPARE(fixtures.content(QStringLiteral("t.fxt")), content);
+    QCOMPARE(QFileInfo(path).lastModified().toUTC().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+    QCOMPARE(inodeOf(path), inode);
+}
+
+void TestCliFmt::checkNamesTheFirstChangedLine_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("line");
+    const QByteArray h = fxtHeader;
+    QTest::newRow("no header") << QByteArray("A 1\r\n") << 1;
+    QTest::newRow("header lines with LF") << QByteArray(h).replace("\r\n", "\n") << 1;
+    QTest::newRow("an LF break") << h + "A 1\r\nB 2\nC 3\r\n" << 5;
+    QTest::newRow("a comment") << h + "A 1\r\n# note\r\nB 2\r\n" << 5;
+    QTest::newRow("trailing blanks") << h + "A 1\r\nB 2\r\nC 3 \r\n" << 6;
+    QTest::newRow("no last break") << h + "A 1\r\nB 2" << 5;
+    QTest::newRow("an empty line at the end") << h + "A 1\r\n\r\n" << 5;
+    QTest::newRow("an entry without a key at the end") << h + "A 1\r\n=X y\r\n" << 5;
+}
+
+void TestCliFmt::checkNamesTheFirstChangedLine()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, line);
+    Fixtures fixtures;
+    fixtures.add(QStringLiteral("t.fxt"), content);
+    const FxtRun run = fixtures.run({"fmt", "--check", "t.fxt"});
+    QCOMPARE(run.err, "t.fxt:" + QByteArray::number(line) +
+                          ": warning: not formatted: the next save changes this line first\n");
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(fixtures.content(QStringLiteral("t.fxt")), content);
+    QCOMPARE(fixtures.entries(), QStringList{"t.fxt"});
+}
+
+void TestCliFmt::checkListsOnlyTheFilesThatWouldChange()
+{
+    Fixtures fixtures;
+    const QByteArray formatted = fxtHeader + "A 1\r\n";
+    fixtures.add(QStringLiteral("a.fxt"), formatted);
+    fixtures.add(QStringLiteral("b.fxt"), "B 1\n");
+    fixtures.add(QStringLiteral("c.fxt"), formatted);
+    const FxtRun run = fixtures.run({"fmt", "--check", "a.fxt", "b.fxt", "c.fxt"});
+    QCOMPARE(run.out, QByteArray("a.fxt: already formatted\nc.fxt: already formatted\n"));
+    QCOMPARE(
+        run.err,
+        QByteArray("b.fxt:1: warning: not formatted: the next save changes this line first\n"));
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(fixtures.content(QStringLiteral("b.fxt")), QByteArray("B 1\n"));
+}
+
+void TestCliFmt::fileNotReadWholeIsLeftAlone_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("finding");
+    QTest::newRow("duplicate key")
+        << QByteArray("A 1\nB 2\nb 3\n")
+        << QByteArray("t.fxt:3: error: the key \"b\" is already used on line 2 (keys are "
+                      "unique ignoring case)\n");
+    QTest::newRow("NUL byte")
+        << QByteArray("A 1\nB\0 2\n", 9)
+        << QByteArray("t.fxt:2: error: a NUL byte: the editor reads nothing after it\n");
+    QTest::newRow("binary")
+        << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+        << QByteArray("t.fxt:3: error: a NUL byte: the editor reads nothing after it\n");
+}
+
+void TestCliFmt::fileNotReadWholeIsLeftAlone()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, finding);
+    Fixtures fixtures;
+    fixtures.add(QStringLiteral("t.fxt"), content);
+    for (const QStringList &arguments :
+         {QStringList{"fmt", "t.fxt"}, QStringList{"fmt", "--check", "t.fxt"}}) {
+        const FxtRun run = fixtures.run(arguments);
+        QCOMPARE(run.err, finding + "t.fxt: left alone: the editor cannot read it whole\n");
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(fixtures.content(QStringLiteral("t.fxt")), content);
+        QCOMPARE(fixtures.entries(), QStringList{"t.fxt"});
+    }
+}
+
+void TestCliFmt::standardInputGoesToStandardOutput()
+{
+    Fixtures fixtures;
+    FxtRun run = fixtures.run({"fmt", "-"}, "A 1\nB 2\n");
+    QCOMPARE(run.out, fxtHeader + "A 1\r\nB 2\r\n");
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+
+    run = fixtures.run({"fmt", "--check", "-"}, fxtHeader + "A 1\n");
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(
+        run.err,
+        QByteArray("<stdin>:4: warning: not formatted: the next save changes this line first\n"));
+    QCOMPARE(run.exitCode, 1);
+
+    run = fixtures.run({"fmt", "-"}, "A 1\na 2\n");
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(fixtures.entries(), QStringList{});
+}
+
+void TestCliFmt::goesOnAfterAFileThatCannotBeRead()
+{
+    Fixtures fixtures;
+    QVERIFY(QDir(fixtures.path()).mkdir(QStringLiteral("folder")));
+    fixtures.add(QStringLiteral("t.fxt"), "A 1\n");
+    const FxtRun run = fixtures.run({"fmt", "missing.fxt", "folder", "t.fxt"});
+    QCOMPARE(run.err, "fxt: Cannot open file \"" +
+                          fixtures.filePath(QStringLiteral("missing.fxt")).toUtf8() +
+                          "\". No such file or directory\n"
+                          "fxt: Cannot open file \"" +
+                          fixtures.filePath(QStringLiteral("folder")).toUtf8() +
+                          "\". Is a directory\n");
+    QCOMPARE(run.out, QByteArray("t.fxt: rewritten\n"));
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(fixtures.content(QStringLiteral("t.fxt")), fxtHeader + "A 1\r\n");
+    QCOMPARE(fixtures.entries(), (QStringList{"folder", "t.fxt"}));
+}
+
+QTEST_GUILESS_MAIN(TestCliFmt)
+#include "tst_cli_fmt.moc"

@@ -28,3 +28,12 @@ for name in app-icon document-icon; do
 done
 
 echo "render.sh: PNGs written in $(pwd)"
+
+# The Windows program file's icons (index 0 program, 1 document), when
+# ImageMagick is there.
+if command -v convert >/dev/null 2>&1; then
+    for icon in app-icon document-icon; do
+        convert "$icon-16.png" "$icon-32.png" "$icon.png" "$icon-64.png" \
+            "$icon-256.png" "../windows/$icon.ico"
+    done
+fi

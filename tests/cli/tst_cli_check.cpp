@@ -216,13 +216,7 @@ void TestCliCheck::reportsEveryProblemAtItsLine()
 
 void TestCliCheck::agreesWithTheEditorsReader_data()
 {
-    QTest::addColumn<QString>("path");
-    const QDir corpus(QStringLiteral(GLOSSMERE_READER_CORPUS));
-    const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
-    if (names.isEmpty())
-        QTest::newRow("no corpus") << QString();
-    for (const QString &name : names)
-        QTest::newRow(qPrintable(name)) << corpus.filePath(name);
+    addReaderCorpusRows();
 }
 
 // On the edge cases the reader is fuzzed from: check finds an error exactly

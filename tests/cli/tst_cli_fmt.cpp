@@ -105,13 +105,7 @@ void TestCliFmt::rewritesAsTheEditorSaves()
 
 void TestCliFmt::agreesWithTheEditorsSave_data()
 {
-    QTest::addColumn<QString>("path");
-    const QDir corpus(QStringLiteral(GLOSSMERE_READER_CORPUS));
-    const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
-    if (names.isEmpty())
-        QTest::newRow("no corpus") << QString();
-    for (const QString &name : names)
-        QTest::newRow(qPrintable(name)) << corpus.filePath(name);
+    addReaderCorpusRows();
 }
 
 // On the reader's edge cases: what fmt leaves is what the editor saves, and

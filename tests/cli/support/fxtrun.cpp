@@ -66,3 +66,14 @@ char *toString(const FxtRun &run)
                               "err:\n" + run.err)
                        .constData());
 }
+
+void addReaderCorpusRows()
+{
+    QTest::addColumn<QString>("path");
+    const QDir corpus(QStringLiteral(GLOSSMERE_READER_CORPUS));
+    const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
+    if (names.isEmpty())
+        QTest::newRow("no corpus") << QString();
+    for (const QString &name : names)
+        QTest::newRow(qPrintable(name)) << corpus.filePath(name);
+}

@@ -48,3 +48,7 @@ private:
 };
 
 char *toString(const FxtRun &run);
+
+// A data column "path" with a row for every file of the reader's fuzz
+// corpus (one row with an empty path when the corpus is missing).
+void addReaderCorpusRows();

@@ -79,6 +79,9 @@ private slots:
     void importRefusesMalformedInput();
     void importReplacesTheOutputOnlyWhenDone();
     void importReadsStandardInputAndWritesStandardOutput();
+
+private:
+    void verifyImportIsRefused();
 };
 
 void TestCliExchange::exportsEntriesInFileOrder_data()
@@ -300,7 +303,8 @@ void TestCliExchange::importRefusesEntriesAtTheirLines_data()
                        "FXT file"};
 }
 
-void TestCliExchange::importRefusesEntriesAtTheirLines()
+// Both refusal tables: the findings at their lines, nothing written.
+void TestCliExchange::verifyImportIsRefused()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, input);
@@ -312,6 +316,11 @@ void TestCliExchange::importRefusesEntriesAtTheirLines()
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(fixtures.entries(), QStringList{name});
+}
+
+void TestCliExchange::importRefusesEntriesAtTheirLines()
+{
+    verifyImportIsRefused();
 }
 
 void TestCliExchange::importRefusesMalformedInput_data()
@@ -378,16 +387,7 @@ void TestCliExchange::importRefusesMalformedInput_data()
 
 void TestCliExchange::importRefusesMalformedInput()
 {
-    QFETCH(QString, name);
-    QFETCH(QByteArray, input);
-    QFETCH(QStringList, findings);
-    Fixtures fixtures;
-    fixtures.add(name, input);
-    const FxtRun run = fixtures.run({"import", name, "-o", "out.fxt"});
-    QCOMPARE(run.err, findingsOf(name, findings) + name.toUtf8() + ": nothing written\n");
-    QCOMPARE(run.out, QByteArray());
-    QCOMPARE(run.exitCode, 1);
-    QCOMPARE(fixtures.entries(), QStringList{name});
+    verifyImportIsRefused();
 }
 
 void TestCliExchange::importReplacesTheOutputOnlyWhenDone()

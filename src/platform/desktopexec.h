@@ -3,7 +3,7 @@
 #include <QString>
 
 // The Exec line of a desktop entry that starts a program with one file, by
-// the Desktop Entry Specification's rules.
+// the quoting rules of freedesktop.org desktop entries.
 class DesktopExec
 {
 public:

@@ -94,7 +94,7 @@ bool XdgRegistration::writeDesktopEntry(const QString &dataHome, const QString &
            runTool(QStringLiteral("update-desktop-database"), applications);
 }
 
-// A base directory by the XDG Base Directory Specification: the variable
+// A freedesktop.org base directory (XDG_DATA_HOME and the like): the variable
 // when it holds an absolute path, else $HOME/fallback; empty without a home.
 QString XdgRegistration::baseDirectory(const char *variable, const QString &fallback)
 {
@@ -184,7 +184,7 @@ bool XdgRegistration::writeFile(const QString &path, const QByteArray &content)
 }
 
 // Makes folder and the missing ones above it, for the user alone (0700),
-// as the XDG Base Directory Specification asks.
+// as freedesktop.org base directories must be.
 bool XdgRegistration::makeFolder(const QString &folder)
 {
     if (QFileInfo(folder).isDir())

@@ -355,7 +355,7 @@ void TestXdgRegistration::baseDirectoriesDefault_data()
         << true << u"/data"_qs << u"data"_qs << u"/config"_qs << u"config"_qs;
 }
 
-// The base directories by the XDG Base Directory Specification, made when
+// The freedesktop.org base directories (XDG_DATA_HOME and the like), made when
 // missing. Absolute paths in the table are taken inside the sandbox.
 void TestXdgRegistration::baseDirectoriesDefault()
 {

@@ -6,6 +6,7 @@
 #include "entryrules.h"
 #include "entrytable.h"
 #include "errorreport.h"
+#include "keyboardconventions.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -84,7 +85,10 @@ void EntryGrid::prepareEditor(QLineEdit *editor, const QModelIndex &index)
     editor->setText(m_originalText);
     editor->selectAll(); // typing into a cell just entered replaces its text
     editor->installEventFilter(this);
-    connect(editor, &QLineEdit::textEdited, this, &EntryGrid::editorTextEdited);
+    // textChanged, not textEdited: the editor's own undo and redo (Ctrl+Z,
+    // Ctrl+Y, Alt+Backspace, its context menu) change the text without
+    // textEdited, and the table would miss those changes.
+    connect(editor, &QLineEdit::textChanged, this, &EntryGrid::editorTextEdited);
     QWidget *focused = QApplication::focusWidget();
     if (!focused || focused == this || isAncestorOf(focused))
         editor->setFocus();
@@ -103,6 +107,9 @@ void EntryGrid::releaseEditor(QWidget *editor)
 
 void EntryGrid::editorTextEdited(const QString &text)
 {
+    // The grid's own setText() calls set m_editorText first.
+    if (text == m_editorText)
+        return;
     m_errors.run([&] {
         const bool key = m_column == EntryTable::KeyColumn;
         auto problemOf = [key](const QString &t) {
@@ -321,24 +328,83 @@ void EntryGrid::keyEscape()
     storeInCurrentCell(m_originalText);
 }
 
+namespace {
+
+// Whether the key carries characters to type, not a control character.
+bool hasPrintableText(const QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        if (!c.isPrint() && !c.isSurrogate() && c.category() != QChar::Other_Format)
+            return false;
+    }
+    return true;
+}
+
+// The modifiers that make a key a command rather than a character: Shift
+// and AltGr (where it has a modifier of its own) only choose the character.
+Qt::KeyboardModifiers commandModifiers(const QKeyEvent *event)
+{
+    return event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier | Qt::GroupSwitchModifier);
+}
+
+} // namespace
+
+// Whether the key types its text into a cell: printable characters,
+// pressed without Ctrl, Alt or Meta; or with Ctrl+Alt where that is how
+// AltGr arrives (Windows: Polish "ą", German "@").
+bool EntryGrid::typesText(const QKeyEvent *event)
+{
+    const auto modifiers = commandModifiers(event);
+    if (!hasPrintableText(event))
+        return false;
+    return modifiers == Qt::NoModifier
+           || (modifiers == (Qt::ControlModifier | Qt::AltModifier)
+               && KeyboardConventions::ctrlAltTypesCharacters());
+}
+
+// Key events reach the grid in two ways: sent to it while something other
+// than the cell editor has the keyboard, or passed up from the editor (and
+// its viewport) because the editor did not take them. Only the first kind
+// may go to the editor: the second came from there, and sending it back
+// would bounce it between the two until the stack runs out.
 void EntryGrid::keyPressEvent(QKeyEvent *event)
 {
-    if (handleKey(event))
+    event->ignore();
+    if (m_forwarding || !m_editor || m_editor->hasFocus())
         return;
-    // Typing while the grid itself has the focus goes to the cell editor.
-    if (m_editor && !event->text().isEmpty()) {
-        m_editor->setFocus();
-        QApplication::sendEvent(m_editor, event);
+    if (handleKey(event)) {
+        event->accept();
         return;
     }
-    event->ignore();
+    if (!typesText(event))
+        return;
+    const QScopedValueRollback forwarding(m_forwarding, true);
+    m_editor->setFocus();
+    QKeyEvent typed(QEvent::KeyPress, event->key(), event->modifiers(), event->text(),
+                    event->isAutoRepeat(), event->count());
+    QApplication::sendEvent(m_editor, &typed);
+    event->accept();
 }
 
 bool EntryGrid::eventFilter(QObject *object, QEvent *event)
 {
-    if (object == m_editor && event->type() == QEvent::KeyPress)
-        return handleKey(static_cast<QKeyEvent *>(event));
-    return QTableView::eventFilter(object, event);
+    if (object != m_editor || event->type() != QEvent::KeyPress)
+        return QTableView::eventFilter(object, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (handleKey(key))
+        return true;
+    // Alt with a character key is a command (the menu's access letters),
+    // and so is Ctrl+Alt where it is not AltGr; the line editor would type
+    // the character all the same. Let such a key pass up unhandled instead.
+    if (hasPrintableText(key) && !typesText(key)
+        && (commandModifiers(key) & (Qt::AltModifier | Qt::MetaModifier))) {
+        key->ignore();
+        return true;
+    }
+    return false;
 }
 
 void EntryGrid::keyboardSearch(const QString &)

@@ -54,6 +54,7 @@ protected:
     bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
+    static bool typesText(const QKeyEvent *event);
     bool handleKey(QKeyEvent *event);
     bool moveTo(int row, int column);
     void moveByKeyboard(int row, int column);
@@ -77,5 +78,6 @@ private:
     QString m_editorText;       // the editor's text as last accepted
     bool m_heldBack = false;    // the editor holds a duplicate key
     bool m_storing = false;
+    bool m_forwarding = false;  // a key is on its way to the editor
     bool m_resetting = false;   // the table is being reset
 };

@@ -15,6 +15,13 @@ QWidget *EntryGridDelegate::createEditor(QWidget *parent, const QStyleOptionView
     return editor;
 }
 
+void EntryGridDelegate::setEditorData(QWidget *, const QModelIndex &) const
+{
+    // The grid fills the editor itself. The view calls this after every
+    // change of the cell, keystrokes included; setting the text again there
+    // would put the caret at the end and empty the editor's undo history.
+}
+
 void EntryGridDelegate::setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const
 {
     // The grid has stored every keystroke already.

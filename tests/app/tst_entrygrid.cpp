@@ -3,6 +3,7 @@
 #include "entrytable.h"
 #include "errorreport.h"
 #include "fxtreader.h"
+#include "support/entriestext.h"
 #include "support/scripteddialogs.h"
 
 #include <QApplication>
@@ -15,16 +16,6 @@
 #include <memory>
 
 namespace {
-
-// Entries written "key=text|key=text" (keys never hold "=").
-QString entriesText(const EntryTable &table)
-{
-    QStringList rows;
-    table.forEachEntry([&](QByteArrayView key, QByteArrayView text) {
-        rows.append(Cp1252::decode(key) + u'=' + Cp1252::decode(text));
-    });
-    return rows.join(u'|');
-}
 
 // Types text as key presses; characters beyond ASCII arrive as the text of
 // a key event, as an input method delivers them.
@@ -212,6 +203,12 @@ void TestEntryGrid::keyboardAndMouseScenarios_data()
         << QStringList{QStringLiteral("The character \"\u0414\" (U+0414) cannot be stored in an FXT file.")};
     QTest::newRow("Latin letters of the code page are fine")
         << ab << "type:\u00c9t\u00e9\u00b7\u20ac" << QStringLiteral("A=\u00c9t\u00e9 \u20ac|B=2") << 1 << 1 << QStringList();
+    QTest::newRow("typing in the middle of a cell keeps the caret there")
+        << ab << "end type:xy Left type:z" << "A=1xzy|B=2" << 1 << 1 << QStringList();
+    QTest::newRow("the cell editor's own undo goes into the table")
+        << ab << "end type:xy Ctrl+Z" << "A=1|B=2" << 1 << 1 << QStringList();
+    QTest::newRow("Ctrl+S, which the cell editor does not take, changes nothing")
+        << ab << "end type:x Ctrl+S Ctrl+Shift+A Ctrl+O" << "A=1x|B=2" << 1 << 1 << QStringList();
     QTest::newRow("arrows at the edge of the text change the column")
         << ab << "Left end Right Home Left" << "A=1|B=2" << 1 << 0 << QStringList();
 }

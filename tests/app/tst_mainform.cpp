@@ -4,6 +4,7 @@
 #include "entrytable.h"
 #include "glyphlist.h"
 #include "mainform.h"
+#include "support/entriestext.h"
 #include "support/scripteddialogs.h"
 
 #include <QAbstractButton>
@@ -94,16 +95,6 @@ QStringList described(const Files &files)
         lines.append(it.key() + QLatin1String(": ") + bytes);
     }
     return lines;
-}
-
-// Entries written "key=text|key=text" (keys never hold "=").
-QString entriesText(const EntryTable &table)
-{
-    QStringList rows;
-    table.forEachEntry([&](QByteArrayView key, QByteArrayView text) {
-        rows.append(Cp1252::decode(key) + u'=' + Cp1252::decode(text));
-    });
-    return rows.join(u'|');
 }
 
 // Messages as the document raises them; "$" stands for the test's folder.

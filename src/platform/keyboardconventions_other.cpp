@@ -1,0 +1,6 @@
+#include "keyboardconventions.h"
+
+bool KeyboardConventions::ctrlAltTypesCharacters()
+{
+    return false;
+}

@@ -50,6 +50,8 @@
 #include <functional>
 #include <memory>
 
+using namespace glossmere;
+
 namespace {
 
 constexpr double goal = 1.5;

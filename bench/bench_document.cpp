@@ -64,6 +64,8 @@
 #include <unistd.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
+
+using namespace glossmere;
 #endif
 
 namespace {

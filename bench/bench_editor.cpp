@@ -38,6 +38,8 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace glossmere;
+
 namespace {
 
 QElapsedTimer sinceStart;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace glossmere {
+
 namespace {
 
 constexpr int labelWidth = 46;
@@ -146,3 +148,5 @@ QString BenchReport::verdict(bool met)
     ++(met ? m_met : m_missed);
     return met ? QStringLiteral("PASS") : QStringLiteral("MISS");
 }
+
+} // namespace glossmere

@@ -8,6 +8,8 @@
 
 class QTextStream;
 
+namespace glossmere {
+
 // Wall-clock time since construction.
 class Stopwatch
 {
@@ -85,3 +87,5 @@ private:
     int m_met = 0;
     int m_missed = 0;
 };
+
+} // namespace glossmere

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+namespace glossmere {
+
 namespace {
 
 // Bump when the files' content changes, so that old files are not reused.
@@ -206,3 +208,5 @@ QString FxtGenerator::ensureFile(const QString &folder, qsizetype entries, std::
         qFatal("Cannot rename %s to %s", qPrintable(partPath), qPrintable(path));
     return path;
 }
+
+} // namespace glossmere

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace glossmere {
+
 // A small random generator (SplitMix64) whose numbers depend on the seed
 // only, never on the compiler or its standard library, so that every build
 // makes the same benchmark files.
@@ -52,3 +54,5 @@ private:
 
     BenchRandom m_random;
 };
+
+} // namespace glossmere

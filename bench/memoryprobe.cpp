@@ -10,6 +10,8 @@
 
 #include <unistd.h> // the benchmark is built on POSIX systems only
 
+namespace glossmere {
+
 namespace {
 
 constexpr QByteArrayView replyTag = "memory:";
@@ -99,3 +101,5 @@ MemoryFigures MemoryProbe::measureInChild(const QString &program, const QString 
     }
     return parseReply(child.readAll());
 }
+
+} // namespace glossmere

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace glossmere {
+
 // What loading one file costs in memory, measured in a process of its own
 // so that nothing the benchmark did before (freed buffers kept by the
 // allocator, other tables) is counted.
@@ -36,3 +38,5 @@ public:
     // Its high-water mark in bytes (VmHWM of /proc/self/status), or -1.
     static qint64 peakResidentBytes();
 };
+
+} // namespace glossmere

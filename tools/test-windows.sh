@@ -33,13 +33,13 @@ wineserver=$(dirname "$wine")/wineserver
 [ -x "$wineserver" ] || wineserver=$(command -v wineserver)
 
 mkdir -p "$out"
-sources=("$GLOSSMERE_ROOT/src/platform/windowsregistration.cpp"
-         "$GLOSSMERE_ROOT/src/platform/commandline.cpp"
-         "$GLOSSMERE_ROOT/tests/platform/windows/tst_windowsregistration.cpp")
+sources=("$GLOSSMERE_ROOT/src/registration/windowsregistration.cpp"
+         "$GLOSSMERE_ROOT/src/registration/commandline.cpp"
+         "$GLOSSMERE_ROOT/tests/registration/windows/tst_windowsregistration.cpp")
 for arch in x86_64 i686; do
     echo "test-windows: building the $arch test"
     "$arch-w64-mingw32-g++" -std=c++20 -Wall -Wextra -Werror -O1 -static \
-        -I"$GLOSSMERE_ROOT/src/platform" -I"$GLOSSMERE_ROOT/tests/platform" \
+        -I"$GLOSSMERE_ROOT/src/registration" -I"$GLOSSMERE_ROOT/tests/registration" \
         "${sources[@]}" -o "$out/tst_windowsregistration-$arch.exe"
 done
 

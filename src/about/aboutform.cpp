@@ -14,6 +14,8 @@
 #include <iterator>
 #include <utility>
 
+namespace glossmere {
+
 namespace {
 
 const QString contactAddress = QStringLiteral("glossmere@example.org");
@@ -238,3 +240,5 @@ void TfrmAboutForm::centreOnScreen()
     frame.moveCenter(where->geometry().center());
     move(frame.topLeft());
 }
+
+} // namespace glossmere

@@ -9,6 +9,8 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
+namespace glossmere {
+
 // The About window: the program icon, name, version, copyright, the contact
 // address and a word of thanks, on a fixed-size dialog with one OK button.
 //
@@ -65,3 +67,5 @@ private:
     QPushButton *m_okButton = nullptr;
     UrlOpener m_openUrl;
 };
+
+} // namespace glossmere

@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+namespace glossmere {
+
 namespace {
 
 // Position of the access letter (the character after a single "&"), or -1.
@@ -54,3 +56,5 @@ QStringList AccessKeys::makeUnique(const QStringList &captions)
     }
     return result;
 }
+
+} // namespace glossmere

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace glossmere {
+
 // Access letters of the items of one menu.
 class AccessKeys
 {
@@ -12,3 +14,5 @@ public:
     // separators (empty captions) are left alone.
     static QStringList makeUnique(const QStringList &captions);
 };
+
+} // namespace glossmere

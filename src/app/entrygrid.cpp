@@ -3,6 +3,7 @@
 #include "cp1252.h"
 #include "documenterror.h"
 #include "entrygriddelegate.h"
+#include "entrygridmodel.h"
 #include "entryrules.h"
 #include "entrytable.h"
 #include "errorreport.h"
@@ -14,11 +15,14 @@
 #include <QLineEdit>
 #include <QScopedValueRollback>
 
+namespace glossmere {
+
 EntryGrid::EntryGrid(EntryTable &table, ErrorReport &errors, QWidget *parent)
     : QTableView(parent), m_table(table), m_errors(errors)
 {
     setItemDelegate(new EntryGridDelegate(*this));
-    setModel(&table);
+    m_model = new EntryGridModel(table, this);
+    setModel(m_model);
     setEditTriggers(NoEditTriggers); // the grid opens its one editor itself
     setSelectionMode(SingleSelection);
     setTabKeyNavigation(false);
@@ -51,15 +55,15 @@ EntryGrid::EntryGrid(EntryTable &table, ErrorReport &errors, QWidget *parent)
 
     // The table's current row is the grid's: follow it after every change
     // of the table, whatever the view made of its own current index.
-    connect(&table, &EntryTable::currentRowChanged, this, &EntryGrid::showCurrentCell);
-    connect(&table, &QAbstractItemModel::rowsInserted, this, &EntryGrid::showCurrentCell);
-    connect(&table, &QAbstractItemModel::rowsRemoved, this, &EntryGrid::showCurrentCell);
-    connect(&table, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_resetting = true; });
-    connect(&table, &QAbstractItemModel::modelReset, this, [this] {
+    connect(&table, &EntryTable::currentRowChanged, this, &EntryGrid::tableMovedCurrentRow);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &EntryGrid::showCurrentCell);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &EntryGrid::showCurrentCell);
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_resetting = true; });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         m_resetting = false;
         showCurrentCell();
     });
-    connect(&table, &QAbstractItemModel::dataChanged, this, &EntryGrid::tableRowsChanged);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &EntryGrid::tableRowsChanged);
     showCurrentCell();
 }
 
@@ -169,7 +173,10 @@ bool EntryGrid::moveTo(int row, int column)
         row = std::clamp(row, 1, m_table.gridRowCount() - 1);
     }
     m_column = column;
-    m_table.setCurrentRow(row);
+    {
+        const QScopedValueRollback moving(m_movingCurrentRow, true);
+        m_table.setCurrentRow(row);
+    }
     showCurrentCell();
     return true;
 }
@@ -178,12 +185,31 @@ bool EntryGrid::moveTo(int row, int column)
 void EntryGrid::moveByKeyboard(int row, int column)
 {
     if (moveTo(row, column))
-        emit m_table.clicked();
+        emit clicked();
+}
+
+// When the table moves the current row by itself (deleting the last row
+// moves it up; clearing puts it on row 1), the grid raises the click
+// notification, as the grid's own move of its current row does; clearing
+// does so only from row 3 on.
+void EntryGrid::tableMovedCurrentRow(int row, int previous)
+{
+    showCurrentCell();
+    if (m_movingCurrentRow)
+        return;
+    const bool cleared = m_table.isEmpty() && row == 1;
+    if (!cleared || previous >= 3)
+        emit clicked();
+}
+
+QModelIndex EntryGrid::cellIndex(int row, int column) const
+{
+    return m_model->index(row - 1, column);
 }
 
 void EntryGrid::showCurrentCell()
 {
-    const QModelIndex cell = m_table.index(m_table.currentRow() - 1, m_column);
+    const QModelIndex cell = cellIndex(m_table.currentRow(), m_column);
     if (currentIndex() != cell)
         selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
     else if (!m_editor || m_editorIndex != cell)
@@ -200,7 +226,7 @@ void EntryGrid::currentChanged(const QModelIndex &current, const QModelIndex &pr
     // stay what counts.
     if (m_resetting)
         return; // the editor opens when the reset is done
-    const QModelIndex cell = m_table.index(m_table.currentRow() - 1, m_column);
+    const QModelIndex cell = cellIndex(m_table.currentRow(), m_column);
     if (cell.isValid() && current != cell) {
         selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
         return;
@@ -425,7 +451,7 @@ void EntryGrid::mousePressEvent(QMouseEvent *event)
     if (!cell.isValid())
         return;
     m_errors.run([&] { moveTo(cell.row() + 1, cell.column()); });
-    emit m_table.clicked();
+    emit clicked();
 }
 
 void EntryGrid::mouseMoveEvent(QMouseEvent *)
@@ -459,3 +485,5 @@ int EntryGrid::visibleRows() const
 {
     return std::max(1, viewport()->height() / defaultRowHeight);
 }
+
+} // namespace glossmere

@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QTableView>
 
+namespace glossmere {
+
+class EntryGridModel;
 class EntryTable;
 class ErrorReport;
 
@@ -29,6 +32,8 @@ public:
     EntryTable &table() const { return m_table; }
     int currentColumn() const { return m_column; }
     QLineEdit *cellEditor() const { return m_editor; }
+    // The grid's index of the cell at grid row (from 1) and column.
+    QModelIndex cellIndex(int row, int column) const;
 
     // Deletes the current row, as Ctrl+Delete does.
     void deleteCurrentRow();
@@ -38,6 +43,10 @@ public:
     void releaseEditor(QWidget *editor);
 
 signals:
+    // The click notification: a left press on a data cell (not on the
+    // current one, whose editor takes it), a keyboard move that changes the
+    // cell, and the table's own moves of the current row.
+    void clicked();
     // The user changed a key or a text, or removed an entry that was not
     // blank.
     void userEdited();
@@ -65,11 +74,13 @@ private:
     void editorTextEdited(const QString &text);
     void storeInCurrentCell(const QString &text);
     void showCurrentCell();
+    void tableMovedCurrentRow(int row, int previous);
     void tableRowsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     void fitTextColumn();
     int visibleRows() const;
 
     EntryTable &m_table;
+    EntryGridModel *m_model = nullptr;
     ErrorReport &m_errors;
     int m_column = 1;           // the text column at creation
     QPointer<QLineEdit> m_editor;
@@ -79,5 +90,8 @@ private:
     bool m_heldBack = false;    // the editor holds a duplicate key
     bool m_storing = false;
     bool m_forwarding = false;  // a key is on its way to the editor
+    bool m_movingCurrentRow = false; // the grid itself moves the table's current row
     bool m_resetting = false;   // the table is being reset
 };
+
+} // namespace glossmere

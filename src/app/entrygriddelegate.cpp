@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 
+namespace glossmere {
+
 EntryGridDelegate::EntryGridDelegate(EntryGrid &grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
 
 QWidget *EntryGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
@@ -39,3 +41,5 @@ bool EntryGridDelegate::eventFilter(QObject *, QEvent *)
     // handles those keys itself.
     return false;
 }
+
+} // namespace glossmere

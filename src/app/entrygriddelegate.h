@@ -2,6 +2,8 @@
 
 #include <QStyledItemDelegate>
 
+namespace glossmere {
+
 class EntryGrid;
 
 // Creates the grid's cell editor and leaves the rest to the grid: every
@@ -27,3 +29,5 @@ protected:
 private:
     EntryGrid &m_grid;
 };
+
+} // namespace glossmere

@@ -5,6 +5,8 @@
 
 #include <new>
 
+namespace glossmere {
+
 bool ErrorReport::run(const std::function<void()> &command)
 {
     try {
@@ -31,3 +33,5 @@ QString ErrorReport::textFor(const QString &message)
         return message + QLatin1Char('.');
     return message;
 }
+
+} // namespace glossmere

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace glossmere {
+
 class UserDialogs;
 
 // The one place that reports failures to the user. Every command entered
@@ -27,3 +29,5 @@ public:
 private:
     UserDialogs &m_dialogs;
 };
+
+} // namespace glossmere

@@ -1,5 +1,7 @@
 #include "glyphlist.h"
 
+namespace glossmere {
+
 namespace {
 
 constexpr const char *glyphFiles[GlyphList::GlyphCount] = {
@@ -28,3 +30,5 @@ QIcon GlyphList::programIcon()
     icon.addFile(QStringLiteral(":/icons/app-icon.png"));
     return icon;
 }
+
+} // namespace glossmere

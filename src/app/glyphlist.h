@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace glossmere {
+
 // The six 16 x 16 glyphs of the toolbar and the menu, by index.
 class GlyphList
 {
@@ -18,3 +20,5 @@ public:
 private:
     std::array<QIcon, GlyphCount> m_icons;
 };
+
+} // namespace glossmere

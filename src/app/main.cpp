@@ -7,6 +7,8 @@
 
 #include <QApplication>
 
+using namespace glossmere;
+
 // Start-up: the application, the main window with its creation actions
 // (file-type registration, then opening the file named as the first
 // argument, both before the window is shown), the hidden About window, and
@@ -19,12 +21,12 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(GlyphList::programIcon());
 
     WidgetDialogs dialogs;
-    TfrmMainForm frmMainForm(dialogs, ProgramStart::arguments());
+    TfrmMainForm frmMainForm(dialogs, glossmere::ProgramStart::arguments());
     dialogs.setParentWindow(&frmMainForm);
     // The program opens ".fxt" files, registered anew at every start; its
     // result does not matter to the start-up.
-    frmMainForm.setFileTypeRegistration([programPath = ProgramStart::programPath()] {
-        FileTypeRegistration::registerFileType(
+    frmMainForm.setFileTypeRegistration([programPath = glossmere::ProgramStart::programPath()] {
+        glossmere::FileTypeRegistration::registerFileType(
             QStringLiteral(".fxt"), QStringLiteral("Fake GXT File"), QStringLiteral("Glossmere"),
             programPath, QStringLiteral("%1"), 1, QStringLiteral("Open"));
     });

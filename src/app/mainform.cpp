@@ -19,6 +19,8 @@
 #include <QStyle>
 #include <QToolBar>
 
+namespace glossmere {
+
 namespace {
 
 constexpr int toolBarHeight = 29;
@@ -74,7 +76,7 @@ TfrmMainForm::TfrmMainForm(UserDialogs &dialogs, QStringList arguments, QWidget 
     Content = new EntryGrid(m_table, m_errors, this);
     Content->setObjectName(QStringLiteral("Content"));
     setCentralWidget(Content);
-    connect(&m_table, &EntryTable::clicked, this, [this] { ContentClick(); });
+    connect(Content, &EntryGrid::clicked, this, [this] { ContentClick(); });
     // Every change the user makes counts, not only the clicks.
     connect(Content, &EntryGrid::userEdited, this, [this] { m_modified = true; });
 
@@ -331,3 +333,5 @@ void TfrmMainForm::closeEvent(QCloseEvent *event)
     else
         event->ignore();
 }
+
+} // namespace glossmere

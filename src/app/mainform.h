@@ -9,13 +9,16 @@
 
 #include <functional>
 
-class EntryGrid;
 class QAction;
 class QMenu;
 class QMenuBar;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
+
+namespace glossmere {
+
+class EntryGrid;
 class UserDialogs;
 
 // The main window: menu, toolbar, the grid of the entry table and an empty
@@ -91,3 +94,5 @@ private:
     bool m_modified = false;
     bool m_exitConfirmed = false;
 };
+
+} // namespace glossmere

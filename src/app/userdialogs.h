@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace glossmere {
+
 // The modal questions, file dialogs and message boxes the commands use.
 // The program shows real dialogs; tests answer them from a script.
 class UserDialogs
@@ -22,3 +24,5 @@ public:
     // The error report: a message box with an error icon and OK.
     virtual void showError(const QString &text) = 0;
 };
+
+} // namespace glossmere

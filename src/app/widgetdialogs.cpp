@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+namespace glossmere {
+
 namespace {
 
 const QString applicationTitle = QStringLiteral("Glossmere");
@@ -84,3 +86,5 @@ void WidgetDialogs::showError(const QString &text)
     QMessageBox box(QMessageBox::Critical, applicationTitle, text, QMessageBox::Ok, m_parent);
     box.exec();
 }
+
+} // namespace glossmere

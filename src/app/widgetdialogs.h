@@ -7,6 +7,8 @@
 class QFileDialog;
 class QWidget;
 
+namespace glossmere {
+
 // The dialogs of the running program: message boxes captioned with the
 // application title, and the open and save dialogs, which keep the name
 // last chosen in them.
@@ -33,3 +35,5 @@ private:
     QPointer<QFileDialog> OpenDialog;
     QPointer<QFileDialog> SaveDialog;
 };
+
+} // namespace glossmere

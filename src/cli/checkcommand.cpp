@@ -6,6 +6,8 @@
 #include "plural.h"
 #include "report.h"
 
+namespace glossmere {
+
 void CheckCommand::run(const QStringList &arguments, Report &report)
 {
     CommandParser parser(
@@ -51,3 +53,5 @@ QString CheckCommand::summary(const QString &input, qsizetype entries, qsizetype
         text += QStringLiteral("; the editor stops reading at line %1").arg(stopLine);
     return text;
 }
+
+} // namespace glossmere

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace glossmere {
+
 class Report;
 
 // fxt check FILE...: every problem of every file, and a summary line each.
@@ -15,3 +17,5 @@ private:
     static QString summary(const QString &input, qsizetype entries, qsizetype errors,
                            qsizetype warnings, qsizetype stopLine);
 };
+
+} // namespace glossmere

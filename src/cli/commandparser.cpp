@@ -3,6 +3,8 @@
 #include "console.h"
 #include "usageerror.h"
 
+namespace glossmere {
+
 CommandParser::CommandParser(const QString &command, const QString &syntax,
                              const QString &description)
     : m_help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help.")),
@@ -63,3 +65,5 @@ void CommandParser::checkCount(int minimum, int maximum) const
         fail(QStringLiteral("Unexpected argument \"%1\".")
                  .arg(m_parser.positionalArguments().at(maximum)));
 }
+
+} // namespace glossmere

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace glossmere {
+
 class Console;
 
 // The command line of one command ("fxt check [options] FILE..."), on
@@ -44,3 +46,5 @@ private:
     QString m_epilogue;
     QStringList m_argumentNames;
 };
+
+} // namespace glossmere

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace glossmere {
+
 namespace {
 
 constexpr qsizetype bufferSize = 1 << 16;
@@ -70,3 +72,5 @@ void Console::put(Stream &stream, QByteArrayView bytes)
     if ((!written || std::fflush(stream.file) != 0) && &stream == &m_out && m_outputError.isEmpty())
         m_outputError = QString::fromLocal8Bit(std::strerror(errno));
 }
+
+} // namespace glossmere

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+namespace glossmere {
+
 // Standard output and standard error, written as UTF-8 through buffers of
 // their own. Switching from one stream to the other first flushes the one
 // written before, so that a terminal shows the lines in the order they were
@@ -44,3 +46,5 @@ private:
     Stream *m_last = nullptr;
     QString m_outputError;
 };
+
+} // namespace glossmere

@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+namespace glossmere {
+
 // Problems in the content of an input that stop a command: an FXT file the
 // editor cannot read whole, an import source with entries it refuses. It
 // names the input, lists the findings and says what the command did not do
@@ -30,3 +32,5 @@ private:
     QString m_outcome;
     int m_exitStatus;
 };
+
+} // namespace glossmere

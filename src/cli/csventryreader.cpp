@@ -19,6 +19,8 @@
 #pragma GCC diagnostic pop
 #endif
 
+namespace glossmere {
+
 namespace {
 
 // Only lines with nothing on them are skipped.
@@ -171,3 +173,5 @@ void CsvEntryReader::read(QByteArrayView text, Separator separator, EntryImporte
         readCatching(in, importer);
     }
 }
+
+} // namespace glossmere

@@ -2,6 +2,8 @@
 
 #include <QByteArrayView>
 
+namespace glossmere {
+
 class EntryImporter;
 
 // Reads the rows of CSV or TSV text into an importer, on the CSV parser of
@@ -25,3 +27,5 @@ public:
 
     static void read(QByteArrayView text, Separator separator, EntryImporter &importer);
 };
+
+} // namespace glossmere

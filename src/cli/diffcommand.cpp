@@ -7,6 +7,8 @@
 #include "inputfile.h"
 #include "report.h"
 
+namespace glossmere {
+
 namespace {
 
 const QString notCompared = QStringLiteral("not compared: the editor cannot read it whole");
@@ -53,8 +55,8 @@ DiffCommand::Side::Side(const EntryTable &table)
     table.forEachEntry([&](QByteArrayView key, QByteArrayView text) {
         if (key.isEmpty())
             return; // no key to compare by; the editor's save drops it
+        keys.add(key, static_cast<qsizetype>(entries.size()));
         entries.push_back({key, text});
-        keys.add(key);
     });
 }
 
@@ -119,3 +121,5 @@ QString DiffCommand::summary(const QString &oldName, const QString &newName, con
                        .arg(counts.removed)
                        .arg(counts.changed);
 }
+
+} // namespace glossmere

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace glossmere {
+
 class EntryTable;
 class Report;
 
@@ -43,3 +45,5 @@ private:
                               Report &report, Counts &counts);
     static QString summary(const QString &oldName, const QString &newName, const Counts &counts);
 };
+
+} // namespace glossmere

@@ -2,6 +2,8 @@
 
 #include "cp1252.h"
 
+namespace glossmere {
+
 namespace {
 
 void appendEscaped(QString &out, QChar c)
@@ -59,3 +61,5 @@ QString DisplayText::escaped(QByteArrayView bytes)
         appendEscaped(out, Cp1252::decodeByte(static_cast<unsigned char>(c)));
     return out;
 }
+
+} // namespace glossmere

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+namespace glossmere {
+
 // Keys and texts as messages and diffs show them: in double quotes, with
 // '"', '\' and control characters written as escapes ("\t", "\x01"), so
 // that blanks at the ends and invisible characters can be seen.
@@ -16,3 +18,5 @@ public:
     // The same without the quotes, for keys, which hold no blanks.
     static QString escaped(QByteArrayView bytes);
 };
+
+} // namespace glossmere

@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+namespace glossmere {
+
 namespace {
 
 QByteArray utf8(QByteArrayView bytes)
@@ -91,3 +93,5 @@ void EntryExporter::writeCsvField(QByteArray &out, QByteArrayView bytes) const
     }
     out += '"';
 }
+
+} // namespace glossmere

@@ -6,6 +6,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+namespace glossmere {
+
 class EntryTable;
 
 // Writes the entries of a table, key and text in table order, as UTF-8:
@@ -27,3 +29,5 @@ private:
 
     EntryFormat::Kind m_format;
 };
+
+} // namespace glossmere

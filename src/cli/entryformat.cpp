@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+namespace glossmere {
+
 namespace {
 
 const QString optionName = QStringLiteral("format");
@@ -37,3 +39,5 @@ EntryFormat::Kind EntryFormat::chosen(const CommandParser &parser, const QString
     parser.fail(
         QStringLiteral("Unknown format \"%1\": csv, tsv or json.").arg(parser.value(optionName)));
 }
+
+} // namespace glossmere

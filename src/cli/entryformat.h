@@ -3,6 +3,8 @@
 #include <QCommandLineOption>
 #include <QString>
 
+namespace glossmere {
+
 class CommandParser;
 
 // The formats entries are exported to and imported from.
@@ -23,3 +25,5 @@ public:
     // UsageError for a name it does not know.
     static Kind chosen(const CommandParser &parser, const QString &path = {});
 };
+
+} // namespace glossmere

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace glossmere {
+
 void EntryImporter::add(qsizetype line, const QString &key, const QString &text)
 {
     if (!acceptable(line, key, text))
@@ -36,16 +38,11 @@ bool EntryImporter::acceptable(qsizetype line, const QString &key, const QString
 bool EntryImporter::isUnique(qsizetype line, const QString &key, const QByteArray &bytes)
 {
     m_keyBytes.push_back(bytes);
-    const qsizetype first = m_keys.add(m_keyBytes.back());
-    if (first < 0) {
-        m_keyLines.push_back(line);
+    const qsizetype first = m_keys.add(m_keyBytes.back(), line);
+    if (first < 0)
         return true;
-    }
     m_keyBytes.pop_back();
-    refuse(line,
-           QStringLiteral("the key %1 is already used on line %2 (keys are unique ignoring case)")
-               .arg(DisplayText::quoted(key),
-                    QString::number(m_keyLines[static_cast<std::size_t>(first)])));
+    m_findings.append(Finding::duplicateKey(line, DisplayText::quoted(key), first));
     return false;
 }
 
@@ -53,3 +50,5 @@ void EntryImporter::refuse(qsizetype line, const QString &message)
 {
     m_findings.append({line, Finding::Error, message});
 }
+
+} // namespace glossmere

@@ -9,7 +9,8 @@
 #include <QString>
 
 #include <deque>
-#include <vector>
+
+namespace glossmere {
 
 // Takes the entries an import source holds into an entry table. It
 // refuses, with the line they were read from, an entry a saved file could
@@ -34,7 +35,8 @@ private:
 
     EntryTable m_table;
     std::deque<QByteArray> m_keyBytes; // what m_keys looks at
-    KeyPositions m_keys;
-    std::vector<qsizetype> m_keyLines; // by key position
+    KeyPositions m_keys;               // the line each key was first used on
     QList<Finding> m_findings;
 };
+
+} // namespace glossmere

@@ -10,6 +10,8 @@
 #include "inputfile.h"
 #include "report.h"
 
+namespace glossmere {
+
 void ExportCommand::run(const QStringList &arguments, Report &report)
 {
     CommandParser parser(
@@ -52,3 +54,5 @@ void ExportCommand::checkHoldable(const QString &input, const QByteArray &conten
     if (!findings.isEmpty())
         throw ContentError(input, findings, QStringLiteral("not exported"));
 }
+
+} // namespace glossmere

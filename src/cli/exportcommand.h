@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace glossmere {
+
 class EntryExporter;
 class EntryTable;
 class Report;
@@ -17,3 +19,5 @@ private:
     static void checkHoldable(const QString &input, const QByteArray &content,
                               const EntryTable &table, const EntryExporter &exporter);
 };
+
+} // namespace glossmere

@@ -10,6 +10,8 @@
 #include "report.h"
 #include "savedifference.h"
 
+namespace glossmere {
+
 namespace {
 
 const QString checkOption = QStringLiteral("check");
@@ -77,3 +79,5 @@ void FmtCommand::reportUnformatted(const QString &input, const QByteArray &conte
     report.finding(input, {SaveDifference::lineAt(content, difference), Finding::Warning,
                            QStringLiteral("not formatted: the next save changes this line first")});
 }
+
+} // namespace glossmere

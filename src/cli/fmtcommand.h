@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace glossmere {
+
 class EntryTable;
 class Report;
 
@@ -18,3 +20,5 @@ private:
     static void reportUnformatted(const QString &input, const QByteArray &content,
                                   qsizetype difference, Report &report);
 };
+
+} // namespace glossmere

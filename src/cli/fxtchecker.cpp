@@ -1,9 +1,10 @@
 #include "fxtchecker.h"
 
 #include "displaytext.h"
-#include "memoryadvice.h"
 
 #include <algorithm>
+
+namespace glossmere {
 
 namespace {
 
@@ -20,27 +21,18 @@ bool holdsControl(QByteArrayView key)
 
 } // namespace
 
-FxtChecker::FxtChecker(QByteArrayView content) : m_content(content)
+FxtChecker::FxtChecker(QByteArrayView content)
+    : m_reading(content), m_content(m_reading.content())
 {
-    m_nul = content.indexOf('\0');
-    if (m_nul >= 0)
-        m_content = content.first(m_nul);
     m_headerLines = countHeaderLines(m_content);
 }
 
 QList<Finding> FxtChecker::run()
 {
-    const auto lines =
-        static_cast<std::size_t>(std::count(m_content.begin(), m_content.end(), '\n'));
-    m_keys.reserve(lines + 1);
-    m_keyLines.reserve(lines + 1);
-    MemoryAdvice::preferHugePages(m_keyLines.data(), m_keyLines.capacity() * sizeof(qsizetype));
+    m_keys.reserve(m_reading.entryBound());
     checkStart();
-    FxtLineScanner scanner(m_content);
-    RawLine raw;
-    while (scanner.next(raw))
-        queueLine(raw);
-    flush();
+    m_reading.read([this](std::uint32_t hash) { m_keys.prefetch(hash); },
+                   [this](const EditorReading::Line &line) { checkLine(line); });
     checkNul();
     return m_findings;
 }
@@ -54,40 +46,13 @@ void FxtChecker::checkStart()
     }
 }
 
-void FxtChecker::queueLine(const RawLine &raw)
+void FxtChecker::checkLine(const EditorReading::Line &line)
 {
-    Pending &pending = m_pending[static_cast<std::size_t>(m_pendingCount++)];
-    pending.raw = raw;
-    pending.line = FxtFormat::parse(m_content, raw.start, raw.end);
-    pending.equals = -1;
-    pending.hash = 0;
-    if (pending.line.kind == Line::Entry) {
-        const QByteArrayView key = m_content.sliced(pending.line.keyStart, pending.line.keyLength);
-        pending.equals = key.indexOf('=');
-        const QByteArrayView kept = pending.equals < 0 ? key : key.first(pending.equals);
-        if (!kept.isEmpty()) {
-            pending.hash = KeyPositions::hash(kept);
-            m_keys.prefetch(pending.hash);
-        }
-    }
-    if (m_pendingCount == batchSize)
-        flush();
-}
-
-void FxtChecker::flush()
-{
-    for (int i = 0; i < m_pendingCount; ++i)
-        checkLine(m_pending[static_cast<std::size_t>(i)]);
-    m_pendingCount = 0;
-}
-
-void FxtChecker::checkLine(const Pending &pending)
-{
-    if (pending.line.kind == Line::Entry)
-        checkEntry(pending);
+    if (line.isEntry())
+        checkEntry(line);
     else
-        checkDropped(pending.raw, pending.line);
-    checkBreak(pending.raw);
+        checkDropped(line.raw, line.parsed);
+    checkBreak(line.raw);
 }
 
 void FxtChecker::checkBreak(const RawLine &raw)
@@ -102,7 +67,7 @@ void FxtChecker::checkBreak(const RawLine &raw)
     } else if (lineBreak == "\r" && !m_seenCr) {
         m_seenCr = true;
         add(raw.number, Finding::Warning, QStringLiteral("the line ends with CR: ") + fix);
-    } else if (lineBreak.isEmpty() && m_nul < 0) {
+    } else if (lineBreak.isEmpty() && !m_reading.hasNul()) {
         add(raw.number, Finding::Warning,
             QStringLiteral("the last line has no line break: the next save ends it with CR LF"));
     }
@@ -128,14 +93,14 @@ qsizetype FxtChecker::countHeaderLines(QByteArrayView content)
     return count;
 }
 
-void FxtChecker::checkEntry(const Pending &pending)
+void FxtChecker::checkEntry(const EditorReading::Line &entry)
 {
     ++m_entryCount;
-    const Line &line = pending.line;
-    const qsizetype number = pending.raw.number;
+    const Line &line = entry.parsed;
+    const qsizetype number = entry.number();
     const QByteArrayView key = m_content.sliced(line.keyStart, line.keyLength);
     const QByteArrayView text = m_content.sliced(line.textStart, line.textLength);
-    const qsizetype equals = pending.equals;
+    const qsizetype equals = entry.equals;
     // The mark's bytes are no blanks: the first line is always an entry.
     if (number == 1 && m_content.startsWith(utf8Bom)) {
         add(1, Finding::Warning,
@@ -144,22 +109,16 @@ void FxtChecker::checkEntry(const Pending &pending)
                 .arg(DisplayText::quoted(key)));
     }
     if (equals != 0)
-        checkDuplicate(number, equals < 0 ? key : key.first(equals), pending.hash);
+        checkDuplicate(number, key.first(entry.keptKeyLength()), entry.hash);
     checkKey(number, key, equals, text);
-    checkTrimming(pending.raw, line);
+    checkTrimming(entry.raw, line);
 }
 
 void FxtChecker::checkDuplicate(qsizetype number, QByteArrayView key, std::uint32_t hash)
 {
-    const qsizetype first = m_keys.add(key, hash);
-    if (first < 0) {
-        m_keyLines.push_back(number);
-        return;
-    }
-    add(number, Finding::Error,
-        QStringLiteral("the key %1 is already used on line %2 (keys are unique ignoring case)")
-            .arg(DisplayText::quoted(key),
-                 QString::number(m_keyLines[static_cast<std::size_t>(first)])));
+    const qsizetype first = m_keys.add(key, hash, number);
+    if (first >= 0)
+        add(Finding::duplicateKey(number, DisplayText::quoted(key), first));
 }
 
 void FxtChecker::checkKey(qsizetype number, QByteArrayView key, qsizetype equals,
@@ -209,24 +168,23 @@ void FxtChecker::checkTrimming(const RawLine &raw, const Line &line)
 
 void FxtChecker::checkNul()
 {
-    if (m_nul < 0)
-        return;
-    // The NUL byte's line: the last line of the content before it, unless
-    // that ends with a break (or there is none), then the one after.
-    qsizetype number = 1;
-    FxtLineScanner scanner(m_content);
-    RawLine raw;
-    while (scanner.next(raw))
-        number = raw.next > raw.end ? raw.number + 1 : raw.number;
-    add(number, Finding::Error, QStringLiteral("a NUL byte: the editor reads nothing after it"));
+    if (m_reading.hasNul())
+        add(Finding::nulByte(m_reading.nulLine()));
 }
 
 void FxtChecker::add(qsizetype line, Finding::Severity severity, const QString &message)
 {
-    if (severity == Finding::Error) {
+    add({line, severity, message});
+}
+
+void FxtChecker::add(const Finding &finding)
+{
+    if (finding.severity == Finding::Error) {
         ++m_errorCount;
         if (m_stopLine == 0)
-            m_stopLine = line;
+            m_stopLine = finding.line;
     }
-    m_findings.append({line, severity, message});
+    m_findings.append(finding);
 }
+
+} // namespace glossmere

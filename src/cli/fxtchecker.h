@@ -1,18 +1,17 @@
 #pragma once
 
+#include "editorreading.h"
 #include "finding.h"
-#include "fxtformat.h"
-#include "fxtlinescanner.h"
 #include "keypositions.h"
 
 #include <QByteArrayView>
 #include <QList>
 
-#include <array>
 #include <cstdint>
-#include <vector>
 
-// Reads FXT content line by line by the document core's rules and finds
+namespace glossmere {
+
+// Reads FXT content line by line by the editor's reading and finds
 // everything that keeps the editor from reading it whole (errors: a
 // duplicate key, a NUL byte) and everything the editor reads otherwise than
 // the file seems to say, or that its next save changes (warnings).
@@ -34,38 +33,23 @@ private:
     using RawLine = FxtLineScanner::Line;
     using Line = FxtFormat::Line;
 
-    // Lines are checked in small batches: while the keys of a batch are
-    // hashed, the slots their lookups start at are fetched into the cache.
-    static constexpr int batchSize = 16;
-    struct Pending
-    {
-        RawLine raw;
-        Line line;
-        qsizetype equals;   // of the key, the position of its first "=", or -1
-        std::uint32_t hash; // of the key before the "="
-    };
-
     void checkStart();
-    void queueLine(const RawLine &raw);
-    void flush();
-    void checkLine(const Pending &pending);
+    void checkLine(const EditorReading::Line &line);
     void checkBreak(const RawLine &raw);
     void checkDropped(const RawLine &raw, const Line &line);
-    void checkEntry(const Pending &pending);
+    void checkEntry(const EditorReading::Line &line);
     void checkDuplicate(qsizetype number, QByteArrayView key, std::uint32_t hash);
     void checkKey(qsizetype number, QByteArrayView key, qsizetype equals, QByteArrayView text);
     void checkTrimming(const RawLine &raw, const Line &line);
     void checkNul();
     static qsizetype countHeaderLines(QByteArrayView content);
     void add(qsizetype line, Finding::Severity severity, const QString &message);
+    void add(const Finding &finding);
 
-    QByteArrayView m_content;    // up to the NUL byte, if any
-    qsizetype m_nul = -1;        // offset of the first NUL byte, or -1
+    EditorReading m_reading;
+    QByteArrayView m_content;    // what is read: up to the NUL byte, if any
     qsizetype m_headerLines = 0; // how many of the header's lines the content starts with
-    std::array<Pending, batchSize> m_pending;
-    int m_pendingCount = 0;
-    KeyPositions m_keys;
-    std::vector<qsizetype> m_keyLines; // by key position
+    KeyPositions m_keys;         // the line each key was first used on
     bool m_seenLf = false;
     bool m_seenCr = false;
     qsizetype m_entryCount = 0;
@@ -73,3 +57,5 @@ private:
     qsizetype m_stopLine = 0;
     QList<Finding> m_findings;
 };
+
+} // namespace glossmere

@@ -1,26 +1,29 @@
 #include "fxtinput.h"
 
 #include "contenterror.h"
+#include "displaytext.h"
 #include "documenterror.h"
+#include "editorreading.h"
 #include "entrytable.h"
-#include "fxtchecker.h"
-#include "fxtformat.h"
-#include "fxtlinescanner.h"
 #include "fxtreader.h"
 #include "inputfile.h"
 
-#include <algorithm>
+namespace glossmere {
 
 namespace {
 
-// The finding of content at which the editor stops reading.
-Finding stopFinding(const QByteArray &content, const QString &readerMessage)
+// The finding at which the editor stopped reading, from the reader's error.
+Finding stopFinding(const DocumentError &error)
 {
-    FxtChecker checker(content);
-    const QList<Finding> findings = checker.run();
-    const auto stop = std::find_if(findings.begin(), findings.end(),
-                                   [](const Finding &f) { return f.severity == Finding::Error; });
-    return stop != findings.end() ? *stop : Finding{0, Finding::Error, readerMessage};
+    switch (error.kind()) {
+    case DocumentError::DuplicateKey:
+        return Finding::duplicateKey(error.line(), DisplayText::quoted(error.lineKey()), error.firstLine());
+    case DocumentError::NulByte:
+        return Finding::nulByte(error.line());
+    case DocumentError::General:
+        break;
+    }
+    return {error.line(), Finding::Error, error.message()};
 }
 
 } // namespace
@@ -32,23 +35,19 @@ QByteArray FxtInput::load(const QString &name, EntryTable &table, const QString 
     try {
         FxtReader::load(content, table, InputFile::displayName(name));
     } catch (const DocumentError &error) {
-        throw ContentError(InputFile::displayName(name), {stopFinding(content, error.message())},
-                           outcome, exitStatus);
+        throw ContentError(InputFile::displayName(name), {stopFinding(error)}, outcome, exitStatus);
     }
     return content;
 }
 
 QList<qsizetype> FxtInput::entryLines(const QByteArray &content)
 {
-    const qsizetype nul = content.indexOf('\0');
-    const QByteArrayView text =
-        nul < 0 ? QByteArrayView(content) : QByteArrayView(content).first(nul);
     QList<qsizetype> lines;
-    FxtLineScanner scanner(text);
-    FxtLineScanner::Line raw;
-    while (scanner.next(raw)) {
-        if (FxtFormat::parse(text, raw.start, raw.end).kind == FxtFormat::Line::Entry)
-            lines.append(raw.number);
-    }
+    EditorReading(content).read([&](const EditorReading::Line &line) {
+        if (line.isEntry())
+            lines.append(line.number());
+    });
     return lines;
 }
+
+} // namespace glossmere

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+namespace glossmere {
+
 class EntryTable;
 
 // An FXT file named on the command line, read into an entry table as the
@@ -21,3 +23,5 @@ public:
     // The line numbers of the entries of content, in order.
     static QList<qsizetype> entryLines(const QByteArray &content);
 };
+
+} // namespace glossmere

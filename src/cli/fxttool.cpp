@@ -12,6 +12,8 @@
 
 #include <QCoreApplication>
 
+namespace glossmere {
+
 const FxtTool::Command FxtTool::commands[] = {
     {"check", "Reports every problem of FXT files.", &CheckCommand::run},
     {"fmt", "Rewrites FXT files as the editor's Save would.", &FmtCommand::run},
@@ -79,3 +81,5 @@ QString FxtTool::commandList()
                            "Exit status: 0 success, 1 problems found, 2 a usage or I/O error.\n");
     return text;
 }
+
+} // namespace glossmere

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace glossmere {
+
 class Console;
 class Report;
 
@@ -32,3 +34,5 @@ private:
 
     Console &m_console;
 };
+
+} // namespace glossmere

@@ -12,6 +12,8 @@
 #include "plural.h"
 #include "report.h"
 
+namespace glossmere {
+
 namespace {
 
 const QString outputOption = QStringLiteral("o");
@@ -79,3 +81,5 @@ void ImportCommand::write(const EntryImporter &importer, const QString &output, 
     report.result(QStringLiteral("%1: %2 written")
                       .arg(output, Plural::count(table.entryCount(), "entry", "entries")));
 }
+
+} // namespace glossmere

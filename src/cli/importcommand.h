@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+namespace glossmere {
+
 class EntryImporter;
 class Report;
 
@@ -19,3 +21,5 @@ private:
     static void readInto(const QByteArray &text, EntryFormat::Kind format, EntryImporter &importer);
     static void write(const EntryImporter &importer, const QString &output, Report &report);
 };
+
+} // namespace glossmere

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+namespace glossmere {
+
 QString InputFile::displayName(const QString &name)
 {
     return isStandardInput(name) ? QStringLiteral("<stdin>") : name;
@@ -22,3 +24,5 @@ QByteArray InputFile::read(const QString &name)
                                 .arg(DocumentError::trimSystemText(in.errorString())));
     return FileContent::read(in, displayName(name));
 }
+
+} // namespace glossmere

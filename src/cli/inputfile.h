@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace glossmere {
+
 // An input named on the command line: a file, or standard input for "-".
 class InputFile
 {
@@ -13,3 +15,5 @@ public:
     // The whole content; raises DocumentError when it cannot be read whole.
     static QByteArray read(const QString &name);
 };
+
+} // namespace glossmere

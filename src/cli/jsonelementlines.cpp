@@ -1,5 +1,7 @@
 #include "jsonelementlines.h"
 
+namespace glossmere {
+
 namespace {
 
 bool isJsonBlank(char c)
@@ -48,3 +50,5 @@ QList<qsizetype> JsonElementLines::of(QByteArrayView json)
     }
     return lines;
 }
+
+} // namespace glossmere

@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+namespace glossmere {
+
 void JsonEntryReader::read(const QByteArray &text, EntryImporter &importer)
 {
     QJsonParseError error;
@@ -42,3 +44,5 @@ void JsonEntryReader::readEntry(const QJsonValue &value, qsizetype line, EntryIm
     }
     importer.add(line, key.toString(), text.toString());
 }
+
+} // namespace glossmere

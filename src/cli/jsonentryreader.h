@@ -2,8 +2,11 @@
 
 #include <QByteArray>
 
-class EntryImporter;
 class QJsonValue;
+
+namespace glossmere {
+
+class EntryImporter;
 
 // Reads JSON text, an array of objects with the strings "key" and "text"
 // (other members are ignored), into an importer, on QJsonDocument.
@@ -15,3 +18,5 @@ public:
 private:
     static void readEntry(const QJsonValue &value, qsizetype line, EntryImporter &importer);
 };
+
+} // namespace glossmere

@@ -3,6 +3,8 @@
 
 #include <QCoreApplication>
 
+using namespace glossmere;
+
 // fxt: the command-line tool on the document core (see FxtTool).
 int main(int argc, char *argv[])
 {

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <exception>
 
+namespace glossmere {
+
 bool Report::run(const std::function<void()> &step)
 {
     try {
@@ -59,3 +61,5 @@ void Report::raise(Status status)
 {
     m_status = std::max(m_status, status);
 }
+
+} // namespace glossmere

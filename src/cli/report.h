@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace glossmere {
+
 class Console;
 
 // The one place that tells the user how a command went: results on
@@ -45,3 +47,5 @@ private:
     Console &m_console;
     Status m_status = Success;
 };
+
+} // namespace glossmere

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace glossmere {
+
 qsizetype SaveDifference::firstDifference(const EntryTable &table, QByteArrayView content)
 {
     qsizetype offset = 0;
@@ -33,3 +35,5 @@ qsizetype SaveDifference::lineAt(QByteArrayView content, qsizetype offset)
         number = line.number;
     return number;
 }
+
+} // namespace glossmere

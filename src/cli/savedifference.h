@@ -2,6 +2,8 @@
 
 #include <QByteArrayView>
 
+namespace glossmere {
+
 class EntryTable;
 
 // Where the file the editor's Save writes for a table first differs from
@@ -16,3 +18,5 @@ public:
     // for an offset at the end).
     static qsizetype lineAt(QByteArrayView content, qsizetype offset);
 };
+
+} // namespace glossmere

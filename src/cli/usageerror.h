@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+namespace glossmere {
+
 // A command line fxt cannot run: an unknown command or option, a missing
 // or surplus argument. command names the command whose help would tell
 // more; it is empty for the program as a whole.
@@ -19,3 +21,5 @@ private:
     QString m_message;
     QString m_command;
 };
+
+} // namespace glossmere

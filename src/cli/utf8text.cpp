@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+namespace glossmere {
+
 std::optional<QString> Utf8Text::decode(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
@@ -11,3 +13,5 @@ std::optional<QString> Utf8Text::decode(QByteArrayView bytes)
         return std::nullopt;
     return text;
 }
+
+} // namespace glossmere

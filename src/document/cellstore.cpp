@@ -4,6 +4,8 @@
 
 #include <cassert>
 
+namespace glossmere {
+
 void CellStore::clear()
 {
     m_adopted = QByteArray();
@@ -76,3 +78,5 @@ bool CellStore::wantsCompaction() const
 {
     return m_added.size() > (16 << 20) && m_garbage * 2 > m_added.size();
 }
+
+} // namespace glossmere

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace glossmere {
+
 // The bytes of every key and text of the entry table.
 //
 // A file's content is adopted as one buffer and its cells point into it, so
@@ -70,3 +72,5 @@ void CellStore::compact(ForEachCell &&forEachCell)
     m_added = std::move(fresh);
     m_garbage = 0;
 }
+
+} // namespace glossmere

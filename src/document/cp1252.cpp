@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace glossmere {
+
 namespace {
 
 // Unicode code points of the bytes 0x80..0x9F; the undefined bytes map to
@@ -75,3 +77,5 @@ bool Cp1252::equalsIgnoringCase(QByteArrayView a, QByteArrayView b)
     }
     return true;
 }
+
+} // namespace glossmere

@@ -8,6 +8,8 @@
 #include <array>
 #include <optional>
 
+namespace glossmere {
+
 namespace detail {
 
 constexpr std::array<unsigned char, 256> makeCp1252FoldTable()
@@ -56,3 +58,5 @@ public:
 private:
     static constexpr std::array<unsigned char, 256> foldTable = detail::makeCp1252FoldTable();
 };
+
+} // namespace glossmere

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace glossmere {
+
 namespace {
 
 QString absolute(const QString &path)
@@ -22,9 +24,20 @@ DocumentError::DocumentError(const QString &message)
 {
 }
 
-DocumentError DocumentError::duplicateKey(const QString &key)
+DocumentError &DocumentError::atLine(qsizetype line, const QByteArray &key, qsizetype firstLine)
 {
-    return DocumentError(QStringLiteral("A key with the name of \"%1\" already exists").arg(key));
+    m_line = line;
+    m_lineKey = key;
+    m_firstLine = firstLine;
+    return *this;
+}
+
+DocumentError DocumentError::duplicateKey(const QString &key, qsizetype existingEntry)
+{
+    DocumentError error(QStringLiteral("A key with the name of \"%1\" already exists").arg(key));
+    error.m_kind = DuplicateKey;
+    error.m_existingEntry = existingEntry;
+    return error;
 }
 
 DocumentError DocumentError::indexOutOfBounds(qsizetype index)
@@ -59,9 +72,11 @@ DocumentError DocumentError::cannotCreate(const QString &path, const QString &sy
 
 DocumentError DocumentError::nulByte(const QString &path)
 {
-    return DocumentError(
+    DocumentError error(
         QStringLiteral("File \"%1\" contains a NUL byte; the lines after it were not read")
             .arg(absolute(path)));
+    error.m_kind = NulByte;
+    return error;
 }
 
 DocumentError DocumentError::fileTooLarge(const QString &path)
@@ -87,3 +102,5 @@ QString DocumentError::trimSystemText(const QString &text)
     }
     return text.left(end);
 }
+
+} // namespace glossmere

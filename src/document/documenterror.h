@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
 #include <stdexcept>
+
+namespace glossmere {
 
 // A failure of a document operation. The table, the reader and the writer
 // raise it; the one place that reports errors to the user catches it.
@@ -12,9 +15,29 @@ class DocumentError : public std::runtime_error
 public:
     explicit DocumentError(const QString &message);
 
-    QString message() const { return m_message; }
+    enum Kind
+    {
+        General,
+        DuplicateKey,
+        NulByte
+    };
 
-    static DocumentError duplicateKey(const QString &key);
+    QString message() const { return m_message; }
+    Kind kind() const { return m_kind; }
+
+    // Where reading a file stopped, for a failure the reader raised at a
+    // line: its number (0 for a failure that is not at a line), and for a
+    // duplicate key the key as that line has it and the line where the key
+    // was first used.
+    qsizetype line() const { return m_line; }
+    QByteArray lineKey() const { return m_lineKey; }
+    qsizetype firstLine() const { return m_firstLine; }
+    DocumentError &atLine(qsizetype line, const QByteArray &key = {}, qsizetype firstLine = 0);
+
+    // A key that the entry at existingEntry (from 0) of the table has.
+    static DocumentError duplicateKey(const QString &key, qsizetype existingEntry = -1);
+    // For a duplicate key: the position of the entry that has it.
+    qsizetype existingEntry() const { return m_existingEntry; }
     static DocumentError indexOutOfBounds(qsizetype index);
     // The character of text at position at (both halves of a surrogate
     // pair) cannot be stored.
@@ -32,4 +55,11 @@ public:
 
 private:
     QString m_message;
+    Kind m_kind = General;
+    qsizetype m_line = 0;
+    QByteArray m_lineKey;
+    qsizetype m_firstLine = 0;
+    qsizetype m_existingEntry = -1;
 };
+
+} // namespace glossmere

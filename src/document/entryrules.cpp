@@ -3,6 +3,8 @@
 #include "cp1252.h"
 #include "documenterror.h"
 
+namespace glossmere {
+
 namespace {
 
 QString unencodable(QStringView text)
@@ -77,3 +79,5 @@ QString EntryRules::entryProblem(QStringView key, QStringView text)
                               "file trims them");
     return {};
 }
+
+} // namespace glossmere

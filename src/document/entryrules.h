@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+namespace glossmere {
+
 // What a key or a text may hold so that saving and reading it back gives
 // the same entry. The grid refuses an edit that breaks a rule, as it is
 // typed.
@@ -23,3 +25,5 @@ public:
     // of a text (reading trims it).
     static QString entryProblem(QStringView key, QStringView text);
 };
+
+} // namespace glossmere

@@ -8,6 +8,8 @@
 #include <cassert>
 #include <utility>
 
+namespace glossmere {
+
 namespace {
 
 QByteArray encodeOrThrow(QStringView text)
@@ -43,17 +45,6 @@ QVariant EntryTable::data(const QModelIndex &index, int role) const
     return Cp1252::decode(m_cells.view(index.column() == KeyColumn ? record.key : record.text));
 }
 
-QVariant EntryTable::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
-        if (section == KeyColumn)
-            return QStringLiteral("GXT-Name");
-        if (section == TextColumn)
-            return QStringLiteral("Text");
-    }
-    return QAbstractTableModel::headerData(section, orientation, role);
-}
-
 Qt::ItemFlags EntryTable::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
@@ -75,9 +66,7 @@ void EntryTable::clear()
     m_currentRow = 1;
     endResetModel();
     if (oldRow != m_currentRow)
-        emit currentRowChanged(m_currentRow);
-    if (oldRow >= 3)
-        emit clicked();
+        emit currentRowChanged(m_currentRow, oldRow);
 }
 
 int EntryTable::append(const QByteArray &key, const QByteArray &text)
@@ -128,8 +117,8 @@ void EntryTable::setCurrentRow(int row)
     row = std::clamp(row, 1, gridRowCount() - 1);
     if (row == m_currentRow)
         return;
-    m_currentRow = row;
-    emit currentRowChanged(row);
+    const int previous = std::exchange(m_currentRow, row);
+    emit currentRowChanged(row, previous);
 }
 
 void EntryTable::deleteRow(int row)
@@ -158,10 +147,8 @@ void EntryTable::deleteRow(int row)
     else
         endRemoveRows();
 
-    if (moveUp) {
-        emit currentRowChanged(m_currentRow);
-        emit clicked();
-    }
+    if (moveUp)
+        emit currentRowChanged(m_currentRow, m_currentRow + 1);
 }
 
 void EntryTable::setKey(int row, const QByteArray &key)
@@ -265,37 +252,16 @@ void EntryTable::BulkLoad::reserve(std::size_t entries)
     m_table.m_keys.reserve(entries);
 }
 
-void EntryTable::BulkLoad::append(qsizetype keyOffset, qsizetype keyLength, qsizetype textOffset,
-                                  qsizetype textLength)
+void EntryTable::BulkLoad::append(const EditorReading::Line &line)
 {
-    Pending &entry = m_pending[m_pendingCount++];
-    entry.key = CellStore::adoptedCell(keyOffset, keyLength);
-    entry.text = CellStore::adoptedCell(textOffset, textLength);
-    const KeyCut cut = cutKey(m_table.m_cells.view(entry.key));
-    entry.equals = cut.equals;
-    entry.hash = cut.hash;
-    m_table.m_keys.prefetch(cut.hash);
-    if (m_pendingCount == batchSize)
-        flush();
-}
-
-void EntryTable::BulkLoad::finish()
-{
-    flush();
-}
-
-void EntryTable::BulkLoad::flush()
-{
-    const int count = std::exchange(m_pendingCount, 0);
-    for (int i = 0; i < count; ++i) {
-        const Pending &entry = m_pending[i];
-        const Source key{m_table.m_cells.view(entry.key), entry.key, true};
-        const Source text{m_table.m_cells.view(entry.text), entry.text, true};
-        // A line of a file never gives a blank entry (its key is not empty,
-        // or its text holds the rest of a key cut at "="), so no blank
-        // current entry is ever filled here.
-        m_table.addEntry(key, text, {entry.equals, entry.hash}, m_table.m_order.size(), false);
-    }
+    const FxtFormat::Line &parsed = line.parsed;
+    const Cell key = CellStore::adoptedCell(parsed.keyStart, parsed.keyLength);
+    const Cell text = CellStore::adoptedCell(parsed.textStart, parsed.textLength);
+    // A line of a file never gives a blank entry (its key is not empty, or
+    // its text holds the rest of a key cut at "="), so no blank current
+    // entry is ever filled here.
+    m_table.addEntry({m_table.m_cells.view(key), key, true}, {m_table.m_cells.view(text), text, true},
+                     {line.equals, line.hash}, m_table.m_order.size(), false);
 }
 
 // ---- internals ----------------------------------------------------------
@@ -368,7 +334,7 @@ void EntryTable::checkUnique(QByteArrayView key, std::uint32_t hash, Id self) co
 {
     const Id found = m_keys.find(key, hash, [this](Id i) { return keyOfId(i); });
     if (found != KeyIndex::noId && found != self)
-        throw DocumentError::duplicateKey(Cp1252::decode(key));
+        throw DocumentError::duplicateKey(Cp1252::decode(key), positionOf(found));
 }
 
 EntryTable::Id EntryTable::newRecord(Record record)
@@ -381,6 +347,20 @@ EntryTable::Id EntryTable::newRecord(Record record)
     }
     m_records.push_back(record);
     return static_cast<Id>(m_records.size() - 1);
+}
+
+// Where the entry with id is in the order; only a failure asks, so a walk
+// over the order does.
+qsizetype EntryTable::positionOf(Id id) const
+{
+    qsizetype position = 0;
+    qsizetype found = -1;
+    m_order.forEach([&](Id other) {
+        if (other == id)
+            found = position;
+        ++position;
+    });
+    return found;
 }
 
 EntryTable::Id EntryTable::idAtRow(int row) const
@@ -424,3 +404,5 @@ void EntryTable::compactIfWorthIt()
         }
     });
 }
+
+} // namespace glossmere

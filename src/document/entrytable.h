@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cellstore.h"
+#include "editorreading.h"
 #include "keyindex.h"
 #include "roworder.h"
 
@@ -9,6 +10,8 @@
 
 #include <array>
 #include <vector>
+
+namespace glossmere {
 
 // The document in memory: an ordered list of entries, each a key and a text,
 // with unique non-empty keys ignoring case. It is also the model of the grid.
@@ -33,8 +36,6 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     // Removes every entry.
@@ -90,40 +91,21 @@ public:
 
         const QByteArray &content() const { return m_table.m_cells.adopted(); }
         void reserve(std::size_t entries);
-        // Appends the bytes [keyOffset, +keyLength) and [textOffset,
-        // +textLength) of the content as key and text, by the rules of append.
-        // Entries are taken in small batches, so a failure (a duplicate key)
-        // may be raised by a later call or by finish(); the entries before
-        // the failing one are in the table then.
-        void append(qsizetype keyOffset, qsizetype keyLength, qsizetype textOffset,
-                    qsizetype textLength);
-        // Appends what is still pending.
-        void finish();
+        // Starts fetching what the uniqueness check of a key with hash reads
+        // first (see EditorReading::read).
+        void prefetch(std::uint32_t hash) const { m_table.m_keys.prefetch(hash); }
+        // Appends an entry line of the content, by the rules of append.
+        void append(const EditorReading::Line &line);
 
     private:
-        void flush();
-
-        // While the keys of a batch are hashed, their slots of the key
-        // index are fetched into the cache, so the lookups of a big file do
-        // not wait for memory one by one.
-        static constexpr int batchSize = 16;
-        struct Pending
-        {
-            CellStore::Cell key;
-            CellStore::Cell text;
-            qsizetype equals;
-            std::uint32_t hash;
-        };
         EntryTable &m_table;
-        std::array<Pending, batchSize> m_pending;
-        int m_pendingCount = 0;
     };
 
 signals:
-    // The grid's click notification; the table raises it too when it moves
-    // the current row by itself.
-    void clicked();
-    void currentRowChanged(int row);
+    // The current row is now row, moved from previous: by setCurrentRow(),
+    // or by the table itself (clear() puts it on row 1; deleteRow() moves it
+    // up off the last row).
+    void currentRowChanged(int row, int previous);
 
 private:
     using Cell = CellStore::Cell;
@@ -157,6 +139,7 @@ private:
     QByteArrayView keyOfId(Id id) const { return m_cells.view(m_records[id].key); }
     Id newRecord(Record record);
     Id idAtRow(int row) const;
+    qsizetype positionOf(Id id) const;
     int entryRowForEdit(int row);
     void checkRow(int row) const;
     void notifyRowChanged(int row);
@@ -179,3 +162,5 @@ void EntryTable::forEachEntry(Function &&function) const
         function(m_cells.view(record.key), m_cells.view(record.text));
     });
 }
+
+} // namespace glossmere

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace glossmere {
+
 QByteArray FileContent::read(const QString &path)
 {
     // Opening a folder for reading succeeds on some systems; say what it is.
@@ -65,3 +67,5 @@ QByteArray FileContent::read(QIODevice &device, const QString &path)
         content.squeeze(); // what a stream left over
     return content;
 }
+
+} // namespace glossmere

@@ -5,6 +5,8 @@
 
 class QIODevice;
 
+namespace glossmere {
+
 // Reads a file whole, or fails: a read that stops short is an error, never
 // a silently shorter content.
 class FileContent
@@ -16,3 +18,5 @@ public:
     // Reads device to its end; path names it in the messages.
     static QByteArray read(QIODevice &device, const QString &path);
 };
+
+} // namespace glossmere

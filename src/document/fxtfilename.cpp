@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace glossmere {
+
 QString FxtFileName::withFxtExtension(const QString &path)
 {
     const qsizetype component = std::max({path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'),
@@ -10,3 +12,5 @@ QString FxtFileName::withFxtExtension(const QString &path)
     const QString stem = dot > component ? path.left(dot) : path;
     return stem + QStringLiteral(".fxt");
 }
+
+} // namespace glossmere

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace glossmere {
+
 // File names of FXT documents.
 class FxtFileName
 {
@@ -11,3 +13,5 @@ public:
     // component (after the last "/", "\" and ":").
     static QString withFxtExtension(const QString &path);
 };
+
+} // namespace glossmere

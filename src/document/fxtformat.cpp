@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+namespace glossmere {
+
 FxtFormat::Line FxtFormat::parse(QByteArrayView content, qsizetype start, qsizetype end)
 {
     const char *data = content.data();
@@ -77,3 +79,5 @@ QByteArray FxtFormat::serialize(const EntryTable &table)
     serialize(table, [&](QByteArrayView piece) { out.append(piece); });
     return out;
 }
+
+} // namespace glossmere

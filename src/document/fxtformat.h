@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace glossmere {
+
 class EntryTable;
 
 // The FXT text format: one entry a line, the key and the text split at the
@@ -44,3 +46,5 @@ public:
     // 1 MiB, so that a big table is never copied whole.
     static void serialize(const EntryTable &table, const std::function<void(QByteArrayView)> &sink);
 };
+
+} // namespace glossmere

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace glossmere {
+
 bool FxtLineScanner::next(Line &line)
 {
     const qsizetype size = m_content.size();
@@ -32,3 +34,5 @@ bool FxtLineScanner::next(Line &line)
     line.next = std::min(m_position, size);
     return true;
 }
+
+} // namespace glossmere

@@ -2,6 +2,8 @@
 
 #include <QByteArrayView>
 
+namespace glossmere {
+
 // Cuts text into lines. A line ends at CR LF, at LF alone or at CR alone
 // (so LF CR is two line breaks); a last line without a break is a line too.
 class FxtLineScanner
@@ -26,3 +28,5 @@ private:
     qsizetype m_nextLf = -1; // offset of the next LF at or after m_position, or size
     qsizetype m_number = 0;
 };
+
+} // namespace glossmere

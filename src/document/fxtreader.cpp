@@ -1,12 +1,11 @@
 #include "fxtreader.h"
 
 #include "documenterror.h"
+#include "editorreading.h"
 #include "entrytable.h"
 #include "filecontent.h"
-#include "fxtformat.h"
-#include "fxtlinescanner.h"
 
-#include <algorithm>
+namespace glossmere {
 
 void FxtReader::read(const QString &path, EntryTable &table)
 {
@@ -15,23 +14,33 @@ void FxtReader::read(const QString &path, EntryTable &table)
 
 void FxtReader::load(QByteArray content, EntryTable &table, const QString &sourceName)
 {
-    // A NUL byte ends the text; what follows it is not read.
-    const qsizetype nul = content.indexOf('\0');
-    if (nul >= 0)
-        content.truncate(nul);
+    qsizetype nulLine = 0;
     {
+        // The table keeps the whole content, what follows a NUL byte too:
+        // cut off, the content would be copied whenever the caller still
+        // holds it.
         EntryTable::BulkLoad load(table, std::move(content));
-        const QByteArrayView text = load.content();
-        load.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-        FxtLineScanner scanner(text);
-        FxtLineScanner::Line raw;
-        while (scanner.next(raw)) {
-            const FxtFormat::Line line = FxtFormat::parse(text, raw.start, raw.end);
-            if (line.kind == FxtFormat::Line::Entry)
-                load.append(line.keyStart, line.keyLength, line.textStart, line.textLength);
-        }
-        load.finish();
+        const EditorReading reading(load.content());
+        load.reserve(reading.entryBound());
+        reading.read([&](std::uint32_t hash) { load.prefetch(hash); },
+                     [&](const EditorReading::Line &line) {
+                         if (!line.isEntry())
+                             return;
+                         try {
+                             load.append(line);
+                         } catch (DocumentError &error) {
+                             // Where reading stopped, for those who report it by line.
+                             const QByteArrayView key = reading.content().sliced(
+                                 line.parsed.keyStart, line.keptKeyLength());
+                             error.atLine(line.number(), key.toByteArray(),
+                                          reading.lineOfEntry(error.existingEntry()));
+                             throw;
+                         }
+                     });
+        nulLine = reading.nulLine();
     }
-    if (nul >= 0)
-        throw DocumentError::nulByte(sourceName);
+    if (nulLine > 0)
+        throw DocumentError::nulByte(sourceName).atLine(nulLine);
 }
+
+} // namespace glossmere

@@ -3,17 +3,23 @@
 #include <QByteArray>
 #include <QString>
 
+namespace glossmere {
+
 class EntryTable;
 
 // Fills an entry table from an FXT file.
 class FxtReader
 {
 public:
-    // Reads the file at path into table, which must be empty. Raises
-    // DocumentError when the file cannot be read whole, at a duplicate key
-    // and at a NUL byte; the entries read before the failure stay.
+    // Reads the file at path into table, which must be empty, by the
+    // editor's reading of its lines (EditorReading). Raises DocumentError
+    // when the file cannot be read whole, at a duplicate key and at a NUL
+    // byte, with the line where reading stopped; the entries read before
+    // the failure stay.
     static void read(const QString &path, EntryTable &table);
     // The same for content already in memory; sourceName names it in the
     // messages.
     static void load(QByteArray content, EntryTable &table, const QString &sourceName);
 };
+
+} // namespace glossmere

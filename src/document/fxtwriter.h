@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace glossmere {
+
 class EntryTable;
 
 // Saves an entry table as an FXT file, safely (see SafeFileWriter).
@@ -10,3 +12,5 @@ class FxtWriter
 public:
     static void write(const EntryTable &table, const QString &path);
 };
+
+} // namespace glossmere

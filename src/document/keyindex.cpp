@@ -5,6 +5,8 @@
 
 #include <bit>
 
+namespace glossmere {
+
 std::uint32_t KeyIndex::hashKey(QByteArrayView key)
 {
     // 64-bit FNV-1a over the folded bytes, then a final mix so that the low
@@ -94,3 +96,5 @@ void KeyIndex::rehash(std::size_t slotCount)
         m_slots[i] = slot;
     }
 }
+
+} // namespace glossmere

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace glossmere {
+
 // Index of the non-empty keys of the entry table, ignoring letter case.
 //
 // An open-addressing hash table (linear probing, deletion by backward shift)
@@ -72,3 +74,5 @@ std::uint32_t KeyIndex::find(QByteArrayView key, std::uint32_t hash, const KeyOf
             return slot.id;
     }
 }
+
+} // namespace glossmere

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+namespace glossmere {
+
 std::size_t RowOrder::memoryUsage() const
 {
     std::size_t bytes = m_blocks.capacity() * sizeof(m_blocks[0]) +
@@ -87,3 +89,5 @@ void RowOrder::shiftStarts(std::size_t fromBlock, std::ptrdiff_t delta)
     for (std::size_t i = fromBlock; i < m_starts.size(); ++i)
         m_starts[i] = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(m_starts[i]) + delta);
 }
+
+} // namespace glossmere

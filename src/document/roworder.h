@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace glossmere {
+
 // The order of the entries: a sequence of entry ids with positional insert
 // and erase.
 //
@@ -49,3 +51,5 @@ private:
     std::vector<std::size_t> m_starts; // position of the first id of each block
     std::size_t m_size = 0;
 };
+
+} // namespace glossmere

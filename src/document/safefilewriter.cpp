@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace glossmere {
+
 namespace {
 
 constexpr qsizetype chunkSize = 1 << 20;
@@ -67,3 +69,5 @@ void SafeFileWriter::write(const QString &path, QByteArrayView content)
     writer.write(content);
     writer.commit();
 }
+
+} // namespace glossmere

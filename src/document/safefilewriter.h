@@ -4,6 +4,8 @@
 #include <QSaveFile>
 #include <QString>
 
+namespace glossmere {
+
 // Replaces a file's content without ever destroying the old one: the bytes
 // go to a temporary file beside it, which takes the file's place only once
 // every byte is written and on the disk. On any failure the old file stays
@@ -32,3 +34,5 @@ private:
     QString m_path;
     QSaveFile m_file;
 };
+
+} // namespace glossmere

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace glossmere {
+
 // File-system flags of a folder.
 class DirectoryFlags
 {
@@ -11,3 +13,9 @@ public:
     // temporary file and a rename.
     static bool forbidsReplacing(const QString &folder);
 };
+
+} // namespace glossmere
+
+// The folders that call it from outside the namespace keep the short name
+// until they move into it.
+using glossmere::DirectoryFlags;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace glossmere {
+
 // Forces the data written through a file handle onto the disk.
 class DiskSync
 {
@@ -10,3 +12,9 @@ public:
     // and the system's text for the error when the data could not be synced.
     static bool sync(int handle, QString *errorText);
 };
+
+} // namespace glossmere
+
+// The folders that call it from outside the namespace keep the short name
+// until they move into it.
+using glossmere::DiskSync;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <unistd.h>
 
+namespace glossmere {
+
 bool DiskSync::sync(int handle, QString *errorText)
 {
     int result;
@@ -16,3 +18,5 @@ bool DiskSync::sync(int handle, QString *errorText)
         *errorText = QString::fromLocal8Bit(std::strerror(errno));
     return false;
 }
+
+} // namespace glossmere

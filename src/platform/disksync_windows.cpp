@@ -4,6 +4,8 @@
 #include <cstring>
 #include <io.h>
 
+namespace glossmere {
+
 bool DiskSync::sync(int handle, QString *errorText)
 {
     if (::_commit(handle) == 0)
@@ -12,3 +14,5 @@ bool DiskSync::sync(int handle, QString *errorText)
         *errorText = QString::fromLocal8Bit(std::strerror(errno));
     return false;
 }
+
+} // namespace glossmere

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace glossmere {
+
 // How the platform's keyboards report the keys that type characters.
 class KeyboardConventions
 {
@@ -11,3 +13,9 @@ public:
     // types nothing.
     static bool ctrlAltTypesCharacters();
 };
+
+} // namespace glossmere
+
+// The folders that call it from outside the namespace keep the short name
+// until they move into it.
+using glossmere::KeyboardConventions;

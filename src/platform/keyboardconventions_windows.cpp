@@ -1,6 +1,10 @@
 #include "keyboardconventions.h"
 
+namespace glossmere {
+
 bool KeyboardConventions::ctrlAltTypesCharacters()
 {
     return true;
 }
+
+} // namespace glossmere

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace glossmere {
+
 // Hints to the system about how memory will be used.
 class MemoryAdvice
 {
@@ -12,3 +14,9 @@ public:
     // nothing for small blocks or where there are no huge pages.
     static void preferHugePages(void *data, std::size_t size);
 };
+
+} // namespace glossmere
+
+// The folders that call it from outside the namespace keep the short name
+// until they move into it.
+using glossmere::MemoryAdvice;

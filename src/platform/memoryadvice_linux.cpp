@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <sys/mman.h>
 
+namespace glossmere {
+
 void MemoryAdvice::preferHugePages(void *data, std::size_t size)
 {
     constexpr std::uintptr_t hugePage = 2u << 20;
@@ -15,3 +17,5 @@ void MemoryAdvice::preferHugePages(void *data, std::size_t size)
         (void)::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
     }
 }
+
+} // namespace glossmere

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+using namespace glossmere;
+
 namespace {
 
 const QUrl contactLink(QStringLiteral("mailto://glossmere@example.org"));

@@ -8,6 +8,8 @@
 #include <new>
 #include <stdexcept>
 
+using namespace glossmere;
+
 // The texts the user sees of menus and error reports: unique access letters
 // within a menu, and the full stop of the error report.
 class TestAccessKeys : public QObject

@@ -15,6 +15,8 @@
 
 #include <memory>
 
+using namespace glossmere;
+
 namespace {
 
 // Types text as key presses; characters beyond ASCII arrive as the text of
@@ -101,7 +103,7 @@ void TestEntryGrid::clickCell(int row, int column, bool twice)
 {
     // The press goes to the widget under the pointer: the cell editor when
     // the cell is the current one.
-    const QPoint point = m_grid->visualRect(m_table->index(row - 1, column)).center();
+    const QPoint point = m_grid->visualRect(m_grid->cellIndex(row, column)).center();
     QWidget *target = m_grid->viewport()->childAt(point);
     if (!target)
         target = m_grid->viewport();
@@ -112,7 +114,8 @@ void TestEntryGrid::clickCell(int row, int column, bool twice)
 }
 
 // One step of a scenario: "type:TEXT" (· stands for a blank), "click:ROW,COLUMN", "dblclick:ROW,COLUMN",
-// "end" (caret to the end of the cell), or a key such as "Down", "Ctrl+Delete".
+// "end" (caret to the end of the cell), "clear" (the table cleared, as New does), or a key such as
+// "Down", "Ctrl+Delete".
 void TestEntryGrid::act(const QString &step)
 {
     QCoreApplication::processEvents(); // as the event loop would between two user actions
@@ -123,6 +126,10 @@ void TestEntryGrid::act(const QString &step)
     if (step.startsWith(QLatin1String("click:")) || step.startsWith(QLatin1String("dblclick:"))) {
         const QStringList cell = step.section(u':', 1).split(u',');
         clickCell(cell[0].toInt(), cell[1].toInt(), step.startsWith(u'd'));
+        return;
+    }
+    if (step == QLatin1String("clear")) {
+        m_table->clear(); // as New and Open do
         return;
     }
     if (step == QLatin1String("end")) {
@@ -227,7 +234,7 @@ void TestEntryGrid::keyboardAndMouseScenarios()
     QCOMPARE(entriesText(*m_table), entries);
     QCOMPARE(m_table->currentRow(), row);
     QCOMPARE(m_grid->currentColumn(), column);
-    QCOMPARE(m_grid->currentIndex(), m_table->index(row - 1, column));
+    QCOMPARE(m_grid->currentIndex(), m_grid->cellIndex(row, column));
     QVERIFY(m_grid->cellEditor());
     QCOMPARE(m_dialogs->errors(), errors);
     // One editor, on the current cell, and no other left behind.
@@ -264,6 +271,9 @@ void TestEntryGrid::clickNotification_data()
     QTest::newRow("typing raises none") << "type:abc" << 0;
     QTest::newRow("Insert raises none") << "Insert" << 0;
     QTest::newRow("deleting the last row moves up and raises it") << "Ctrl+Down Ctrl+Delete" << 2;
+    QTest::newRow("deleting another row raises none") << "Down Ctrl+Delete" << 1;
+    QTest::newRow("clearing the table from row 3 raises it") << "Ctrl+Down clear" << 2;
+    QTest::newRow("clearing the table from row 2 raises none") << "Down clear" << 1;
 }
 
 void TestEntryGrid::clickNotification()
@@ -271,7 +281,7 @@ void TestEntryGrid::clickNotification()
     QFETCH(QString, script);
     QFETCH(int, clicks);
     load("A 1\nB 2\nC 3\n");
-    QSignalSpy spy(m_table.get(), &EntryTable::clicked);
+    QSignalSpy spy(m_grid.get(), &EntryGrid::clicked);
     for (const QString &step : script.split(u' ', Qt::SkipEmptyParts))
         act(step);
     QCOMPARE(spy.size(), clicks);

@@ -28,6 +28,8 @@
 #include <memory>
 #include <optional>
 
+using namespace glossmere;
+
 namespace {
 
 const QByteArray fixture = "A 1\r\nB 2\r\nC 3\r\n";
@@ -445,7 +447,7 @@ void TestKeyboard::checkOneEditorOnTheCurrentCell(bool heldBackAllowed)
     EntryGrid *grid = m_window->Content;
     EntryTable &table = m_window->table();
     QCoreApplication::processEvents();
-    const QModelIndex cell = table.index(table.currentRow() - 1, grid->currentColumn());
+    const QModelIndex cell = grid->cellIndex(table.currentRow(), grid->currentColumn());
     QCOMPARE(grid->currentIndex(), cell);
     int visibleEditors = 0;
     for (const QLineEdit *editor : grid->viewport()->findChildren<QLineEdit *>())
@@ -558,7 +560,7 @@ void TestKeyboard::randomWalk()
             EntryGrid *grid = m_window->Content;
             const int row = int(random.bounded(m_window->table().gridRowCount() + 1));
             const int column = int(random.bounded(2));
-            QPoint point = grid->visualRect(m_window->table().index(row - 1, column)).center();
+            QPoint point = grid->visualRect(grid->cellIndex(row, column)).center();
             if (row == 0)
                 point = QPoint(20 + 150 * column, -5); // the title row
             last = QStringLiteral("click %1,%2").arg(row).arg(column);

@@ -28,6 +28,8 @@
 #include <memory>
 #include <optional>
 
+using namespace glossmere;
+
 namespace {
 
 // What Save writes before the entries.
@@ -275,7 +277,7 @@ void TestMainForm::command(const QString &name)
 void TestMainForm::clickCell(int row, int column)
 {
     EntryGrid *grid = m_window->Content;
-    const QPoint point = grid->visualRect(m_window->table().index(row - 1, column)).center();
+    const QPoint point = grid->visualRect(grid->cellIndex(row, column)).center();
     QWidget *target = grid->viewport()->childAt(point); // the editor on the current cell
     if (!target)
         target = grid->viewport();

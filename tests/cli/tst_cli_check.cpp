@@ -16,6 +16,8 @@
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
+
+using namespace glossmere;
 #endif
 
 namespace {

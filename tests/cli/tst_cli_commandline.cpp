@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+using namespace glossmere;
+
 class TestCliCommandLine : public QObject
 {
     Q_OBJECT

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+using namespace glossmere;
+
 class TestCliDiff : public QObject
 {
     Q_OBJECT

@@ -12,6 +12,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+using namespace glossmere;
+
 namespace {
 
 // What the editor saves for content.

@@ -16,6 +16,8 @@
 
 #include <sys/stat.h>
 
+using namespace glossmere;
+
 namespace {
 
 // What the editor saves for content, or "<not read whole>".

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace glossmere;
+
 class TestCp1252 : public QObject
 {
     Q_OBJECT

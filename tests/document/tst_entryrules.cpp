@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+using namespace glossmere;
+
 namespace {
 
 const QString equalsSign = QStringLiteral("Key may not contain equals sign (\"=\")");

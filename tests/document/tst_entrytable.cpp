@@ -7,6 +7,8 @@
 
 #include <memory>
 
+using namespace glossmere;
+
 class TestEntryTable : public QObject
 {
     Q_OBJECT
@@ -26,8 +28,8 @@ private slots:
     void deleteRowMovesTheCurrentRowOffTheLastRow_data();
     void deleteRowMovesTheCurrentRowOffTheLastRow();
     void deleteRowOnAnEmptyTableFails();
-    void clearRaisesTheClickFromRowThreeOn_data();
-    void clearRaisesTheClickFromRowThreeOn();
+    void clearPutsTheCurrentRowOnRowOne_data();
+    void clearPutsTheCurrentRowOnRowOne();
     void editsKeepKeysUnique();
     void editingTheBlankRowOfAnEmptyTableMakesAnEntry();
     void textThatTheCodePageCannotHoldIsRefused();
@@ -55,8 +57,6 @@ void TestEntryTable::emptyTableShowsOneBlankRowThatIsNoEntry()
     QCOMPARE(t.entryCount(), 0);
     QCOMPARE(t.keyAtRow(1), QByteArray());
     QCOMPARE(t.currentRow(), 1);
-    QCOMPARE(t.headerData(0, Qt::Horizontal).toString(), QStringLiteral("GXT-Name"));
-    QCOMPARE(t.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Text"));
     QCOMPARE(t.data(t.index(0, 1)).toString(), QString());
 }
 
@@ -189,12 +189,11 @@ void TestEntryTable::deleteRowMovesTheCurrentRowOffTheLastRow_data()
     QTest::addColumn<int>("current");
     QTest::addColumn<int>("deleted");
     QTest::addColumn<int>("currentAfter");
-    QTest::addColumn<bool>("clicked");
     QTest::addColumn<QByteArray>("keysAfter");
-    QTest::newRow("last of three, current") << 3 << 3 << 3 << 2 << true << QByteArray("K1,K2");
-    QTest::newRow("middle of three, current") << 3 << 2 << 2 << 2 << false << QByteArray("K1,K3");
-    QTest::newRow("first of three, last current") << 3 << 3 << 1 << 2 << true << QByteArray("K2,K3");
-    QTest::newRow("only entry") << 1 << 1 << 1 << 1 << false << QByteArray();
+    QTest::newRow("last of three, current") << 3 << 3 << 3 << 2 << QByteArray("K1,K2");
+    QTest::newRow("middle of three, current") << 3 << 2 << 2 << 2 << QByteArray("K1,K3");
+    QTest::newRow("first of three, last current") << 3 << 3 << 1 << 2 << QByteArray("K2,K3");
+    QTest::newRow("only entry") << 1 << 1 << 1 << 1 << QByteArray();
 }
 
 void TestEntryTable::deleteRowMovesTheCurrentRowOffTheLastRow()
@@ -203,16 +202,18 @@ void TestEntryTable::deleteRowMovesTheCurrentRowOffTheLastRow()
     QFETCH(int, current);
     QFETCH(int, deleted);
     QFETCH(int, currentAfter);
-    QFETCH(bool, clicked);
     QFETCH(QByteArray, keysAfter);
     EntryTable &t = *m_table;
     for (int i = 1; i <= entries; ++i)
         t.append("K" + QByteArray::number(i), "t");
     t.setCurrentRow(current);
-    QSignalSpy clicks(&t, &EntryTable::clicked);
+    QSignalSpy moves(&t, &EntryTable::currentRowChanged);
     t.deleteRow(deleted);
     QCOMPARE(t.currentRow(), currentAfter);
-    QCOMPARE(clicks.size(), clicked ? 1 : 0);
+    // The grid learns of the move (it raises its click notification then).
+    const QList<QList<QVariant>> expectedMoves =
+        currentAfter == current ? QList<QList<QVariant>>{} : QList<QList<QVariant>>{{currentAfter, current}};
+    QCOMPARE(moves, expectedMoves);
     QByteArrayList keys;
     for (const Entry &e : entriesOf(t))
         keys.append(e.key);
@@ -232,27 +233,26 @@ void TestEntryTable::deleteRowOnAnEmptyTableFails()
     QCOMPARE(t.entryCount(), 1);
 }
 
-void TestEntryTable::clearRaisesTheClickFromRowThreeOn_data()
+void TestEntryTable::clearPutsTheCurrentRowOnRowOne_data()
 {
     QTest::addColumn<int>("current");
-    QTest::addColumn<bool>("clicked");
-    QTest::newRow("row 1") << 1 << false;
-    QTest::newRow("row 2") << 2 << false;
-    QTest::newRow("row 3") << 3 << true;
-    QTest::newRow("row 4") << 4 << true;
+    QTest::newRow("row 1") << 1;
+    QTest::newRow("row 2") << 2;
+    QTest::newRow("row 4") << 4;
 }
 
-void TestEntryTable::clearRaisesTheClickFromRowThreeOn()
+void TestEntryTable::clearPutsTheCurrentRowOnRowOne()
 {
     QFETCH(int, current);
-    QFETCH(bool, clicked);
     EntryTable &t = *m_table;
     for (int i = 1; i <= 4; ++i)
         t.append("K" + QByteArray::number(i), "t");
     t.setCurrentRow(current);
-    QSignalSpy clicks(&t, &EntryTable::clicked);
+    QSignalSpy moves(&t, &EntryTable::currentRowChanged);
     t.clear();
-    QCOMPARE(clicks.size(), clicked ? 1 : 0);
+    const QList<QList<QVariant>> expectedMoves =
+        current == 1 ? QList<QList<QVariant>>{} : QList<QList<QVariant>>{{1, current}};
+    QCOMPARE(moves, expectedMoves);
     QCOMPARE(t.currentRow(), 1);
     QCOMPARE(t.entryCount(), 0);
     t.append("K1", "free again");

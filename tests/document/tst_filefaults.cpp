@@ -23,6 +23,8 @@
 #include <memory>
 #include <optional>
 
+using namespace glossmere;
+
 namespace {
 
 constexpr qint64 chunk = 1 << 20; // what SafeFileWriter writes at a time

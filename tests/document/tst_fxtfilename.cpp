@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace glossmere;
+
 class TestFxtFileName : public QObject
 {
     Q_OBJECT

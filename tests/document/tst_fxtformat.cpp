@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace glossmere;
+
 namespace {
 
 const QByteArray header = "# Created with Glossmere 0.1 by Tavrenik\r\n"

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+namespace glossmere {
+
 // The entries of a table written "key=text|key=text" (keys never hold "="),
 // so that a test compares a whole table in one line.
 inline QString entriesText(const EntryTable &table)
@@ -15,3 +17,5 @@ inline QString entriesText(const EntryTable &table)
     });
     return rows.join(u'|');
 }
+
+} // namespace glossmere

@@ -8,6 +8,8 @@
 #include <QQueue>
 #include <QStringList>
 
+namespace glossmere {
+
 class ScriptedDialogs : public UserDialogs
 {
 public:
@@ -49,3 +51,5 @@ public:
     }
     void showError(const QString &text) override { log.append(QStringLiteral("error: ") + text); }
 };
+
+} // namespace glossmere

@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QTest>
 
+namespace glossmere {
+
 const QByteArray fxtHeader = "# Created with Glossmere 0.1 by Tavrenik\r\n"
                              "#  Quorvath rocks for creating Sanny Builder and CLEO\r\n"
                              "\r\n";
@@ -77,3 +79,5 @@ void addReaderCorpusRows()
     for (const QString &name : names)
         QTest::newRow(qPrintable(name)) << corpus.filePath(name);
 }
+
+} // namespace glossmere

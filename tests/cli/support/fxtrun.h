@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+namespace glossmere {
+
 // One run of fxt: its exit status and everything it wrote.
 struct FxtRun
 {
@@ -52,3 +54,5 @@ char *toString(const FxtRun &run);
 // A data column "path" with a row for every file of the reader's fuzz
 // corpus (one row with an empty path when the corpus is missing).
 void addReaderCorpusRows();
+
+} // namespace glossmere

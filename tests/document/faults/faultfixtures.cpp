@@ -23,6 +23,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace glossmere {
+
 namespace {
 
 constexpr uid_t nobodyId = 65534;
@@ -327,3 +329,5 @@ qint64 FailingDevice::writeData(const char *, qint64)
 {
     return -1;
 }
+
+} // namespace glossmere

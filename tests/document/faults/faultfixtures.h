@@ -17,6 +17,8 @@
 #include <functional>
 #include <optional>
 
+namespace glossmere {
+
 // A folder holding one file, old.fxt, with known bytes: after a save that
 // failed it must hold that file, byte for byte, and nothing else. The folder
 // lies in a temporary folder that others may enter.
@@ -181,3 +183,5 @@ private:
     Behaviour m_behaviour;
     qint64 m_delivered = 0;
 };
+
+} // namespace glossmere

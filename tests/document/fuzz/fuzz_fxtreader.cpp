@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace glossmere;
+
 namespace {
 
 const QString sourceName = QStringLiteral("fuzz.fxt");

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);
 
 namespace {

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+namespace glossmere {
+
 struct Entry
 {
     QByteArray key;
@@ -47,4 +49,7 @@ inline QString failureOf(const std::function<void()> &action)
     return {};
 }
 
-Q_DECLARE_METATYPE(Entry)
+
+} // namespace glossmere
+
+Q_DECLARE_METATYPE(glossmere::Entry)

@@ -1,0 +1,35 @@
+#include "keypositions.h"
+
+#include "memoryadvice.h"
+
+namespace glossmere {
+
+void KeyPositions::reserve(std::size_t count)
+{
+    m_index.reserve(count);
+    m_keys.reserve(count);
+    MemoryAdvice::preferHugePages(m_keys.data(), m_keys.capacity() * sizeof(Key));
+}
+
+qsizetype KeyPositions::add(QByteArrayView key, std::uint32_t hash, qsizetype position)
+{
+    const std::uint32_t found = lookUp(key, hash);
+    if (found != KeyIndex::noId)
+        return m_keys[found].position;
+    m_index.insert(hash, static_cast<std::uint32_t>(m_keys.size()));
+    m_keys.push_back({key, position});
+    return -1;
+}
+
+qsizetype KeyPositions::find(QByteArrayView key) const
+{
+    const std::uint32_t found = lookUp(key, KeyIndex::hashKey(key));
+    return found == KeyIndex::noId ? -1 : m_keys[found].position;
+}
+
+std::uint32_t KeyPositions::lookUp(QByteArrayView key, std::uint32_t hash) const
+{
+    return m_index.find(key, hash, [this](std::uint32_t id) { return m_keys[id].bytes; });
+}
+
+} // namespace glossmere

@@ -1,6 +1,7 @@
 #include "fxtchecker.h"
 
 #include "displaytext.h"
+#include "entrytable.h"
 
 #include <algorithm>
 
@@ -130,8 +131,7 @@ void FxtChecker::checkKey(qsizetype number, QByteArrayView key, qsizetype equals
                 "the key %1 starts with \"=\": the entry has no key, and the next save drops it")
                 .arg(DisplayText::quoted(key)));
     } else if (equals > 0) {
-        // As the entry table joins them: the rest of the key, "=", the text.
-        const QByteArray joined = key.sliced(equals + 1).toByteArray() + '=' + text.toByteArray();
+        const QByteArray joined = EntryTable::joinedText(key, equals, text);
         add(number, Finding::Warning,
             QStringLiteral("the key %1 holds \"=\": it is read as the key %2 with the text %3")
                 .arg(DisplayText::quoted(key), DisplayText::quoted(key.first(equals)),

@@ -293,10 +293,7 @@ int EntryTable::addEntry(Source key, Source text, KeyCut cut, qsizetype position
     else
         record.key = m_cells.add(keyBytes);
     if (equals >= 0 && !fillBlank) {
-        QByteArray joined;
-        joined.reserve(key.bytes.size() - equals + text.bytes.size());
-        joined.append(key.bytes.sliced(equals + 1)).append('=').append(text.bytes);
-        record.text = m_cells.add(joined);
+        record.text = m_cells.add(joinedText(key.bytes, equals, text.bytes));
     } else {
         record.text = store(text);
     }
@@ -323,6 +320,14 @@ int EntryTable::addEntry(Source key, Source text, KeyCut cut, qsizetype position
     else if (!m_bulkLoading)
         endInsertRows();
     return modelRow + 1;
+}
+
+QByteArray EntryTable::joinedText(QByteArrayView key, qsizetype equals, QByteArrayView text)
+{
+    QByteArray joined;
+    joined.reserve(key.size() - equals + text.size());
+    joined.append(key.sliced(equals + 1)).append('=').append(text);
+    return joined;
 }
 
 EntryTable::Cell EntryTable::store(Source source)

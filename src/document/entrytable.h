@@ -79,6 +79,10 @@ public:
 
     std::size_t memoryUsage() const;
 
+    // The text an entry added with key and text gets when the key holds an
+    // "=" at equals: the rest of the key, the "=", then the text.
+    static QByteArray joinedText(QByteArrayView key, qsizetype equals, QByteArrayView text);
+
     // Fills an empty table from a file's content without a model signal per
     // entry: the views see one reset. The cells point into the content.
     class BulkLoad

@@ -1,6 +1,7 @@
 #include "aboutform.h"
 
 #include <QDesktopServices>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFrame>
@@ -64,7 +65,8 @@ TfrmAboutForm::TfrmAboutForm(QWidget *parent)
       m_openUrl(openWithPlatform)
 {
     setObjectName(QStringLiteral("frmAboutForm"));
-    setWindowTitle(QStringLiteral("About Glossmere"));
+    const QString name = QCoreApplication::applicationName();
+    setWindowTitle(QStringLiteral("About %1").arg(name));
     setFixedSize(279, 157);
     QPalette buttonFace = palette();
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
@@ -83,10 +85,10 @@ TfrmAboutForm::TfrmAboutForm(QWidget *parent)
     m_programIcon->setScaledContents(true);
     m_programIcon->setPixmap(QPixmap(QStringLiteral(":/icons/app-icon.png")));
 
-    m_productName = makeLabel(m_panel1, "ProductName", QStringLiteral("Glossmere"), 72, 8);
-    m_version = makeLabel(m_panel1, "Version", QStringLiteral("0.1"), 142, 10);
+    m_productName = makeLabel(m_panel1, "ProductName", name, 72, 8);
+    m_version = makeLabel(m_panel1, "Version", QCoreApplication::applicationVersion(), 142, 10);
     m_copyright = makeLabel(m_panel1, "Copyright",
-                            QStringLiteral("Copyright \u00A9 2026 The Glossmere developers"), 72, 30);
+                            QStringLiteral("Copyright \u00A9 2026 The %1 developers").arg(name), 72, 30);
 
     // The contact address, drawn as a link. Its width is fixed; a longer
     // text wraps onto more lines and the label grows downwards.

@@ -2,6 +2,7 @@
 #include "filetyperegistration.h"
 #include "glyphlist.h"
 #include "mainform.h"
+#include "programinfo.h"
 #include "programstart.h"
 #include "widgetdialogs.h"
 
@@ -16,8 +17,7 @@ using namespace glossmere;
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Glossmere"));
-    QApplication::setApplicationVersion(QStringLiteral("0.1"));
+    ProgramInfo::identify();
     QApplication::setWindowIcon(GlyphList::programIcon());
 
     WidgetDialogs dialogs;

@@ -8,6 +8,7 @@
 #include "userdialogs.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -65,7 +66,7 @@ TfrmMainForm::TfrmMainForm(UserDialogs &dialogs, QStringList arguments, QWidget 
     : QMainWindow(parent), m_dialogs(dialogs), m_errors(dialogs), m_arguments(std::move(arguments))
 {
     setObjectName(QStringLiteral("frmMainForm"));
-    setWindowTitle(QStringLiteral("Glossmere"));
+    setWindowTitle(QCoreApplication::applicationName());
     setWindowIcon(GlyphList::programIcon());
     setFont(windowFont());
     setBackgroundRole(QPalette::Button);
@@ -117,18 +118,18 @@ void TfrmMainForm::FormCreate()
 
 // ---- construction -------------------------------------------------------
 
-void TfrmMainForm::connectCommand(QAction *action, void (TfrmMainForm::*command)())
+void TfrmMainForm::connectCommand(QAction *action, Command command)
 {
-    connect(action, &QAction::triggered, this, [this, command] { m_errors.run([&] { (this->*command)(); }); });
+    connect(action, &QAction::triggered, this,
+            [this, command = std::move(command)] { m_errors.run([&] { command(*this); }); });
 }
 
 QAction *TfrmMainForm::addMenuItem(QMenu *menu, const char *name, const QString &caption, int glyph,
-                                   void (TfrmMainForm::*command)())
+                                   Command command)
 {
     QAction *item = menu->addAction(ImageList.icon(glyph), caption);
     item->setObjectName(QString::fromLatin1(name));
-    if (command)
-        connectCommand(item, command);
+    connectCommand(item, std::move(command));
     return item;
 }
 
@@ -146,29 +147,26 @@ void TfrmMainForm::createMenu()
                                 QString(), QStringLiteral("&Exit")});
     OpenFXT1 = addMenuItem(File1, "OpenFXT1", fileCaptions[0], GlyphList::NewGlyph, &TfrmMainForm::ToolButton1Click);
     OpenFXT2 = addMenuItem(File1, "OpenFXT2", fileCaptions[1], GlyphList::OpenGlyph, &TfrmMainForm::ToolButton2Click);
-    SaveFXT1 = addMenuItem(File1, "SaveFXT1", fileCaptions[2], GlyphList::SaveGlyph, nullptr);
-    connect(SaveFXT1, &QAction::triggered, this, [this] { m_errors.run([this] { ToolButton3Click(); }); });
+    SaveFXT1 = addMenuItem(File1, "SaveFXT1", fileCaptions[2], GlyphList::SaveGlyph, &TfrmMainForm::ToolButton3Click);
     N1 = File1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
-    SaveFXTAs1 = addMenuItem(File1, "SaveFXTAs1", fileCaptions[4], -1, nullptr);
-    connect(SaveFXTAs1, &QAction::triggered, this, [this] { m_errors.run([this] { SaveFXTAs1Click(); }); });
+    SaveFXTAs1 = addMenuItem(File1, "SaveFXTAs1", fileCaptions[4], -1, &TfrmMainForm::SaveFXTAs1Click);
     N2 = File1->addSeparator();
     N2->setObjectName(QStringLiteral("N2"));
     Exit1 = addMenuItem(File1, "Exit1", fileCaptions[6], -1, &TfrmMainForm::Exit1Click);
 
     Help1 = MainMenu->addMenu(QStringLiteral("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
-    Info1 = addMenuItem(Help1, "Info1", QStringLiteral("&About Glossmere"), GlyphList::AboutGlyph,
+    Info1 = addMenuItem(Help1, "Info1", QStringLiteral("&About %1").arg(QCoreApplication::applicationName()), GlyphList::AboutGlyph,
                         &TfrmMainForm::Info1Click);
 }
 
-QAction *TfrmMainForm::addToolButton(const char *name, int glyph, void (TfrmMainForm::*command)())
+QAction *TfrmMainForm::addToolButton(const char *name, int glyph, Command command)
 {
     // No text: the buttons show glyphs only and no tool tips.
     QAction *button = ToolBar->addAction(ImageList.icon(glyph), QString());
     button->setObjectName(QString::fromLatin1(name));
-    if (command)
-        connectCommand(button, command);
+    connectCommand(button, std::move(command));
     return button;
 }
 
@@ -185,8 +183,7 @@ void TfrmMainForm::createToolBar()
 
     ToolButton1 = addToolButton("ToolButton1", GlyphList::NewGlyph, &TfrmMainForm::ToolButton1Click);
     ToolButton2 = addToolButton("ToolButton2", GlyphList::OpenGlyph, &TfrmMainForm::ToolButton2Click);
-    ToolButton3 = addToolButton("ToolButton3", GlyphList::SaveGlyph, nullptr);
-    connect(ToolButton3, &QAction::triggered, this, [this] { m_errors.run([this] { ToolButton3Click(); }); });
+    ToolButton3 = addToolButton("ToolButton3", GlyphList::SaveGlyph, &TfrmMainForm::ToolButton3Click);
     ToolButton4 = ToolBar->addWidget(new ToolBarSeparator(ToolBar));
     ToolButton4->setObjectName(QStringLiteral("ToolButton4"));
     ToolButton5 = addToolButton("ToolButton5", GlyphList::AddGlyph, &TfrmMainForm::ToolButton5Click);

@@ -78,10 +78,13 @@ private:
     bool changePrompt();
     void createMenu();
     void createToolBar();
-    QAction *addToolButton(const char *name, int glyph, void (TfrmMainForm::*command)());
+    // A control's command: one of the handlers above, whether it returns
+    // nothing or whether it wrote the file.
+    using Command = std::function<void(TfrmMainForm &)>;
+    QAction *addToolButton(const char *name, int glyph, Command command);
     QAction *addMenuItem(QMenu *menu, const char *name, const QString &caption, int glyph,
-                         void (TfrmMainForm::*command)());
-    void connectCommand(QAction *action, void (TfrmMainForm::*command)());
+                         Command command);
+    void connectCommand(QAction *action, Command command);
     void placeOnScreen();
 
     UserDialogs &m_dialogs;

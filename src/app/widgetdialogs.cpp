@@ -1,5 +1,6 @@
 #include "widgetdialogs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -9,7 +10,13 @@ namespace glossmere {
 
 namespace {
 
-const QString applicationTitle = QStringLiteral("Glossmere");
+// The application title: the caption of the questions and of the error
+// report.
+QString applicationTitle()
+{
+    return QCoreApplication::applicationName();
+}
+
 const QString fxtFilter = QStringLiteral("Fake GXT File (*.fxt)");
 
 } // namespace
@@ -29,7 +36,7 @@ void WidgetDialogs::setParentWindow(QWidget *window)
 
 bool WidgetDialogs::askSaveChanges()
 {
-    QMessageBox box(QMessageBox::NoIcon, applicationTitle,
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle(),
                     QStringLiteral("Changes were made. Save them first?"), QMessageBox::NoButton,
                     m_parent);
     QPushButton *yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
@@ -74,7 +81,7 @@ std::optional<QString> WidgetDialogs::chooseFileToSave()
 
 bool WidgetDialogs::confirmReplace(const QString &path)
 {
-    QMessageBox box(QMessageBox::Warning, applicationTitle,
+    QMessageBox box(QMessageBox::Warning, applicationTitle(),
                     QStringLiteral("\"%1\" already exists. Replace it?").arg(QDir::toNativeSeparators(path)),
                     QMessageBox::Yes | QMessageBox::No, m_parent);
     box.setDefaultButton(QMessageBox::No);
@@ -83,7 +90,7 @@ bool WidgetDialogs::confirmReplace(const QString &path)
 
 void WidgetDialogs::showError(const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, applicationTitle, text, QMessageBox::Ok, m_parent);
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, m_parent);
     box.exec();
 }
 

@@ -1,5 +1,6 @@
 #include "console.h"
 #include "fxttool.h"
+#include "programinfo.h"
 
 #include <QCoreApplication>
 
@@ -9,8 +10,7 @@ using namespace glossmere;
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("fxt"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(GLOSSMERE_VERSION));
+    ProgramInfo::identify("fxt");
     Console console;
     return FxtTool(console).run(QCoreApplication::arguments().mid(1));
 }

@@ -85,9 +85,11 @@ DocumentError DocumentError::fileTooLarge(const QString &path)
         QStringLiteral("File \"%1\" is too large to be opened (2 GB at the most)").arg(absolute(path)));
 }
 
-DocumentError DocumentError::streamWrite()
+DocumentError DocumentError::streamWrite(const QString &reason)
 {
-    return DocumentError(QStringLiteral("Stream write error"));
+    DocumentError error(QStringLiteral("Stream write error"));
+    error.m_reason = trimSystemText(reason);
+    return error;
 }
 
 QString DocumentError::trimSystemText(const QString &text)

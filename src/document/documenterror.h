@@ -47,7 +47,12 @@ public:
     static DocumentError cannotCreate(const QString &path, const QString &systemText);
     static DocumentError nulByte(const QString &path);
     static DocumentError fileTooLarge(const QString &path);
-    static DocumentError streamWrite();
+    // The file was created but its bytes could not all be written or
+    // synced; reason is the system's text, which the message leaves out.
+    static DocumentError streamWrite(const QString &reason = {});
+    // What the system said, where the message has no room for it (empty
+    // when it said nothing).
+    QString reason() const { return m_reason; }
 
     // The system's text for an error, without the trailing blanks, line
     // breaks and full stops it may end with.
@@ -60,6 +65,7 @@ private:
     QByteArray m_lineKey;
     qsizetype m_firstLine = 0;
     qsizetype m_existingEntry = -1;
+    QString m_reason;
 };
 
 } // namespace glossmere

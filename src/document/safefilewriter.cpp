@@ -35,19 +35,23 @@ SafeFileWriter::~SafeFileWriter()
         m_file.cancelWriting(); // the QSaveFile destructor removes the temporary file
 }
 
-void SafeFileWriter::fail()
+void SafeFileWriter::fail(const QString &reason)
 {
     m_file.cancelWriting();
-    throw DocumentError::streamWrite();
+    throw DocumentError::streamWrite(reason);
 }
 
 void SafeFileWriter::write(QByteArrayView bytes)
 {
+    // A short write is followed by another for the rest: when the disk is
+    // full or the file at its size limit, that one fails with the system's
+    // reason, which a short count does not give.
     for (qsizetype done = 0; done < bytes.size();) {
         const qsizetype length = std::min(chunkSize, bytes.size() - done);
-        if (m_file.write(bytes.data() + done, length) != length)
-            fail();
-        done += length;
+        const qsizetype written = m_file.write(bytes.data() + done, length);
+        if (written <= 0)
+            fail(m_file.errorString());
+        done += written;
     }
 }
 
@@ -56,18 +60,12 @@ void SafeFileWriter::commit()
     // commit() ignores a failing flush; a failing sync must stop the save
     // before the old file is replaced.
     if (!m_file.flush())
-        fail();
-    if (!DiskSync::sync(m_file.handle(), nullptr))
-        fail();
+        fail(m_file.errorString());
+    QString syncError;
+    if (!DiskSync::sync(m_file.handle(), &syncError))
+        fail(syncError);
     if (!m_file.commit())
         throw DocumentError::cannotCreate(m_path, m_file.errorString());
-}
-
-void SafeFileWriter::write(const QString &path, QByteArrayView content)
-{
-    SafeFileWriter writer(path);
-    writer.write(content);
-    writer.commit();
 }
 
 } // namespace glossmere

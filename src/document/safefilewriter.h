@@ -25,11 +25,8 @@ public:
     void write(QByteArrayView bytes);
     void commit();
 
-    // Writes content to path in one go.
-    static void write(const QString &path, QByteArrayView content);
-
 private:
-    [[noreturn]] void fail();
+    [[noreturn]] void fail(const QString &reason);
 
     QString m_path;
     QSaveFile m_file;

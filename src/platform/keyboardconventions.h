@@ -15,7 +15,3 @@ public:
 };
 
 } // namespace glossmere
-
-// The folders that call it from outside the namespace keep the short name
-// until they move into it.
-using glossmere::KeyboardConventions;

@@ -237,8 +237,11 @@ bool writeMimeApps(const QString &path, const QString &mimeType)
         file.close();
     }
     const QByteArray desktopId = (applicationId + QStringLiteral(".desktop")).toUtf8();
-    return writeFile(path, MimeAppsList::withDefault(content, mimeType.toUtf8(), desktopId)) !=
-           FileWrite::Failed;
+    const QByteArray updated = MimeAppsList::withDefault(content, mimeType.toUtf8(), desktopId);
+    // The file was read just now: no need for writeFile to read it again.
+    if (file.exists() && updated == content)
+        return true;
+    return writeFile(path, updated) != FileWrite::Failed;
 }
 
 } // namespace

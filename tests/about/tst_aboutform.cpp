@@ -1,4 +1,5 @@
 #include "aboutform.h"
+#include "programinfo.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -75,6 +76,7 @@ class TestAboutForm : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { ProgramInfo::identify(); } // as the program's start-up does
     void controlsSitWhereTheyBelong_data();
     void controlsSitWhereTheyBelong();
     void textsAreNotCutOrCovered();

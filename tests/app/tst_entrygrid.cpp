@@ -3,7 +3,8 @@
 #include "entrytable.h"
 #include "errorreport.h"
 #include "fxtreader.h"
-#include "support/entriestext.h"
+#include "entriestext.h"
+#include "gridsteps.h"
 #include "support/scripteddialogs.h"
 
 #include <QApplication>
@@ -18,22 +19,6 @@
 using namespace glossmere;
 
 namespace {
-
-// Types text as key presses; characters beyond ASCII arrive as the text of
-// a key event, as an input method delivers them.
-void typeText(QWidget *target, const QString &text)
-{
-    for (QChar c : text) {
-        if (c.unicode() < 0x80) {
-            QTest::keyClick(target, c.toLatin1());
-            continue;
-        }
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &release);
-    }
-}
 
 } // namespace
 
@@ -57,8 +42,6 @@ private slots:
 private:
     void load(const QByteArray &content);
     void act(const QString &step);
-    void clickCell(int row, int column, bool twice = false);
-    QWidget *keyTarget() const;
 
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<ErrorReport> m_errors;
@@ -92,54 +75,16 @@ void TestEntryGrid::load(const QByteArray &content)
     FxtReader::load(content, *m_table, QStringLiteral("grid.fxt"));
 }
 
-QWidget *TestEntryGrid::keyTarget() const
-{
-    if (QWidget *editor = m_grid->cellEditor())
-        return editor;
-    return m_grid.get();
-}
-
-void TestEntryGrid::clickCell(int row, int column, bool twice)
-{
-    // The press goes to the widget under the pointer: the cell editor when
-    // the cell is the current one.
-    const QPoint point = m_grid->visualRect(m_grid->cellIndex(row, column)).center();
-    QWidget *target = m_grid->viewport()->childAt(point);
-    if (!target)
-        target = m_grid->viewport();
-    const QPoint local = target->mapFrom(m_grid->viewport(), point);
-    QTest::mouseClick(target, Qt::LeftButton, {}, local);
-    if (twice)
-        QTest::mouseDClick(target, Qt::LeftButton, {}, local);
-}
-
-// One step of a scenario: "type:TEXT" (· stands for a blank), "click:ROW,COLUMN", "dblclick:ROW,COLUMN",
-// "end" (caret to the end of the cell), "clear" (the table cleared, as New does), or a key such as
-// "Down", "Ctrl+Delete".
+// One step of a scenario: a step of GridSteps, or "clear" (the table
+// cleared, as New does).
 void TestEntryGrid::act(const QString &step)
 {
     QCoreApplication::processEvents(); // as the event loop would between two user actions
-    if (step.startsWith(QLatin1String("type:"))) {
-        typeText(keyTarget(), step.mid(5).replace(u'\u00b7', u' '));
-        return;
-    }
-    if (step.startsWith(QLatin1String("click:")) || step.startsWith(QLatin1String("dblclick:"))) {
-        const QStringList cell = step.section(u':', 1).split(u',');
-        clickCell(cell[0].toInt(), cell[1].toInt(), step.startsWith(u'd'));
-        return;
-    }
     if (step == QLatin1String("clear")) {
-        m_table->clear(); // as New and Open do
+        m_table->clear();
         return;
     }
-    if (step == QLatin1String("end")) {
-        m_grid->cellEditor()->end(false);
-        return;
-    }
-    const QKeySequence sequence(step);
-    QVERIFY2(sequence.count() == 1, qPrintable(step));
-    const QKeyCombination combination = sequence[0];
-    QTest::keyClick(keyTarget(), combination.key(), combination.keyboardModifiers());
+    QVERIFY2(GridSteps::act(*m_grid, step), qPrintable(step));
 }
 
 void TestEntryGrid::keyboardAndMouseScenarios_data()
@@ -251,10 +196,10 @@ void TestEntryGrid::everyKeystrokeGoesIntoTheTable()
 {
     load("K1 old\n");
     act(QStringLiteral("end"));
-    QTest::keyClick(keyTarget(), Qt::Key_Exclam);
+    QTest::keyClick(m_grid->cellEditor(), Qt::Key_Exclam);
     QCOMPARE(m_table->textOf(0), "old!"); // without leaving the cell
-    QTest::keyClick(keyTarget(), Qt::Key_Backspace);
-    QTest::keyClick(keyTarget(), Qt::Key_Backspace);
+    QTest::keyClick(m_grid->cellEditor(), Qt::Key_Backspace);
+    QTest::keyClick(m_grid->cellEditor(), Qt::Key_Backspace);
     QCOMPARE(m_table->textOf(0), "ol");
 }
 

@@ -8,7 +8,8 @@
 #include "entrytable.h"
 #include "keyboardconventions.h"
 #include "mainform.h"
-#include "support/entriestext.h"
+#include "programinfo.h"
+#include "entriestext.h"
 #include "support/scripteddialogs.h"
 
 #include <QApplication>
@@ -195,6 +196,7 @@ private:
 
 void TestKeyboard::initTestCase()
 {
+    ProgramInfo::identify(); // as the program's start-up does
     QApplication::setQuitOnLastWindowClosed(false);
 }
 

@@ -4,7 +4,10 @@
 #include "entrytable.h"
 #include "glyphlist.h"
 #include "mainform.h"
-#include "support/entriestext.h"
+#include "programinfo.h"
+#include "entriestext.h"
+#include "gridsteps.h"
+#include "savedheader.h"
 #include "support/scripteddialogs.h"
 
 #include <QAbstractButton>
@@ -31,11 +34,6 @@
 using namespace glossmere;
 
 namespace {
-
-// What Save writes before the entries.
-const QByteArray header = "# Created with Glossmere 0.1 by Tavrenik\r\n"
-                          "#  Quorvath rocks for creating Sanny Builder and CLEO\r\n"
-                          "\r\n";
 
 // The files of a folder, by path relative to it; a name ending in "/" is a
 // folder (with no bytes).
@@ -179,7 +177,6 @@ private:
     void startWindow(const QStringList &arguments = {QStringLiteral("glossmere")});
     void act(const QString &step);
     void command(const QString &name);
-    void clickCell(int row, int column);
     QString inFolder(QString text) const;
     QStringList inFolder(QStringList texts) const;
     void queueAnswers(const QStringList &answers);
@@ -191,6 +188,7 @@ private:
 
 void TestMainForm::initTestCase()
 {
+    ProgramInfo::identify(); // as the program's start-up does
     // Windows the tests close must not end the application.
     QApplication::setQuitOnLastWindowClosed(false);
 }
@@ -274,27 +272,12 @@ void TestMainForm::command(const QString &name)
     }
 }
 
-void TestMainForm::clickCell(int row, int column)
-{
-    EntryGrid *grid = m_window->Content;
-    const QPoint point = grid->visualRect(grid->cellIndex(row, column)).center();
-    QWidget *target = grid->viewport()->childAt(point); // the editor on the current cell
-    if (!target)
-        target = grid->viewport();
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(grid->viewport(), point));
-}
-
 void TestMainForm::act(const QString &step)
 {
     QCoreApplication::processEvents(); // as the event loop would between two user actions
     const QString argument = step.section(u':', 1);
-    if (step.startsWith(QLatin1String("click:"))) {
-        const QStringList cell = argument.split(u',');
-        clickCell(cell[0].toInt(), cell[1].toInt());
-    } else if (step.startsWith(QLatin1String("type:"))) {
-        QLineEdit *editor = m_window->Content->cellEditor();
-        QVERIFY(editor);
-        QTest::keyClicks(editor, QString(argument).replace(u'\u00b7', u' '));
+    if (step.startsWith(QLatin1String("click:")) || step.startsWith(QLatin1String("type:"))) {
+        QVERIFY2(GridSteps::act(*m_window->Content, step), qPrintable(step));
     } else if (step.startsWith(QLatin1String("trigger:"))) {
         auto *action = m_window->findChild<QAction *>(argument);
         QVERIFY2(action, qPrintable(step));
@@ -491,7 +474,7 @@ void TestMainForm::fileMenuAccessLetters_data()
     const QByteArray ab = "A 1\nB 2\n";
     QTest::newRow("N: New") << 'n' << QStringList{} << "" << ab << true;
     QTest::newRow("O: Open") << 'o' << QStringList{"open dialog"} << "A=1|B=2" << ab << true;
-    QTest::newRow("S: Save") << 's' << QStringList{} << "A=1|B=2" << header + "A 1\r\nB 2\r\n" << true;
+    QTest::newRow("S: Save") << 's' << QStringList{} << "A=1|B=2" << savedHeader + "A 1\r\nB 2\r\n" << true;
     QTest::newRow("A: Save As") << 'a' << QStringList{"save dialog"} << "A=1|B=2" << ab << true;
     QTest::newRow("E: Exit") << 'e' << QStringList{} << "A=1|B=2" << ab << false;
 }
@@ -546,10 +529,10 @@ void TestMainForm::commands_data()
          .log = {"open dialog", "ask"}});
     add("New: Yes saves the named document first",
         {.before = doc, .answers = {"open:$/doc.fxt", "ask:yes"}, .script = "Open click:2,1 type:x New",
-         .log = {"open dialog", "ask"}, .after = Files{{"doc.fxt", header + "A 1\r\nB x\r\n"}}});
+         .log = {"open dialog", "ask"}, .after = Files{{"doc.fxt", savedHeader + "A 1\r\nB x\r\n"}}});
     add("New: Yes on an untitled document runs Save As",
         {.answers = {"ask:yes", "save:$/new.txt"}, .script = "click:1,0 type:K1 New",
-         .log = {"ask", "save dialog"}, .after = Files{{"new.fxt", header + "K1 \r\n"}}});
+         .log = {"ask", "save dialog"}, .after = Files{{"new.fxt", savedHeader + "K1 \r\n"}}});
     add("New: Yes, Save As cancelled: New does not go on",
         {.answers = {"ask:yes", "save:cancel"}, .script = "click:1,0 type:K1 New", .log = {"ask", "save dialog"},
          .modified = true, .entries = "K1="});
@@ -572,7 +555,7 @@ void TestMainForm::commands_data()
         {.before = docAndOther, .answers = {"open:$/doc.fxt", "ask:yes", "open:$/other.fxt"},
          .script = "Open click:2,1 type:x Open", .log = {"open dialog", "ask", "open dialog"},
          .fileName = "$/other.fxt", .entries = "X=9",
-         .after = Files{{"doc.fxt", header + "A 1\r\nB x\r\n"}, {"other.fxt", "X 9\n"}}});
+         .after = Files{{"doc.fxt", savedHeader + "A 1\r\nB x\r\n"}, {"other.fxt", "X 9\n"}}});
     add("Open: No discards, then reads the other file",
         {.before = docAndOther, .answers = {"open:$/doc.fxt", "ask:no", "open:$/other.fxt"},
          .script = "Open click:2,1 type:x Open", .log = {"open dialog", "ask", "open dialog"},
@@ -584,10 +567,10 @@ void TestMainForm::commands_data()
     add("Open: a file without the .fxt extension is saved back under its name",
         {.before = Files{{"notes.txt", "A 1\n"}}, .answers = {"open:$/notes.txt"}, .script = "Open type:z Save",
          .log = {"open dialog"}, .fileName = "$/notes.txt", .entries = "A=z",
-         .after = Files{{"notes.txt", header + "A z\r\n"}}});
+         .after = Files{{"notes.txt", savedHeader + "A z\r\n"}}});
     add("Open: a missing file keeps its name as chosen, and Save creates it",
         {.answers = {"open:$/draft"}, .script = "Open Save", .log = {"open dialog", "raised: " + cannotOpen("$/draft")},
-         .fileName = "$/draft", .after = Files{{"draft", header}}});
+         .fileName = "$/draft", .after = Files{{"draft", savedHeader}}});
     add("Open: a duplicate key ends the read, the document becomes untitled",
         {.before = dup, .answers = {"open:$/dup.fxt", "save:cancel"}, .script = "Open Save",
          .log = {"open dialog", "raised: " + duplicateKey("a"), "save dialog"}, .entries = "A=1|B=2"});
@@ -611,19 +594,19 @@ void TestMainForm::commands_data()
     // Save
     add("Save of an untitled document runs Save As",
         {.answers = {"save:$/out"}, .script = "click:1,0 type:K1 Save", .log = {"save dialog"},
-         .fileName = "$/out.fxt", .entries = "K1=", .after = Files{{"out.fxt", header + "K1 \r\n"}}});
+         .fileName = "$/out.fxt", .entries = "K1=", .after = Files{{"out.fxt", savedHeader + "K1 \r\n"}}});
     add("Save writes the header and CRLF lines, the bytes as read",
         {.before = Files{{"doc.fxt", "A 1\nK\xC9 \x80 \xE9\n"}}, .answers = {"open:$/doc.fxt"}, .script = "Open Save",
          .log = {"open dialog"}, .fileName = docName,
          .entries = QStringLiteral("A=1|K\u00c9=\u20ac \u00e9"),
-         .after = Files{{"doc.fxt", header + "A 1\r\nK\xC9 \x80 \xE9\r\n"}}});
+         .after = Files{{"doc.fxt", savedHeader + "A 1\r\nK\xC9 \x80 \xE9\r\n"}}});
     add("Save of a named document asks nothing",
         {.before = doc, .answers = {"open:$/doc.fxt"}, .script = "Open click:2,1 type:x Save",
          .log = {"open dialog"}, .fileName = docName, .entries = "A=1|B=x",
-         .after = Files{{"doc.fxt", header + "A 1\r\nB x\r\n"}}});
+         .after = Files{{"doc.fxt", savedHeader + "A 1\r\nB x\r\n"}}});
     add("Save leaves out entries without a key",
         {.before = doc, .answers = {"open:$/doc.fxt"}, .script = "Open Add Save", .log = {"open dialog"},
-         .fileName = docName, .entries = "A=1|B=2|=", .after = Files{{"doc.fxt", header + "A 1\r\nB 2\r\n"}}});
+         .fileName = docName, .entries = "A=1|B=2|=", .after = Files{{"doc.fxt", savedHeader + "A 1\r\nB 2\r\n"}}});
     add("Save: a failing write keeps the modified flag",
         {.answers = {"open:" + gone}, .script = "Open click:1,0 type:K1 Save",
          .log = {"open dialog", "raised: " + cannotOpen(gone), "raised: " + cannotCreate(gone)},
@@ -640,7 +623,7 @@ void TestMainForm::commands_data()
     add("Save As: Yes replaces the file",
         {.before = oldNotes, .answers = {"save:$/notes.txt", "replace:yes"}, .script = "click:1,0 type:K1 SaveAs",
          .log = {"save dialog", "replace? $/notes.fxt"}, .fileName = "$/notes.fxt", .entries = "K1=",
-         .after = Files{{"notes.fxt", header + "K1 \r\n"}}});
+         .after = Files{{"notes.fxt", savedHeader + "K1 \r\n"}}});
     add("Save As: No keeps the old name",
         {.before = docAndOther, .answers = {"open:$/doc.fxt", "save:$/other", "replace:no"},
          .script = "Open click:2,1 SaveAs", .log = {"open dialog", "save dialog", "replace? $/other.fxt"},
@@ -648,7 +631,7 @@ void TestMainForm::commands_data()
     add("Save As: the file chosen is not asked about when its name changes",
         {.before = Files{{"notes.txt", "KEEP 1\n"}}, .answers = {"save:$/notes.txt"},
          .script = "click:1,0 type:K1 SaveAs", .log = {"save dialog"}, .fileName = "$/notes.fxt", .entries = "K1=",
-         .after = Files{{"notes.txt", "KEEP 1\n"}, {"notes.fxt", header + "K1 \r\n"}}});
+         .after = Files{{"notes.txt", "KEEP 1\n"}, {"notes.fxt", savedHeader + "K1 \r\n"}}});
     add("Save As into a missing folder: reported, the flag stays",
         {.answers = {"save:$/gone/notes"}, .script = "click:1,0 type:K1 SaveAs",
          .log = {"save dialog", "raised: " + cannotCreate("$/gone/notes.fxt")}, .fileName = "$/gone/notes.fxt",
@@ -659,7 +642,7 @@ void TestMainForm::commands_data()
     add("Save As of a named document writes the new file and leaves the old one",
         {.before = doc, .answers = {"open:$/doc.fxt", "save:$/copy"}, .script = "Open click:2,1 type:x SaveAs",
          .log = {"open dialog", "save dialog"}, .fileName = "$/copy.fxt", .entries = "A=1|B=x",
-         .after = Files{{"doc.fxt", ab}, {"copy.fxt", header + "A 1\r\nB x\r\n"}}});
+         .after = Files{{"doc.fxt", ab}, {"copy.fxt", savedHeader + "A 1\r\nB x\r\n"}}});
 
     // Add entry, Delete entry
     add("Add appends a blank entry, the flag stays",
@@ -696,7 +679,7 @@ void TestMainForm::commands_data()
     add("Exit: Yes saves, then the window closes",
         {.before = doc, .answers = {"open:$/doc.fxt", "ask:yes"}, .script = "Open click:2,1 type:x Exit",
          .log = {"open dialog", "ask"}, .fileName = docName, .entries = "A=1|B=x",
-         .after = Files{{"doc.fxt", header + "A 1\r\nB x\r\n"}}, .open = false});
+         .after = Files{{"doc.fxt", savedHeader + "A 1\r\nB x\r\n"}}, .open = false});
     add("Exit: Yes, Save As cancelled: the window stays",
         {.answers = {"ask:yes", "save:cancel"}, .script = "click:1,0 type:K1 Exit", .log = {"ask", "save dialog"},
          .modified = true, .entries = "K1="});
@@ -715,7 +698,7 @@ void TestMainForm::commands_data()
          .entries = "K1=", .open = false});
     add("Close: Yes saves, then the window closes",
         {.answers = {"ask:yes", "save:$/out"}, .script = "click:1,0 type:K1 Close", .log = {"ask", "save dialog"},
-         .fileName = "$/out.fxt", .entries = "K1=", .after = Files{{"out.fxt", header + "K1 \r\n"}},
+         .fileName = "$/out.fxt", .entries = "K1=", .after = Files{{"out.fxt", savedHeader + "K1 \r\n"}},
          .open = false});
     add("Close: Yes, Save As cancelled: the window stays",
         {.answers = {"ask:yes", "save:cancel"}, .script = "click:1,0 type:K1 Close", .log = {"ask", "save dialog"},
@@ -740,11 +723,11 @@ void TestMainForm::commands_data()
          .fileName = docName, .modified = true, .entries = "A=x|B=2"});
     add("Save sees the key being typed",
         {.before = doc, .answers = {"open:$/doc.fxt"}, .script = "Open click:2,0 type:Q Save", .log = {"open dialog"},
-         .fileName = docName, .entries = "A=1|Q=2", .after = Files{{"doc.fxt", header + "A 1\r\nQ 2\r\n"}}});
+         .fileName = docName, .entries = "A=1|Q=2", .after = Files{{"doc.fxt", savedHeader + "A 1\r\nQ 2\r\n"}}});
     add("Save sees the text being typed",
         {.before = doc, .answers = {"open:$/doc.fxt"}, .script = "Open click:2,1 type:two·words Save",
          .log = {"open dialog"}, .fileName = docName, .entries = "A=1|B=two words",
-         .after = Files{{"doc.fxt", header + "A 1\r\nB two words\r\n"}}});
+         .after = Files{{"doc.fxt", savedHeader + "A 1\r\nB two words\r\n"}}});
 
     // Each control runs its command: a named, modified document on row 2.
     const QString start = QStringLiteral("Open click:2,1 ");
@@ -762,14 +745,14 @@ void TestMainForm::commands_data()
          .log = {"open dialog", "ask", "open dialog"}, .fileName = docName, .modified = true, .entries = "A=1|B=2"});
     add("control SaveFXT1 (Save)",
         {.before = doc, .answers = {"open:$/doc.fxt"}, .script = start + "trigger:SaveFXT1", .log = {"open dialog"},
-         .fileName = docName, .entries = "A=1|B=2", .after = Files{{"doc.fxt", header + "A 1\r\nB 2\r\n"}}});
+         .fileName = docName, .entries = "A=1|B=2", .after = Files{{"doc.fxt", savedHeader + "A 1\r\nB 2\r\n"}}});
     add("control ToolButton3 (Save)",
         {.before = doc, .answers = {"open:$/doc.fxt"}, .script = start + "press:ToolButton3", .log = {"open dialog"},
-         .fileName = docName, .entries = "A=1|B=2", .after = Files{{"doc.fxt", header + "A 1\r\nB 2\r\n"}}});
+         .fileName = docName, .entries = "A=1|B=2", .after = Files{{"doc.fxt", savedHeader + "A 1\r\nB 2\r\n"}}});
     add("control SaveFXTAs1 (Save As)",
         {.before = doc, .answers = {"open:$/doc.fxt", "save:$/copy"}, .script = start + "trigger:SaveFXTAs1",
          .log = {"open dialog", "save dialog"}, .fileName = "$/copy.fxt", .entries = "A=1|B=2",
-         .after = Files{{"doc.fxt", ab}, {"copy.fxt", header + "A 1\r\nB 2\r\n"}}});
+         .after = Files{{"doc.fxt", ab}, {"copy.fxt", savedHeader + "A 1\r\nB 2\r\n"}}});
     add("control ToolButton5 (Add entry)",
         {.before = doc, .answers = {"open:$/doc.fxt"}, .script = start + "press:ToolButton5", .log = {"open dialog"},
          .fileName = docName, .modified = true, .entries = "A=1|B=2|="});
@@ -833,7 +816,7 @@ void TestMainForm::saveAsGivesTheFxtExtension()
     QVERIFY(m_window->SaveFXTAs1Click());
     QCOMPARE(m_dialogs->log, QStringList{QStringLiteral("save dialog")});
     QCOMPARE(m_window->fileName(), m_folder->filePath(written));
-    QCOMPARE(described(filesIn(m_folder->path())), described(Files{{"my.dir/", {}}, {written, header + "K v\r\n"}}));
+    QCOMPARE(described(filesIn(m_folder->path())), described(Files{{"my.dir/", {}}, {written, savedHeader + "K v\r\n"}}));
 }
 
 // ---- start-up ---------------------------------------------------------------

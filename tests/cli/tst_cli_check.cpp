@@ -68,7 +68,7 @@ void TestCliCheck::reportsEveryProblemAtItsLine_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QStringList>("findings");
     QTest::addColumn<QByteArray>("summary");
-    const QByteArray h = fxtHeader; // lines 1 to 3
+    const QByteArray h = savedHeader; // lines 1 to 3
     const QString header =
         QStringLiteral("1: warning: the file does not start with the Glossmere header: "
                        "the next save writes it");
@@ -260,10 +260,10 @@ void TestCliCheck::agreesWithTheEditorsReader()
 void TestCliCheck::checksEveryFileAndSummarisesEach()
 {
     Fixtures fixtures;
-    fixtures.add(QStringLiteral("a.fxt"), fxtHeader + "A 1\r\n");
-    fixtures.add(QStringLiteral("b.fxt"), fxtHeader + "B 1\r\nb 2\r\n");
+    fixtures.add(QStringLiteral("a.fxt"), savedHeader + "A 1\r\n");
+    fixtures.add(QStringLiteral("b.fxt"), savedHeader + "B 1\r\nb 2\r\n");
     const FxtRun run =
-        fixtures.run({"check", "a.fxt", "-", "missing.fxt", "b.fxt"}, fxtHeader + "S \r\n");
+        fixtures.run({"check", "a.fxt", "-", "missing.fxt", "b.fxt"}, savedHeader + "S \r\n");
     QCOMPARE(
         run.out,
         QByteArray("a.fxt: 1 entry, no problems\n"
@@ -284,7 +284,7 @@ void TestCliCheck::checksEveryFileAndSummarisesEach()
 void TestCliCheck::namesAndKeysAreShownAsTheyAre()
 {
     Fixtures fixtures;
-    fixtures.add(QStringLiteral("50%1 %2.fxt"), fxtHeader + "K%1 a\r\nk%1 b\r\n");
+    fixtures.add(QStringLiteral("50%1 %2.fxt"), savedHeader + "K%1 a\r\nk%1 b\r\n");
     const FxtRun run = fixtures.run({"check", "50%1 %2.fxt"});
     QCOMPARE(run.err,
              QByteArray("50%1 %2.fxt:5: error: the key \"k%1\" is already used on line 4 (keys are "

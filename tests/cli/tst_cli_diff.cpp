@@ -24,7 +24,7 @@ void TestCliDiff::comparesByKey_data()
     QTest::addColumn<QByteArray>("oldContent");
     QTest::addColumn<QByteArray>("newContent");
     QTest::addColumn<QByteArray>("out");
-    const QByteArray h = fxtHeader;
+    const QByteArray h = savedHeader;
     const QByteArray same = "old.fxt -> new.fxt: no differences\n";
     QTest::newRow("same entries") << h + "A 1\r\nB 2\r\n" << QByteArray("A 1\nB 2") << same;
     QTest::newRow("order, case of keys, comments and breaks do not count")

@@ -240,7 +240,7 @@ void TestCliExchange::importsWhatSpreadsheetsWrite()
                                           (entries.count('\n') == 1 ? " entry" : " entries")) +
                  " written\n");
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(fixtures.content(QStringLiteral("out.fxt")), fxtHeader + entries);
+    QCOMPARE(fixtures.content(QStringLiteral("out.fxt")), savedHeader + entries);
 }
 
 void TestCliExchange::importRefusesEntriesAtTheirLines_data()
@@ -395,7 +395,7 @@ void TestCliExchange::importRefusesMalformedInput()
 void TestCliExchange::importReplacesTheOutputOnlyWhenDone()
 {
     Fixtures fixtures;
-    const QByteArray old = fxtHeader + "OLD kept\r\n";
+    const QByteArray old = savedHeader + "OLD kept\r\n";
     fixtures.add(QStringLiteral("out.fxt"), old);
     fixtures.add(QStringLiteral("bad.csv"), "key,text\r\nA,1\r\na,2\r\n");
     fixtures.add(QStringLiteral("good.csv"), "key,text\r\nNEW 1,\r\n");
@@ -407,7 +407,7 @@ void TestCliExchange::importReplacesTheOutputOnlyWhenDone()
     fixtures.add(QStringLiteral("good.csv"), "key,text\r\nNEW,1\r\n");
     const FxtRun run = fixtures.run({"import", "good.csv", "--output", "out.fxt"});
     QCOMPARE(run.out, QByteArray("out.fxt: 1 entry written\n"));
-    QCOMPARE(fixtures.content(QStringLiteral("out.fxt")), fxtHeader + "NEW 1\r\n");
+    QCOMPARE(fixtures.content(QStringLiteral("out.fxt")), savedHeader + "NEW 1\r\n");
     QCOMPARE(fixtures.entries(), (QStringList{"bad.csv", "good.csv", "out.fxt"}));
 }
 
@@ -415,16 +415,16 @@ void TestCliExchange::importReadsStandardInputAndWritesStandardOutput()
 {
     Fixtures fixtures;
     FxtRun run = fixtures.run({"import", "-", "-o", "-"}, "key,text\nA,1\n");
-    QCOMPARE(run.out, fxtHeader + "A 1\r\n");
+    QCOMPARE(run.out, savedHeader + "A 1\r\n");
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
     // The format of standard input is named; --format wins over an extension.
     run = fixtures.run({"import", "-", "--format", "json", "-o", "-"},
                        "[{\"key\": \"A\", \"text\": \"1\"}]");
-    QCOMPARE(run.out, fxtHeader + "A 1\r\n");
+    QCOMPARE(run.out, savedHeader + "A 1\r\n");
     fixtures.add(QStringLiteral("entries.txt"), "key\ttext\nA\t1\n");
     run = fixtures.run({"import", "-f", "tsv", "entries.txt", "-o", "-"});
-    QCOMPARE(run.out, fxtHeader + "A 1\r\n");
+    QCOMPARE(run.out, savedHeader + "A 1\r\n");
     run = fixtures.run({"import", "-", "-o", "-"}, "[]");
     QCOMPARE(
         run.err,

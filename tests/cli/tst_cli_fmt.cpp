@@ -3,6 +3,9 @@
 // document core saves the same files to hold fxt to it.
 
 #include "support/fxtrun.h"
+#ifdef GLOSSMERE_FAULT_SHIM
+#include "faults/faultshim.h"
+#endif
 
 #include "documenterror.h"
 #include "entrytable.h"
@@ -15,6 +18,9 @@
 #include <QTest>
 
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace glossmere;
 
@@ -61,13 +67,14 @@ private slots:
     void fileNotReadWholeIsLeftAlone();
     void standardInputGoesToStandardOutput();
     void goesOnAfterAFileThatCannotBeRead();
+    void aFailedSaveSaysWhatTheSystemSaid();
 };
 
 void TestCliFmt::rewritesAsTheEditorSaves_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QByteArray>("saved");
-    const QByteArray h = fxtHeader;
+    const QByteArray h = savedHeader;
     QTest::newRow("LF breaks") << QByteArray("A 1\nB 2\n") << h + "A 1\r\nB 2\r\n";
     QTest::newRow("CR and LF CR breaks, no last break")
         << QByteArray("A 1\rB 2\n\rC 3") << h + "A 1\r\nB 2\r\nC 3\r\n";
@@ -135,7 +142,7 @@ void TestCliFmt::agreesWithTheEditorsSave()
 void TestCliFmt::formattedFileIsLeftAlone()
 {
     Fixtures fixtures;
-    const QByteArray content = fxtHeader + "A 1\r\nEMPTY \r\n";
+    const QByteArray content = savedHeader + "A 1\r\nEMPTY \r\n";
     const QString path = fixtures.add(QStringLiteral("t.fxt"), content);
     const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-3);
     {
@@ -160,7 +167,7 @@ void TestCliFmt::checkNamesTheFirstChangedLine_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("line");
-    const QByteArray h = fxtHeader;
+    const QByteArray h = savedHeader;
     QTest::newRow("no header") << QByteArray("A 1\r\n") << 1;
     QTest::newRow("header lines with LF") << QByteArray(h).replace("\r\n", "\n") << 1;
     QTest::newRow("an LF break") << h + "A 1\r\nB 2\nC 3\r\n" << 5;
@@ -189,7 +196,7 @@ void TestCliFmt::checkNamesTheFirstChangedLine()
 void TestCliFmt::checkListsOnlyTheFilesThatWouldChange()
 {
     Fixtures fixtures;
-    const QByteArray formatted = fxtHeader + "A 1\r\n";
+    const QByteArray formatted = savedHeader + "A 1\r\n";
     fixtures.add(QStringLiteral("a.fxt"), formatted);
     fixtures.add(QStringLiteral("b.fxt"), "B 1\n");
     fixtures.add(QStringLiteral("c.fxt"), formatted);
@@ -239,11 +246,11 @@ void TestCliFmt::standardInputGoesToStandardOutput()
 {
     Fixtures fixtures;
     FxtRun run = fixtures.run({"fmt", "-"}, "A 1\nB 2\n");
-    QCOMPARE(run.out, fxtHeader + "A 1\r\nB 2\r\n");
+    QCOMPARE(run.out, savedHeader + "A 1\r\nB 2\r\n");
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
 
-    run = fixtures.run({"fmt", "--check", "-"}, fxtHeader + "A 1\n");
+    run = fixtures.run({"fmt", "--check", "-"}, savedHeader + "A 1\n");
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(
         run.err,
@@ -270,8 +277,28 @@ void TestCliFmt::goesOnAfterAFileThatCannotBeRead()
                           "\". Is a directory\n");
     QCOMPARE(run.out, QByteArray("t.fxt: rewritten\n"));
     QCOMPARE(run.exitCode, 2);
-    QCOMPARE(fixtures.content(QStringLiteral("t.fxt")), fxtHeader + "A 1\r\n");
+    QCOMPARE(fixtures.content(QStringLiteral("t.fxt")), savedHeader + "A 1\r\n");
     QCOMPARE(fixtures.entries(), (QStringList{"folder", "t.fxt"}));
+}
+
+// The editor's message has no room for the system's reason; fxt adds it.
+void TestCliFmt::aFailedSaveSaysWhatTheSystemSaid()
+{
+#ifndef GLOSSMERE_FAULT_SHIM
+    QSKIP("the fault shim is built on Linux only");
+#else
+    Fixtures fixtures;
+    const QByteArray old = "A 1\n";
+    fixtures.add(QStringLiteral("mod.fxt"), old);
+    qputenv("LD_PRELOAD", GLOSSMERE_FAULT_SHIM);
+    qputenv(FaultShim::failFdatasync, "1");
+    const FxtRun run = fixtures.run({QStringLiteral("fmt"), QStringLiteral("mod.fxt")});
+    qunsetenv(FaultShim::failFdatasync);
+    qunsetenv("LD_PRELOAD");
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err, QByteArray("fxt: Stream write error: ") + std::strerror(EIO) + "\n");
+    QCOMPARE(fixtures.content(QStringLiteral("mod.fxt")), old);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestCliFmt)

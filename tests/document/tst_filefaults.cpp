@@ -20,6 +20,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -128,10 +130,13 @@ private slots:
     void deviceFailureFailsTheWholeRead();
 
 private:
-    QString save(const QString &path) const;
+    // The message of a failing save, or empty; the system's reason for it
+    // goes to m_reason.
+    QString save(const QString &path);
 
     std::unique_ptr<EntryTable> m_table = std::make_unique<EntryTable>();
     QByteArray m_content; // what saving m_table writes
+    QString m_reason;
 };
 
 void TestFileFaults::initTestCase()
@@ -141,9 +146,16 @@ void TestFileFaults::initTestCase()
     QVERIFY(m_content.size() > 3 * chunk && m_content.size() % chunk != 0);
 }
 
-QString TestFileFaults::save(const QString &path) const
+QString TestFileFaults::save(const QString &path)
 {
-    return failureOf([&] { FxtWriter::write(*m_table, path); });
+    m_reason.clear();
+    try {
+        FxtWriter::write(*m_table, path);
+    } catch (const DocumentError &error) {
+        m_reason = error.reason();
+        return error.message();
+    }
+    return QString();
 }
 
 void TestFileFaults::readingWithoutPermission_data()
@@ -272,6 +284,7 @@ void TestFileFaults::fileSizeLimitStopsTheSave()
     }
     QVERIFY2(limited, "cannot lower RLIMIT_FSIZE");
     QCOMPARE(failure, streamWriteError);
+    QCOMPARE(m_reason, QString::fromLocal8Bit(std::strerror(EFBIG))); // kept for fxt to tell
     verifyUntouched(folder);
 }
 
@@ -297,6 +310,7 @@ void TestFileFaults::fullFileSystemStopsTheSave()
     QCOMPARE(tmpfs.freeSpace(), room / pageSize * pageSize);
 
     QCOMPARE(save(folder.path()), streamWriteError);
+    QCOMPARE(m_reason, QString::fromLocal8Bit(std::strerror(ENOSPC)));
     verifyUntouched(folder);
 }
 
@@ -320,6 +334,7 @@ void TestFileFaults::failingSyncStopsTheSave()
         failure = save(folder.filePath(target));
     }
     QCOMPARE(failure, streamWriteError);
+    QCOMPARE(m_reason, QString::fromLocal8Bit(std::strerror(EIO)));
     verifyUntouched(folder);
     // The fault, not the folder, stopped it.
     QCOMPARE(save(folder.filePath(target)), QString());

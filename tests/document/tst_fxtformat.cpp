@@ -1,6 +1,7 @@
 #include "fxtformat.h"
 #include "fxtreader.h"
 #include "fxtwriter.h"
+#include "savedheader.h"
 #include "support/entries.h"
 
 #include <QDir>
@@ -12,9 +13,6 @@ using namespace glossmere;
 
 namespace {
 
-const QByteArray header = "# Created with Glossmere 0.1 by Tavrenik\r\n"
-                          "#  Quorvath rocks for creating Sanny Builder and CLEO\r\n"
-                          "\r\n";
 
 Entries load(const QByteArray &content, QString *failure = nullptr)
 {
@@ -97,7 +95,7 @@ void TestFxtFormat::readsLines_data()
     QTest::newRow("byte-order mark before a comment")
         << QByteArray("\xEF\xBB\xBF#KEY text\r\n") << Entries{{"\xEF\xBB\xBF#KEY", "text"}};
     QTest::newRow("byte-order mark, no blank") << QByteArray("\xEF\xBB\xBF#KEY") << Entries{{"\xEF\xBB\xBF#KEY", ""}};
-    QTest::newRow("header lines are comments") << header + "A 1\r\n" << Entries{{"A", "1"}};
+    QTest::newRow("header lines are comments") << savedHeader + "A 1\r\n" << Entries{{"A", "1"}};
     QTest::newRow("empty file") << QByteArray() << Entries{};
 }
 
@@ -141,12 +139,12 @@ void TestFxtFormat::writesTheHeaderAndEntriesWithAKey_data()
 {
     QTest::addColumn<Entries>("entries");
     QTest::addColumn<QByteArray>("file");
-    QTest::newRow("empty table") << Entries{} << header;
-    QTest::newRow("entries") << Entries{{"A", "one"}, {"b", " two "}} << header + "A one\r\nb  two \r\n";
-    QTest::newRow("empty text keeps its blank") << Entries{{"KEY", ""}} << header + "KEY \r\n";
+    QTest::newRow("empty table") << Entries{} << savedHeader;
+    QTest::newRow("entries") << Entries{{"A", "one"}, {"b", " two "}} << savedHeader + "A one\r\nb  two \r\n";
+    QTest::newRow("empty text keeps its blank") << Entries{{"KEY", ""}} << savedHeader + "KEY \r\n";
     QTest::newRow("no key, not written") << Entries{{"A", "1"}, {"", "lost"}, {"", ""}, {"B", "2"}}
-                                         << header + "A 1\r\nB 2\r\n";
-    QTest::newRow("equals goes into the text") << Entries{{"A=B", "C"}} << header + "A B=C\r\n";
+                                         << savedHeader + "A 1\r\nB 2\r\n";
+    QTest::newRow("equals goes into the text") << Entries{{"A=B", "C"}} << savedHeader + "A B=C\r\n";
 }
 
 void TestFxtFormat::writesTheHeaderAndEntriesWithAKey()
@@ -166,7 +164,7 @@ void TestFxtFormat::roundTripKeepsEntries_data()
     QTest::newRow("tab in key") << QByteArray("K\tX y");
     QTest::newRow("equals") << QByteArray("A=B C\nD E=F\n");
     QTest::newRow("8-bit") << QByteArray("\x80\x81 \x8D\x8F\x90\x9D\xFF");
-    QTest::newRow("comments and header") << header + "#x\n;y\nA b\n";
+    QTest::newRow("comments and header") << savedHeader + "#x\n;y\nA b\n";
     QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF#A b\n");
 }
 
@@ -187,7 +185,7 @@ void TestFxtFormat::unchangedFileIsSavedByteForByte()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("canonical.fxt"));
-    const QByteArray content = header + "MSN1_a Hello world\r\nMSN1_b \xC9t\xE9 \x80\r\nEMPTY \r\n";
+    const QByteArray content = savedHeader + "MSN1_a Hello world\r\nMSN1_b \xC9t\xE9 \x80\r\nEMPTY \r\n";
     writeFile(path, content);
     EntryTable table;
     FxtReader::read(path, table);
@@ -207,7 +205,7 @@ void TestFxtFormat::savingReplacesTheFileAndKeepsItsPermissions()
     EntryTable table;
     table.append("NEW", "x");
     FxtWriter::write(table, path);
-    QCOMPARE(readFile(path), header + "NEW x\r\n");
+    QCOMPARE(readFile(path), savedHeader + "NEW x\r\n");
     const int ownerGroupOther = 0x7077; // the "user" bits repeat the owner's
     QCOMPARE(int(QFile::permissions(path)) & ownerGroupOther, int(permissions) & ownerGroupOther);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("shared.fxt")});

@@ -7,10 +7,6 @@
 
 namespace glossmere {
 
-const QByteArray fxtHeader = "# Created with Glossmere 0.1 by Tavrenik\r\n"
-                             "#  Quorvath rocks for creating Sanny Builder and CLEO\r\n"
-                             "\r\n";
-
 FxtRun runFxt(const QString &folder, const QStringList &arguments, const QByteArray &input)
 {
     QProcess process;

@@ -4,6 +4,8 @@
 // fixtures in a temporary folder, and reading and writing files byte for
 // byte.
 
+#include "savedheader.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -19,8 +21,6 @@ struct FxtRun
     QByteArray err;
 };
 
-// The lines a save starts an FXT file with.
-extern const QByteArray fxtHeader;
 
 // Runs fxt with arguments in folder, input on its standard input.
 FxtRun runFxt(const QString &folder, const QStringList &arguments, const QByteArray &input = {});

@@ -1,0 +1,69 @@
+#include "importcommand.h"
+
+#include "commandparser.h"
+#include "console.h"
+#include "entryformat.h"
+#include "entryimporter.h"
+#include "fxtformat.h"
+#include "fxtwriter.h"
+#include "inputfile.h"
+#include "problems.h"
+#include "report.h"
+#include "text.h"
+
+namespace glossmere {
+
+namespace {
+
+const QString outputOption = QStringLiteral("o");
+
+} // namespace
+
+void ImportCommand::run(const QStringList &arguments, Report &report)
+{
+    CommandParser parser(
+        QStringLiteral("import"), QStringLiteral("[options] INPUT -o OUT.fxt"),
+        QStringLiteral("Makes an FXT file from the entries of a CSV, TSV or JSON file in UTF-8,\n"
+                       "as fxt export writes them, and saves it as the editor does. Nothing is\n"
+                       "written when the input is malformed or holds an entry the FXT file could\n"
+                       "not keep: a duplicate key (ignoring case), a key with \"=\" or blanks,\n"
+                       "an empty key, a text with a line break or ending in a blank, or a\n"
+                       "character the 8-bit code page cannot hold."));
+    parser.addOption(EntryFormat::option());
+    parser.addOption({{outputOption, QStringLiteral("output")},
+                      QStringLiteral("The FXT file to write; \"-\" writes to standard output."),
+                      QStringLiteral("file")});
+    parser.addArgument(QStringLiteral("INPUT"),
+                       QStringLiteral("The CSV, TSV or JSON file; \"-\" reads standard input."));
+    parser.setEpilogue(
+        QStringLiteral("The format is the one INPUT's extension names (.csv, .tsv, .json), or\n"
+                       "csv, unless --format says otherwise.\n\n"
+                       "Exit status: 0 done, 1 the input has problems (nothing is written), 2 a\n"
+                       "usage error or a file that cannot be read or written.\n"));
+    if (!parser.parse(arguments, 1, 1, report.console()))
+        return;
+    if (!parser.isSet(outputOption))
+        parser.fail(QStringLiteral("Missing the output file: -o OUT.fxt."));
+    const QString name = parser.arguments().constFirst();
+    const EntryFormat &format = EntryFormat::chosen(parser, name);
+    EntryImporter importer;
+    format.read(InputFile::read(name), importer);
+    if (const QList<Finding> findings = importer.findings(); !findings.isEmpty())
+        throw ContentError(InputFile::displayName(name), findings,
+                           QStringLiteral("nothing written"));
+    write(importer, parser.value(outputOption), report);
+}
+
+void ImportCommand::write(const EntryImporter &importer, const QString &output, Report &report)
+{
+    const EntryTable &table = importer.table();
+    if (output == QLatin1String("-")) {
+        FxtFormat::serialize(table, [&](QByteArrayView piece) { report.console().out(piece); });
+        return;
+    }
+    FxtWriter::write(table, output);
+    report.result(QStringLiteral("%1: %2 written")
+                      .arg(output, Text::counted(table.entryCount(), "entry", "entries")));
+}
+
+} // namespace glossmere

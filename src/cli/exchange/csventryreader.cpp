@@ -1,0 +1,176 @@
+#include "csventryreader.h"
+
+#include "entryimporter.h"
+#include "text.h"
+
+#include <algorithm>
+
+// The parser reads from memory here: no reading thread is needed. GCC
+// finds a truncation in how the parser copies its input's name, inlined
+// into this file; the name is ours and short.
+#define CSV_IO_NO_THREAD
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-truncation"
+#endif
+#include <csv.h>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace glossmere {
+
+namespace {
+
+// Only lines with nothing on them are skipped.
+struct EmptyLine
+{
+    static bool is_comment(const char *line) { return *line == '\0'; }
+};
+
+template <class Quoting>
+using Reader = io::CSVReader<2, io::trim_chars<>, Quoting, io::throw_on_overflow, EmptyLine>;
+
+using CsvReader = Reader<io::double_quote_escape<',', '"'>>;
+using TsvReader = Reader<io::no_quote_escape<'\t'>>;
+
+Finding syntaxError(qsizetype line, const QString &message)
+{
+    return {line, Finding::Error, message};
+}
+
+QString columnName(const io::error::with_column_name &error)
+{
+    return QString::fromUtf8(error.column_name);
+}
+
+void addRow(qsizetype line, const char *key, const char *text, EntryImporter &importer)
+{
+    const auto decodedKey = Text::decodeUtf8(key);
+    const auto decodedText = Text::decodeUtf8(text);
+    if (!decodedKey || !decodedText) {
+        importer.addFinding(syntaxError(line, QStringLiteral("the row is not UTF-8 text")));
+        return;
+    }
+    importer.add(line, *decodedKey, *decodedText);
+}
+
+// RFC 4180: a field with a double quote in it is enclosed in double quotes
+// as a whole, and the quotes inside are doubled. The parser takes some
+// fields that break this as they stand ("a"b), so they are refused here.
+bool isQuotedRight(const char *begin, const char *end)
+{
+    if (std::find(begin, end, '"') == end)
+        return true;
+    if (end - begin < 2 || *begin != '"' || end[-1] != '"')
+        return false;
+    for (const char *at = begin + 1; at < end - 1; ++at) {
+        if (*at == '"' && (at + 1 == end - 1 || *++at != '"'))
+            return false;
+    }
+    return true;
+}
+
+bool isLineQuotedRight(const char *line)
+{
+    using Quoting = io::double_quote_escape<',', '"'>;
+    for (const char *field = line;;) {
+        const char *end = nullptr;
+        try {
+            end = Quoting::find_next_column_end(field);
+        } catch (const io::error::escaped_string_not_closed &) {
+            return true; // the row's reading reports it
+        }
+        if (!isQuotedRight(field, end))
+            return false;
+        if (*end == '\0')
+            return true;
+        field = end + 1;
+    }
+}
+
+void checkQuoting(const char *begin, const char *end, EntryImporter &importer)
+{
+    io::LineReader lines("input", begin, end);
+    try {
+        while (const char *line = lines.next_line()) {
+            if (!isLineQuotedRight(line)) {
+                importer.addFinding(syntaxError(lines.get_file_line(),
+                                                QStringLiteral("a field with a double quote must "
+                                                               "be enclosed in double quotes, and "
+                                                               "the quotes in it doubled")));
+            }
+        }
+    } catch (const io::error::base &) {
+        // A line too long: reading the rows reports it.
+    }
+}
+
+template <class ReaderType> void readRows(ReaderType &in, EntryImporter &importer)
+{
+    in.read_header(io::ignore_extra_column, "key", "text");
+    char *key = nullptr;
+    char *text = nullptr;
+    while (in.read_row(key, text))
+        addRow(in.get_file_line(), key, text, importer);
+}
+
+// What the parser raised, as a finding at the line it was reading.
+template <class ReaderType> void readCatching(ReaderType &in, EntryImporter &importer)
+{
+    const auto line = [&] { return qsizetype(std::max(1u, in.get_file_line())); };
+    try {
+        readRows(in, importer);
+    } catch (const io::error::header_missing &) {
+        importer.addFinding(
+            syntaxError(1, QStringLiteral("the input is empty: it needs a header "
+                                          "row naming the columns \"key\" and \"text\"")));
+    } catch (const io::error::missing_column_in_header &error) {
+        importer.addFinding(
+            syntaxError(line(), QStringLiteral("the header row does not name the column "
+                                               "\"%1\" (it needs \"key\" and \"text\")")
+                                    .arg(columnName(error))));
+    } catch (const io::error::duplicated_column_in_header &error) {
+        importer.addFinding(syntaxError(
+            line(),
+            QStringLiteral("the header row names the column \"%1\" twice").arg(columnName(error))));
+    } catch (const io::error::too_few_columns &) {
+        importer.addFinding(
+            syntaxError(line(), QStringLiteral("the row has fewer fields than the header row")));
+    } catch (const io::error::too_many_columns &) {
+        importer.addFinding(
+            syntaxError(line(), QStringLiteral("the row has more fields than the header row")));
+    } catch (const io::error::escaped_string_not_closed &) {
+        importer.addFinding(
+            syntaxError(line(), QStringLiteral("a quoted field does not end on this line "
+                                               "(an entry cannot hold a line break)")));
+    } catch (const io::error::base &error) {
+        importer.addFinding(syntaxError(line(), QString::fromUtf8(error.what())));
+    }
+}
+
+} // namespace
+
+void CsvEntryReader::read(QByteArrayView text, Separator separator, EntryImporter &importer)
+{
+    // The parser's lines are C strings: what follows a NUL byte in a line
+    // would be lost. Nothing from that line on is read.
+    const qsizetype nul = text.indexOf('\0');
+    if (nul >= 0) {
+        const qsizetype line = Text::lineAt(text, nul);
+        importer.addFinding(syntaxError(line, QStringLiteral("a NUL byte: the input is not text")));
+        text = text.first(text.lastIndexOf('\n', nul) + 1);
+    }
+    const char *begin = text.isEmpty() ? "" : text.data();
+    const char *end = begin + text.size();
+    if (separator == Comma) {
+        checkQuoting(begin, end, importer);
+        CsvReader in("input", begin, end);
+        readCatching(in, importer);
+    } else {
+        TsvReader in("input", begin, end);
+        readCatching(in, importer);
+    }
+}
+
+} // namespace glossmere

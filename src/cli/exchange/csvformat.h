@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+namespace glossmere {
+
+class EntryImporter;
+class EntryTable;
+
+// CSV by RFC 4180: a header row "key,text", fields separated by commas and
+// quoted when they hold a comma or a double quote (the quotes in them
+// doubled), CR LF line ends. Read by CsvEntryReader, with the columns in
+// either order and other columns ignored.
+class CsvFormat
+{
+public:
+    static void read(const QByteArray &text, EntryImporter &importer);
+    static QByteArray write(const EntryTable &table);
+
+private:
+    static void writeField(QByteArray &out, QByteArrayView bytes);
+};
+
+} // namespace glossmere

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "editorreading.h"
+#include "keypositions.h"
+#include "problems.h"
+
+#include <QByteArrayView>
+#include <QList>
+
+#include <cstdint>
+
+namespace glossmere {
+
+// Reads FXT content line by line by the editor's reading and finds
+// everything that keeps the editor from reading it whole (errors: a
+// duplicate key, a NUL byte) and everything the editor reads otherwise than
+// the file seems to say, or that its next save changes (warnings).
+class FxtChecker
+{
+public:
+    explicit FxtChecker(QByteArrayView content);
+
+    // Reads the content (once) and returns every finding, in line order.
+    QList<Finding> run();
+
+    qsizetype entryCount() const { return m_entryCount; }
+    qsizetype errorCount() const { return m_errorCount; }
+    // The line at which the editor stops reading (its first error), or 0
+    // when it reads the content whole.
+    qsizetype stopLine() const { return m_stopLine; }
+
+private:
+    using RawLine = FxtLineScanner::Line;
+    using Line = FxtFormat::Line;
+
+    void checkStart();
+    void checkLine(const EditorReading::Line &line);
+    void checkBreak(const RawLine &raw);
+    void checkDropped(const RawLine &raw, const Line &line);
+    void checkEntry(const EditorReading::Line &line);
+    void checkDuplicate(qsizetype number, QByteArrayView key, std::uint32_t hash);
+    void checkKey(qsizetype number, QByteArrayView key, qsizetype equals, QByteArrayView text);
+    void checkTrimming(const RawLine &raw, const Line &line);
+    void checkNul();
+    static qsizetype countHeaderLines(QByteArrayView content);
+    void add(qsizetype line, Finding::Severity severity, const QString &message);
+    void add(const Finding &finding);
+
+    EditorReading m_reading;
+    QByteArrayView m_content;    // what is read: up to the NUL byte, if any
+    qsizetype m_headerLines = 0; // how many of the header's lines the content starts with
+    KeyPositions m_keys;         // the line each key was first used on
+    bool m_seenLf = false;
+    bool m_seenCr = false;
+    qsizetype m_entryCount = 0;
+    qsizetype m_errorCount = 0;
+    qsizetype m_stopLine = 0;
+    QList<Finding> m_findings;
+};
+
+} // namespace glossmere

@@ -10,7 +10,8 @@
 
 namespace glossmere {
 
-namespace detail {
+// Built at compile time; the class below keeps the result.
+namespace cp1252tables {
 
 constexpr std::array<unsigned char, 256> makeCp1252FoldTable()
 {
@@ -30,7 +31,7 @@ constexpr std::array<unsigned char, 256> makeCp1252FoldTable()
     return table;
 }
 
-} // namespace detail
+} // namespace cp1252tables
 
 // The Western 8-bit code page FXT files are written in (Windows-1252).
 //
@@ -56,7 +57,7 @@ public:
     static bool equalsIgnoringCase(QByteArrayView a, QByteArrayView b);
 
 private:
-    static constexpr std::array<unsigned char, 256> foldTable = detail::makeCp1252FoldTable();
+    static constexpr std::array<unsigned char, 256> foldTable = cp1252tables::makeCp1252FoldTable();
 };
 
 } // namespace glossmere

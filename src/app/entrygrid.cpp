@@ -251,65 +251,117 @@ void EntryGrid::tableRowsChanged(const QModelIndex &topLeft, const QModelIndex &
 
 // ---- keyboard -----------------------------------------------------------
 
+namespace {
+
+// Which modifiers a key binding takes: none, Ctrl alone, or any.
+enum class Held
+{
+    Nothing,
+    CtrlOnly,
+    Anything
+};
+
+} // namespace
+
+// The grid's own keys. A key with no action is taken and does nothing (Tab:
+// there is no other control to move to); a binding with a condition is
+// taken only while it holds (the arrows change the column only at the edge
+// of the text). Every other key belongs to the cell editor.
+struct EntryGrid::KeyBinding
+{
+    Qt::Key key;
+    Held held;
+    void (EntryGrid::*action)();
+    bool (EntryGrid::*applies)() const = nullptr;
+};
+
+const EntryGrid::KeyBinding EntryGrid::keyBindings[] = {
+    {Qt::Key_Up, Held::Nothing, &EntryGrid::keyUp},
+    {Qt::Key_Up, Held::CtrlOnly, &EntryGrid::keyFirstRow},
+    {Qt::Key_Down, Held::Nothing, &EntryGrid::keyDown},
+    {Qt::Key_Down, Held::CtrlOnly, &EntryGrid::keyLastRow},
+    {Qt::Key_PageUp, Held::Nothing, &EntryGrid::keyPageUp},
+    {Qt::Key_PageDown, Held::Nothing, &EntryGrid::keyPageDown},
+    {Qt::Key_Insert, Held::Nothing, &EntryGrid::keyInsert},
+    {Qt::Key_Delete, Held::CtrlOnly, &EntryGrid::deleteCurrentRow},
+    {Qt::Key_Escape, Held::Anything, &EntryGrid::keyEscape},
+    {Qt::Key_Return, Held::Anything, &EntryGrid::keyEnter},
+    {Qt::Key_Enter, Held::Anything, &EntryGrid::keyEnter},
+    {Qt::Key_Tab, Held::Anything, nullptr},
+    {Qt::Key_Backtab, Held::Anything, nullptr},
+    {Qt::Key_Left, Held::Nothing, &EntryGrid::keyKeyColumn, &EntryGrid::caretAtLeftEdge},
+    {Qt::Key_Right, Held::Nothing, &EntryGrid::keyTextColumn, &EntryGrid::caretAtRightEdge},
+};
+
 bool EntryGrid::handleKey(QKeyEvent *event)
 {
     const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    const bool plain = modifiers == Qt::NoModifier;
-    const bool ctrl = modifiers == Qt::ControlModifier;
-    const int row = m_table.currentRow();
-    switch (event->key()) {
-    case Qt::Key_Up:
-        if (plain || ctrl)
-            m_errors.run([&] { moveByKeyboard(ctrl ? 1 : row - 1, m_column); });
-        return plain || ctrl;
-    case Qt::Key_Down:
-        if (plain)
-            m_errors.run([&] { keyDown(); });
-        else if (ctrl)
-            m_errors.run([&] { moveByKeyboard(m_table.gridRowCount() - 1, m_column); });
-        return plain || ctrl;
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        if (plain) {
-            const int step = event->key() == Qt::Key_PageUp ? -visibleRows() : visibleRows();
-            m_errors.run([&] { moveByKeyboard(row + step, m_column); });
-        }
-        return plain;
-    case Qt::Key_Insert:
-        if (plain)
-            m_errors.run([&] { keyInsert(); });
-        return plain;
-    case Qt::Key_Delete:
-        if (ctrl)
-            m_errors.run([&] { deleteCurrentRow(); });
-        return ctrl;
-    case Qt::Key_Escape:
-        m_errors.run([&] { keyEscape(); });
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        m_errors.run([&] { checkHeldBack(); });
-        return true;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return true; // there is no other control to move to
-    case Qt::Key_Left:
-    case Qt::Key_Right: {
-        // At the edge of the editor's text the arrows move to the other column.
-        if (!plain || !m_editor || m_editor->hasSelectedText())
-            return false;
-        const bool left = event->key() == Qt::Key_Left;
-        const bool atEdge = left ? m_editor->cursorPosition() == 0
-                                 : m_editor->cursorPosition() == m_editor->text().size();
-        const int target = left ? EntryTable::KeyColumn : EntryTable::TextColumn;
-        if (!atEdge || m_column == target)
-            return false;
-        m_errors.run([&] { moveByKeyboard(row, target); });
+    for (const KeyBinding &binding : keyBindings) {
+        if (binding.key != event->key())
+            continue;
+        const bool held = binding.held == Held::Anything
+                          || (binding.held == Held::Nothing && modifiers == Qt::NoModifier)
+                          || (binding.held == Held::CtrlOnly && modifiers == Qt::ControlModifier);
+        if (!held || (binding.applies && !(this->*binding.applies)()))
+            continue;
+        if (binding.action)
+            m_errors.run([&] { (this->*binding.action)(); });
         return true;
     }
-    default:
-        return false;
-    }
+    return false;
+}
+
+void EntryGrid::keyUp()
+{
+    moveByKeyboard(m_table.currentRow() - 1, m_column);
+}
+
+void EntryGrid::keyFirstRow()
+{
+    moveByKeyboard(1, m_column);
+}
+
+void EntryGrid::keyLastRow()
+{
+    moveByKeyboard(m_table.gridRowCount() - 1, m_column);
+}
+
+void EntryGrid::keyPageUp()
+{
+    moveByKeyboard(m_table.currentRow() - visibleRows(), m_column);
+}
+
+void EntryGrid::keyPageDown()
+{
+    moveByKeyboard(m_table.currentRow() + visibleRows(), m_column);
+}
+
+void EntryGrid::keyEnter()
+{
+    checkHeldBack();
+}
+
+void EntryGrid::keyKeyColumn()
+{
+    moveByKeyboard(m_table.currentRow(), EntryTable::KeyColumn);
+}
+
+void EntryGrid::keyTextColumn()
+{
+    moveByKeyboard(m_table.currentRow(), EntryTable::TextColumn);
+}
+
+// At the edge of the editor's text the arrows move to the other column.
+bool EntryGrid::caretAtLeftEdge() const
+{
+    return m_editor && !m_editor->hasSelectedText() && m_editor->cursorPosition() == 0
+           && m_column != EntryTable::KeyColumn;
+}
+
+bool EntryGrid::caretAtRightEdge() const
+{
+    return m_editor && !m_editor->hasSelectedText()
+           && m_editor->cursorPosition() == m_editor->text().size() && m_column != EntryTable::TextColumn;
 }
 
 // Down on the last row adds a blank entry when that row has a key.

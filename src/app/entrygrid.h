@@ -64,7 +64,19 @@ protected:
 
 private:
     static bool typesText(const QKeyEvent *event);
+    struct KeyBinding;
+    static const KeyBinding keyBindings[];
     bool handleKey(QKeyEvent *event);
+    void keyUp();
+    void keyFirstRow();
+    void keyLastRow();
+    void keyPageUp();
+    void keyPageDown();
+    void keyEnter();
+    void keyKeyColumn();
+    void keyTextColumn();
+    bool caretAtLeftEdge() const;
+    bool caretAtRightEdge() const;
     bool moveTo(int row, int column);
     void moveByKeyboard(int row, int column);
     void keyDown();

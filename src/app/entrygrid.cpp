@@ -116,13 +116,12 @@ void EntryGrid::editorTextEdited(const QString &text)
         return;
     m_errors.run([&] {
         const bool key = m_column == EntryTable::KeyColumn;
-        auto problemOf = [key](const QString &t) {
-            return key ? EntryRules::keyProblem(t) : EntryRules::textProblem(t);
-        };
-        // Refuse what the file could not keep; what the cell held already
-        // (read from a file) stays editable.
-        const QString problem = problemOf(text);
-        if (!problem.isEmpty() && problem != problemOf(m_editorText)) {
+        // Refuse what the file could not keep. What the cell held already
+        // (read from a file) stays editable: only what this edit puts in is
+        // judged.
+        const QString problem = key ? EntryRules::keyEditProblem(m_editorText, text)
+                                    : EntryRules::textEditProblem(m_editorText, text);
+        if (!problem.isEmpty()) {
             const int cursor = m_editor->cursorPosition() - int(text.size() - m_editorText.size());
             m_editor->setText(m_editorText);
             m_editor->setCursorPosition(std::max(0, cursor));

@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QMenuBar>
@@ -235,6 +236,7 @@ void TfrmMainForm::ToolButton1Click()
         return;
     m_table.clear();
     m_fileName.clear();
+    m_diskPath.clear();
     m_modified = false;
 }
 
@@ -253,6 +255,9 @@ void TfrmMainForm::ToolButton2Click()
     m_modified = false;
     ToolButton1Click();
     m_fileName = fromCommandLine ? m_arguments.value(1) : chosen;
+    // Taken before reading: a change made while the file is read is seen
+    // at the next save.
+    rememberDiskFile();
     try {
         FxtReader::read(m_fileName, m_table);
     } catch (...) {
@@ -270,9 +275,30 @@ bool TfrmMainForm::ToolButton3Click()
 {
     if (m_fileName.isEmpty())
         return SaveFXTAs1Click();
+    if (!mayOverwrite())
+        return false;
     FxtWriter::write(m_table, m_fileName);
     m_modified = false; // only once the file is written
+    rememberDiskFile();
     return true;
+}
+
+void TfrmMainForm::rememberDiskFile()
+{
+    m_diskPath = m_fileName;
+    m_diskIdentity = FileStatus::identity(m_fileName);
+}
+
+// Whether Save may write over the file: it is as it was read or last saved,
+// or the user says to save anyway. Another program's changes would be lost.
+bool TfrmMainForm::mayOverwrite() const
+{
+    if (m_diskPath != m_fileName || !m_diskIdentity)
+        return true;
+    const std::optional<FileIdentity> now = FileStatus::identity(m_fileName);
+    if (!now || *now == *m_diskIdentity)
+        return true;
+    return m_dialogs.confirmSaveOverChanges(QDir::toNativeSeparators(QFileInfo(m_fileName).absoluteFilePath()));
 }
 
 bool TfrmMainForm::SaveFXTAs1Click()

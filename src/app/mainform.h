@@ -2,12 +2,14 @@
 
 #include "entrytable.h"
 #include "errorreport.h"
+#include "filestatus.h"
 #include "glyphlist.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -76,6 +78,8 @@ protected:
 
 private:
     bool changePrompt();
+    void rememberDiskFile();
+    bool mayOverwrite() const;
     void createMenu();
     void createToolBar();
     // A control's command: one of the handlers above, whether it returns
@@ -94,6 +98,10 @@ private:
     std::function<void()> m_registerFileType;
     QPointer<QWidget> m_aboutForm;
     QString m_fileName;
+    // The file as it was when it was read or last saved, to tell whether
+    // another program changed it since; for m_diskPath only.
+    QString m_diskPath;
+    std::optional<FileIdentity> m_diskIdentity;
     bool m_modified = false;
     bool m_exitConfirmed = false;
 };

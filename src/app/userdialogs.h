@@ -21,6 +21,9 @@ public:
     virtual std::optional<QString> chooseFileToSave() = 0;
     // Whether the existing file at path may be replaced.
     virtual bool confirmReplace(const QString &path) = 0;
+    // "The file "PATH" was changed by another program since it was opened.
+    // Save anyway?" — true for Yes; No is the default.
+    virtual bool confirmSaveOverChanges(const QString &path) = 0;
     // The error report: a message box with an error icon and OK.
     virtual void showError(const QString &text) = 0;
 };

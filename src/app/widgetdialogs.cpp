@@ -34,17 +34,30 @@ void WidgetDialogs::setParentWindow(QWidget *window)
     m_parent = window;
 }
 
-bool WidgetDialogs::askSaveChanges()
+// A question with "&Yes" and "&No", no icon, captioned with the application
+// title; Escape and the close box count as No.
+bool WidgetDialogs::askYesNo(const QString &text, bool yesIsDefault)
 {
-    QMessageBox box(QMessageBox::NoIcon, applicationTitle(),
-                    QStringLiteral("Changes were made. Save them first?"), QMessageBox::NoButton,
-                    m_parent);
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::NoButton, m_parent);
     QPushButton *yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
     QPushButton *no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
-    box.setEscapeButton(no); // Escape and the close box count as No
+    box.setDefaultButton(yesIsDefault ? yes : no);
+    box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes;
+}
+
+bool WidgetDialogs::askSaveChanges()
+{
+    return askYesNo(QStringLiteral("Changes were made. Save them first?"), true);
+}
+
+bool WidgetDialogs::confirmSaveOverChanges(const QString &path)
+{
+    return askYesNo(QStringLiteral("The file \"%1\" was changed by another program since it was "
+                                   "opened. Save anyway?")
+                        .arg(path),
+                    false);
 }
 
 QFileDialog &WidgetDialogs::dialog(QPointer<QFileDialog> &dialog, bool forSaving)

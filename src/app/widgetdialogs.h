@@ -25,9 +25,11 @@ public:
     std::optional<QString> chooseFileToOpen() override;
     std::optional<QString> chooseFileToSave() override;
     bool confirmReplace(const QString &path) override;
+    bool confirmSaveOverChanges(const QString &path) override;
     void showError(const QString &text) override;
 
 private:
+    bool askYesNo(const QString &text, bool yesIsDefault);
     std::optional<QString> choose(QFileDialog &dialog);
     QFileDialog &dialog(QPointer<QFileDialog> &dialog, bool forSaving);
 

@@ -3,6 +3,8 @@
 #include "cp1252.h"
 #include "documenterror.h"
 
+#include <algorithm>
+
 namespace glossmere {
 
 namespace {
@@ -40,7 +42,10 @@ QString keyLineProblem(QStringView key, bool textIsEmpty)
 
 } // namespace
 
-QString EntryRules::keyProblem(QStringView key)
+namespace {
+
+// The characters a key may not hold anywhere.
+QString keyCharactersProblem(QStringView key)
 {
     if (key.contains(u'='))
         return QStringLiteral("Key may not contain equals sign (\"=\")");
@@ -52,9 +57,61 @@ QString EntryRules::keyProblem(QStringView key)
         if (c.unicode() <= 32)
             return QStringLiteral("Key may not contain blanks or control characters");
     }
-    if (key.startsWith(u'#') || key.startsWith(u';'))
-        return QStringLiteral("Key may not start with \"#\" or \";\": the line would be read as a comment");
     return {};
+}
+
+bool startsAsComment(QStringView key)
+{
+    return key.startsWith(u'#') || key.startsWith(u';');
+}
+
+QString commentStartProblem()
+{
+    return QStringLiteral("Key may not start with \"#\" or \";\": the line would be read as a comment");
+}
+
+// What an edit from before to after put in: after without the longest
+// start and end it shares with before.
+QStringView insertedPart(QStringView before, QStringView after)
+{
+    qsizetype start = 0;
+    const qsizetype shorter = std::min(before.size(), after.size());
+    while (start < shorter && before[start] == after[start])
+        ++start;
+    qsizetype end = 0;
+    while (end < shorter - start && before[before.size() - 1 - end] == after[after.size() - 1 - end])
+        ++end;
+    // A surrogate pair is judged whole.
+    if (start > 0 && after[start - 1].isHighSurrogate())
+        --start;
+    if (end > 0 && after[after.size() - end].isLowSurrogate())
+        --end;
+    return after.sliced(start, after.size() - end - start);
+}
+
+} // namespace
+
+QString EntryRules::keyProblem(QStringView key)
+{
+    if (QString problem = keyCharactersProblem(key); !problem.isEmpty())
+        return problem;
+    if (startsAsComment(key))
+        return commentStartProblem();
+    return {};
+}
+
+QString EntryRules::keyEditProblem(QStringView before, QStringView after)
+{
+    if (QString problem = keyCharactersProblem(insertedPart(before, after)); !problem.isEmpty())
+        return problem;
+    if (startsAsComment(after) && !startsAsComment(before))
+        return commentStartProblem();
+    return {};
+}
+
+QString EntryRules::textEditProblem(QStringView before, QStringView after)
+{
+    return textProblem(insertedPart(before, after));
 }
 
 QString EntryRules::textProblem(QStringView text)

@@ -16,6 +16,14 @@ public:
     // The reason the file could not keep text, or an empty string.
     static QString textProblem(QStringView text);
 
+    // The reason an edit that turns a cell from before into after is
+    // refused: a character it brings that the file could not keep, or for a
+    // key a new start with "#" or ";". What the cell held already (read from
+    // a file, say a tab inside a key) stays as it is and editable; a
+    // character typed next to it is judged on its own.
+    static QString keyEditProblem(QStringView before, QStringView after);
+    static QString textEditProblem(QStringView before, QStringView after);
+
     // The reason a saved file could not give back the entry (key, text) as
     // it is, or an empty string. This is the file's own limit, for entries
     // that come whole from elsewhere (an import): it lets through what

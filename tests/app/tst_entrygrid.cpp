@@ -147,6 +147,9 @@ void TestEntryGrid::keyboardAndMouseScenarios_data()
     QTest::newRow("a blank in a key is refused as typed")
         << ab << "click:1,0 end type:_b type:\u00b7" << "A_b=1|B=2" << 1 << 0
         << QStringList{QStringLiteral("Key may not contain blanks or control characters.")};
+    QTest::newRow("a blank typed next to a tab that a key from the file holds is refused")
+        << QByteArray("KEY3\tHello world\n") << "click:1,0 end type:\u00b7X" << "KEY3\tHelloX=world" << 1 << 0
+        << QStringList{QStringLiteral("Key may not contain blanks or control characters.")};
     QTest::newRow("a comment sign at the start of a key is refused")
         << ab << "click:1,0 type:#" << "A=1|B=2" << 1 << 0
         << QStringList{QStringLiteral("Key may not start with \"#\" or \";\": the line would be read as a comment.")};

@@ -123,8 +123,10 @@ QString duplicateKey(const QString &key)
 //   Close             QWidget::close(), as the close box does
 //   click:ROW,COLUMN  a mouse click on a grid cell (rows from 1)
 //   type:TEXT         key presses into the cell editor ("·" is a blank)
-// The answers are "ask:yes|no", "open:PATH|cancel", "save:PATH|cancel" and
-// "replace:yes|no"; a dialog that has no answer left is cancelled (No).
+//   change:NAME       another program adds a line to the file NAME
+// The answers are "ask:yes|no", "open:PATH|cancel", "save:PATH|cancel",
+// "replace:yes|no" and "changed:yes|no"; a dialog that has no answer left is
+// cancelled (No).
 struct Scenario
 {
     Files before = {};           // the folder's content before the script
@@ -237,6 +239,8 @@ void TestMainForm::queueAnswers(const QStringList &answers)
             m_dialogs->saveChangesAnswers.enqueue(value == QLatin1String("yes"));
         else if (kind == QLatin1String("replace"))
             m_dialogs->replaceAnswers.enqueue(value == QLatin1String("yes"));
+        else if (kind == QLatin1String("changed"))
+            m_dialogs->overChangesAnswers.enqueue(value == QLatin1String("yes"));
         else if (kind == QLatin1String("open") || kind == QLatin1String("save")) {
             const std::optional<QString> path =
                 value == QLatin1String("cancel") ? std::nullopt : std::optional<QString>(value);
@@ -278,6 +282,11 @@ void TestMainForm::act(const QString &step)
     const QString argument = step.section(u':', 1);
     if (step.startsWith(QLatin1String("click:")) || step.startsWith(QLatin1String("type:"))) {
         QVERIFY2(GridSteps::act(*m_window->Content, step), qPrintable(step));
+    } else if (step.startsWith(QLatin1String("change:"))) {
+        // Another program adds a line to the file.
+        QFile file(m_folder->filePath(argument));
+        QVERIFY(file.open(QIODevice::Append));
+        QVERIFY(file.write("OTHER line\r\n") > 0);
     } else if (step.startsWith(QLatin1String("trigger:"))) {
         auto *action = m_window->findChild<QAction *>(argument);
         QVERIFY2(action, qPrintable(step));
@@ -591,6 +600,25 @@ void TestMainForm::commands_data()
         {.before = dup, .answers = {"open:$/dup.fxt"}, .script = "press:ToolButton2",
          .log = {"open dialog", "error: " + duplicateKey("a") + "."}, .entries = "A=1|B=2"});
 
+    // Save over a file that another program changed since
+    const QByteArray changedAb = ab + "OTHER line\r\n";
+    add("Save over another program's change asks first; No keeps the file as that program left it",
+        {.before = doc, .answers = {"open:$/doc.fxt", "changed:no"}, .script = "Open type:z change:doc.fxt Save",
+         .log = {"open dialog", "changed? $/doc.fxt"}, .fileName = docName, .modified = true,
+         .entries = "A=z|B=2", .after = Files{{"doc.fxt", changedAb}}});
+    add("Save over another program's change: Yes saves the document",
+        {.before = doc, .answers = {"open:$/doc.fxt", "changed:yes"}, .script = "Open type:z change:doc.fxt Save",
+         .log = {"open dialog", "changed? $/doc.fxt"}, .fileName = docName, .entries = "A=z|B=2",
+         .after = Files{{"doc.fxt", savedHeader + "A z\r\nB 2\r\n"}}});
+    add("Save of a file nobody else changed asks nothing, neither does the next one",
+        {.before = doc, .answers = {"open:$/doc.fxt"}, .script = "Open type:z Save type:y Save",
+         .log = {"open dialog"}, .fileName = docName, .entries = "A=zy|B=2",
+         .after = Files{{"doc.fxt", savedHeader + "A zy\r\nB 2\r\n"}}});
+    add("Exit: Yes, then No to saving over another program's change: the program stays",
+        {.before = doc, .answers = {"open:$/doc.fxt", "ask:yes", "changed:no"},
+         .script = "Open type:z change:doc.fxt Exit", .log = {"open dialog", "ask", "changed? $/doc.fxt"},
+         .fileName = docName, .modified = true, .entries = "A=z|B=2", .after = Files{{"doc.fxt", changedAb}}});
+
     // Save
     add("Save of an untitled document runs Save As",
         {.answers = {"save:$/out"}, .script = "click:1,0 type:K1 Save", .log = {"save dialog"},
@@ -791,6 +819,7 @@ void TestMainForm::commands()
     QVERIFY(m_dialogs->openAnswers.isEmpty());
     QVERIFY(m_dialogs->saveAnswers.isEmpty());
     QVERIFY(m_dialogs->replaceAnswers.isEmpty());
+    QVERIFY(m_dialogs->overChangesAnswers.isEmpty());
 }
 
 void TestMainForm::saveAsGivesTheFxtExtension_data()

@@ -44,6 +44,8 @@ private slots:
     void keyProblem();
     void textProblem_data();
     void textProblem();
+    void editProblem_data();
+    void editProblem();
 };
 
 void TestEntryRules::keyProblem_data()
@@ -124,6 +126,43 @@ void TestEntryRules::textProblem()
     if (problem.isEmpty())
         QCOMPARE(savedAndReadBack(QStringLiteral("K"), text),
                  (Entries{{"K", Cp1252::encode(text).value()}}));
+}
+
+// An edit is judged by what it puts in; what the cell held already stays.
+void TestEntryRules::editProblem_data()
+{
+    QTest::addColumn<bool>("key");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("a letter typed") << true << "KEY" << "KEYS" << "";
+    QTest::newRow("a blank typed into a clean key") << true << "KEY" << "KE Y" << blanks;
+    QTest::newRow("a blank typed next to a tab the file had") << true << "KEY3\tHello" << "KEY3\tHello X" << blanks;
+    QTest::newRow("a letter typed next to a tab the file had") << true << "KEY3\tHello" << "KEY3\tHelloX" << "";
+    QTest::newRow("the tab the file had deleted") << true << "KEY3\tHello" << "KEY3Hello" << "";
+    QTest::newRow("a tab pasted over a selection") << true << "ABC" << "A\tC" << blanks;
+    QTest::newRow("equals typed") << true << "AB" << "A=B" << equalsSign;
+    QTest::newRow("# typed inside a key") << true << "AB" << "A#B" << "";
+    QTest::newRow("# typed at the start") << true << "AB" << "#AB" << comment;
+    QTest::newRow("a deletion that leaves # in front") << true << "X#B" << "#B" << comment;
+    QTest::newRow("a key that started with # from the file") << true << "#AB" << "#ABC" << "";
+    QTest::newRow("a character outside the code page") << true << "AB" << QStringLiteral("A\u0414B")
+                                                        << cannotBeStored(QStringLiteral("\u0414"), "0414");
+    QTest::newRow("an emoji named whole") << false << "ab" << QStringLiteral("a\U0001F600b")
+                                          << cannotBeStored(QStringLiteral("\U0001F600"), "1F600");
+    QTest::newRow("a line break typed into a text") << false << "ab" << "a\nb" << lineBreaks;
+    QTest::newRow("a blank typed into a text") << false << "ab" << "a b" << "";
+    QTest::newRow("a letter next to a line break the text had") << false << "a\nb" << "a\nbc" << "";
+}
+
+void TestEntryRules::editProblem()
+{
+    QFETCH(bool, key);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, problem);
+    QCOMPARE(key ? EntryRules::keyEditProblem(before, after) : EntryRules::textEditProblem(before, after), problem);
 }
 
 QTEST_MAIN(TestEntryRules)

@@ -17,6 +17,7 @@ public:
     QQueue<std::optional<QString>> openAnswers;    // cancelled when empty
     QQueue<std::optional<QString>> saveAnswers;    // cancelled when empty
     QQueue<bool> replaceAnswers;                   // No when empty
+    QQueue<bool> overChangesAnswers;               // No when empty
     QStringList log;                               // what was shown, in order
 
     QStringList errors() const
@@ -48,6 +49,11 @@ public:
     {
         log.append(QStringLiteral("replace? ") + path);
         return !replaceAnswers.isEmpty() && replaceAnswers.dequeue();
+    }
+    bool confirmSaveOverChanges(const QString &path) override
+    {
+        log.append(QStringLiteral("changed? ") + path);
+        return !overChangesAnswers.isEmpty() && overChangesAnswers.dequeue();
     }
     void showError(const QString &text) override { log.append(QStringLiteral("error: ") + text); }
 };

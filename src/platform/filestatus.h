@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace glossmere {
+
+// Which file a path names and its state: the same identity before and
+// after means no program replaced or wrote the file in between (a write
+// changes the size or the modification time; a save by another program
+// that renames a new file into place changes the file's number).
+struct FileIdentity
+{
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;     // inode, or the file index on Windows
+    std::int64_t size = 0;
+    std::int64_t modified = 0;  // the last write, in nanoseconds
+
+    friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
+};
+
+namespace FileStatus {
+
+// The identity of the file at path (links followed), or nothing when it
+// cannot be had (there is no such file).
+std::optional<FileIdentity> identity(const QString &path);
+
+} // namespace FileStatus
+} // namespace glossmere

@@ -1,0 +1,32 @@
+#include "filestatus.h"
+
+#include <windows.h>
+
+namespace glossmere::FileStatus {
+
+std::optional<FileIdentity> identity(const QString &path)
+{
+    // Opened for no access at all: reading the attributes needs none, and
+    // another program holding the file open is not disturbed.
+    const HANDLE file = CreateFileW(reinterpret_cast<const wchar_t *>(path.utf16()), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION information = {};
+    const bool known = GetFileInformationByHandle(file, &information);
+    CloseHandle(file);
+    if (!known)
+        return std::nullopt;
+    FileIdentity identity;
+    identity.device = information.dwVolumeSerialNumber;
+    identity.file = (std::uint64_t(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    identity.size = static_cast<std::int64_t>((std::uint64_t(information.nFileSizeHigh) << 32)
+                                              | information.nFileSizeLow);
+    const std::uint64_t ticks = (std::uint64_t(information.ftLastWriteTime.dwHighDateTime) << 32)
+                                | information.ftLastWriteTime.dwLowDateTime;
+    identity.modified = static_cast<std::int64_t>(ticks * 100); // 100 ns ticks
+    return identity;
+}
+
+} // namespace glossmere::FileStatus

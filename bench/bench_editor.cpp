@@ -53,6 +53,7 @@ public:
     std::optional<QString> chooseFileToOpen() override { return std::nullopt; }
     std::optional<QString> chooseFileToSave() override { return savePath; }
     bool confirmReplace(const QString &) override { return true; }
+    bool confirmSaveOverChanges(const QString &) override { return true; }
     void showError(const QString &text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
 };
 

@@ -1,6 +1,6 @@
 #include "entrygrid.h"
 
-#include "cp1252.h"
+#include "codepage.h"
 #include "documenterror.h"
 #include "entrygriddelegate.h"
 #include "entrygridmodel.h"
@@ -128,7 +128,7 @@ void EntryGrid::editorTextEdited(const QString &text)
             throw DocumentError(problem);
         }
         m_editorText = text;
-        if (key && m_table.isKeyTaken(Cp1252::encode(text).value_or(QByteArray()), m_table.currentRow())) {
+        if (key && m_table.isKeyTaken(CodePage::encode(text).value_or(QByteArray()), m_table.currentRow())) {
             m_heldBack = true;
             return;
         }

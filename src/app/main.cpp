@@ -2,6 +2,7 @@
 #include "filetyperegistration.h"
 #include "glyphlist.h"
 #include "mainform.h"
+#include "processsetup.h"
 #include "programinfo.h"
 #include "programstart.h"
 #include "widgetdialogs.h"
@@ -16,7 +17,15 @@ using namespace glossmere;
 // the event loop. The program always ends with exit code 0.
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
+    ProcessSetup::prepare();
+    // The arguments are the program's: a file may well be named "-style".
+    // Qt is given the program's name alone, so that it takes none of them
+    // as its own option (it still reads its environment variables, such as
+    // QT_QPA_PLATFORM), and removes none from argv before they are kept.
+    ProgramStart::keepArguments(argc, argv);
+    int qtArgc = 1;
+    char *qtArgv[] = {argv[0], nullptr};
+    QApplication application(qtArgc, qtArgv);
     ProgramInfo::identify();
     QApplication::setWindowIcon(GlyphList::programIcon());
 

@@ -85,6 +85,22 @@ DocumentError DocumentError::fileTooLarge(const QString &path)
         QStringLiteral("File \"%1\" is too large to be opened (2 GB at the most)").arg(absolute(path)));
 }
 
+DocumentError DocumentError::fileTooLargeToSave(const QString &path)
+{
+    return DocumentError(
+        QStringLiteral("File \"%1\" is too large to be saved (2 GB at the most)").arg(absolute(path)));
+}
+
+DocumentError DocumentError::oldContentKeptIn(const QString &path, const QString &copyPath,
+                                              const QString &reason)
+{
+    DocumentError error(QStringLiteral("File \"%1\" could not be saved nor put back as it was; "
+                                       "its old content is kept in \"%2\"")
+                            .arg(absolute(path), absolute(copyPath)));
+    error.m_reason = trimSystemText(reason);
+    return error;
+}
+
 DocumentError DocumentError::streamWrite(const QString &reason)
 {
     DocumentError error(QStringLiteral("Stream write error"));

@@ -47,6 +47,13 @@ public:
     static DocumentError cannotCreate(const QString &path, const QString &systemText);
     static DocumentError nulByte(const QString &path);
     static DocumentError fileTooLarge(const QString &path);
+    // What a save would write is more than a file may hold to be opened.
+    static DocumentError fileTooLargeToSave(const QString &path);
+    // A save over the file itself failed, and so did putting the old
+    // content back; it is kept in the file at copyPath. reason is the
+    // system's text for the failure of the save.
+    static DocumentError oldContentKeptIn(const QString &path, const QString &copyPath,
+                                          const QString &reason);
     // The file was created but its bytes could not all be written or
     // synced; reason is the system's text, which the message leaves out.
     static DocumentError streamWrite(const QString &reason = {});

@@ -1,6 +1,6 @@
 #include "entryrules.h"
 
-#include "cp1252.h"
+#include "codepage.h"
 #include "documenterror.h"
 
 #include <algorithm>
@@ -11,7 +11,7 @@ namespace {
 
 QString unencodable(QStringView text)
 {
-    const qsizetype at = Cp1252::firstUnencodable(text);
+    const qsizetype at = CodePage::firstUnencodable(text);
     return at < 0 ? QString() : DocumentError::unencodableCharacter(text, at).message();
 }
 

@@ -1,6 +1,6 @@
 #include "entrytable.h"
 
-#include "cp1252.h"
+#include "codepage.h"
 #include "documenterror.h"
 #include "memoryadvice.h"
 
@@ -14,9 +14,9 @@ namespace {
 
 QByteArray encodeOrThrow(QStringView text)
 {
-    if (auto bytes = Cp1252::encode(text))
+    if (auto bytes = CodePage::encode(text))
         return *bytes;
-    throw DocumentError::unencodableCharacter(text, Cp1252::firstUnencodable(text));
+    throw DocumentError::unencodableCharacter(text, CodePage::firstUnencodable(text));
 }
 
 } // namespace
@@ -42,7 +42,7 @@ QVariant EntryTable::data(const QModelIndex &index, int role) const
     if (isEmpty())
         return QString();
     const Record &record = m_records[m_order.at(static_cast<std::size_t>(index.row()))];
-    return Cp1252::decode(m_cells.view(index.column() == KeyColumn ? record.key : record.text));
+    return CodePage::decode(m_cells.view(index.column() == KeyColumn ? record.key : record.text));
 }
 
 Qt::ItemFlags EntryTable::flags(const QModelIndex &index) const
@@ -339,7 +339,7 @@ void EntryTable::checkUnique(QByteArrayView key, std::uint32_t hash, Id self) co
 {
     const Id found = m_keys.find(key, hash, [this](Id i) { return keyOfId(i); });
     if (found != KeyIndex::noId && found != self)
-        throw DocumentError::duplicateKey(Cp1252::decode(key), positionOf(found));
+        throw DocumentError::duplicateKey(CodePage::decode(key), positionOf(found));
 }
 
 EntryTable::Id EntryTable::newRecord(Record record)

@@ -21,7 +21,7 @@ namespace glossmere {
 // is not an entry, so the grid has entries + 1 rows, and 2 when empty. In the
 // item model the title row is the header, so model row r - 1 is grid row r.
 //
-// Keys and texts are the 8-bit bytes of the file (see Cp1252). Failures are
+// Keys and texts are the 8-bit bytes of the file (see CodePage). Failures are
 // raised as DocumentError and leave the table unchanged.
 class EntryTable : public QAbstractTableModel
 {

@@ -2,24 +2,28 @@
 
 #include "documenterror.h"
 #include "memoryadvice.h"
+#include "nativefile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 namespace glossmere {
 
 QByteArray FileContent::read(const QString &path)
 {
-    // Opening a folder for reading succeeds on some systems; say what it is.
-    if (QFileInfo(path).isDir())
-        throw DocumentError::cannotOpen(path, QString::fromLocal8Bit(std::strerror(EISDIR)));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    // Opened without waiting: a FIFO would hold the open until a writer
+    // comes, and a device may never end. Only a regular file is read.
+    NativeFile native;
+    NativeError error;
+    if (!native.openForReading(path, &error))
+        throw DocumentError::cannotOpen(path, error.text);
+    QFile file;
+    if (!file.open(native.handle(), QIODevice::ReadOnly | QIODevice::Unbuffered,
+                   QFileDevice::AutoCloseHandle))
         throw DocumentError::cannotOpen(path, file.errorString());
+    native.release(); // the QFile closes it now
     return read(file, path);
 }
 

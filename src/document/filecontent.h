@@ -14,6 +14,8 @@ class FileContent
 public:
     static constexpr qint64 maximumSize = 0x7FFFFFFF;
 
+    // Refuses what is not a regular file (a folder, a FIFO, a device)
+    // without waiting on it.
     static QByteArray read(const QString &path);
     // Reads device to its end; path names it in the messages.
     static QByteArray read(QIODevice &device, const QString &path);

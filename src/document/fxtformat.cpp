@@ -67,15 +67,20 @@ void FxtFormat::serialize(const EntryTable &table, const std::function<void(QByt
         sink(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size())));
 }
 
-QByteArray FxtFormat::serialize(const EntryTable &table)
+qint64 FxtFormat::serializedSize(const EntryTable &table)
 {
-    qsizetype size = headerLine1.size() + headerLine2.size() + 3 * lineBreak.size();
+    qint64 size = headerLine1.size() + headerLine2.size() + 3 * lineBreak.size();
     table.forEachEntry([&](QByteArrayView key, QByteArrayView text) {
         if (!key.isEmpty())
             size += key.size() + 1 + text.size() + lineBreak.size();
     });
+    return size;
+}
+
+QByteArray FxtFormat::serialize(const EntryTable &table)
+{
     QByteArray out;
-    out.reserve(size);
+    out.reserve(static_cast<qsizetype>(serializedSize(table)));
     serialize(table, [&](QByteArrayView piece) { out.append(piece); });
     return out;
 }

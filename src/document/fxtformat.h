@@ -42,6 +42,8 @@ public:
     // The whole file Save writes for the table: the header, then a line
     // "key text" for every entry with a key, each line ended by CR LF.
     static QByteArray serialize(const EntryTable &table);
+    // The size of what serialize(table) gives, without making it.
+    static qint64 serializedSize(const EntryTable &table);
     // The same bytes, handed to sink(QByteArrayView) in pieces of about
     // 1 MiB, so that a big table is never copied whole.
     static void serialize(const EntryTable &table, const std::function<void(QByteArrayView)> &sink);

@@ -6,7 +6,9 @@ namespace glossmere {
 
 class EntryTable;
 
-// Saves an entry table as an FXT file, safely (see SafeFileWriter).
+// Saves an entry table as an FXT file, safely (see SafeFileWriter). A
+// table whose file would be too large to be read again is refused before
+// anything is written.
 class FxtWriter
 {
 public:

@@ -1,6 +1,6 @@
 #include "keyindex.h"
 
-#include "cp1252.h"
+#include "codepage.h"
 #include "memoryadvice.h"
 
 #include <bit>
@@ -11,9 +11,10 @@ std::uint32_t KeyIndex::hashKey(QByteArrayView key)
 {
     // 64-bit FNV-1a over the folded bytes, then a final mix so that the low
     // bits, which pick the slot, depend on every byte.
+    const std::array<unsigned char, 256> &fold = CodePage::foldTable();
     std::uint64_t h = 0xcbf29ce484222325ull;
     for (char c : key) {
-        h ^= Cp1252::foldCase(static_cast<unsigned char>(c));
+        h ^= fold[static_cast<unsigned char>(c)];
         h *= 0x100000001b3ull;
     }
     h ^= h >> 33;
@@ -24,7 +25,7 @@ std::uint32_t KeyIndex::hashKey(QByteArrayView key)
 
 bool KeyIndex::keysEqual(QByteArrayView a, QByteArrayView b)
 {
-    return Cp1252::equalsIgnoringCase(a, b);
+    return CodePage::equalsIgnoringCase(a, b);
 }
 
 void KeyIndex::clear()

@@ -1,16 +1,28 @@
 #pragma once
 
 #include <QByteArrayView>
-#include <QSaveFile>
 #include <QString>
+
+#include <memory>
 
 namespace glossmere {
 
-// Replaces a file's content without ever destroying the old one: the bytes
-// go to a temporary file beside it, which takes the file's place only once
-// every byte is written and on the disk. On any failure the old file stays
-// as it was and the temporary file is removed. The replaced file's
-// permissions are kept.
+// Replaces a file's content without ever destroying the old one.
+//
+// Where it can, it writes the bytes to a temporary file beside the old one,
+// gives it the old file's owner, group and mode, and renames it into the
+// old one's place once every byte is on the disk. Where the new file cannot
+// be made the old one (the file has other hard links, an owner or group the
+// saver may not give away, a folder that takes no new files or keeps its
+// files from being replaced, something mounted on it), it writes over the
+// file itself, and only once a copy of the old content is on the disk
+// (beside the file, or in the user's cache folder); a failure writes that
+// content back. Either way a save that fails leaves the old file as it was,
+// and nothing beside it.
+//
+// Only regular files are written: a folder, a FIFO or a device is refused
+// before anything is written. A symbolic link is followed: the file it
+// leads to gets the content, the link stays.
 //
 // Open it, write the content in pieces, then commit(); a writer destroyed
 // before commit() leaves the old file alone.
@@ -25,11 +37,11 @@ public:
     void write(QByteArrayView bytes);
     void commit();
 
-private:
-    [[noreturn]] void fail(const QString &reason);
+    // How the content gets into place; one of the two ways above.
+    class Way;
 
-    QString m_path;
-    QSaveFile m_file;
+private:
+    std::unique_ptr<Way> m_way;
 };
 
 } // namespace glossmere

@@ -14,6 +14,11 @@ QString fromAnsi(const std::string &text)
 
 } // namespace
 
+// The command line is read whole from the system, as it was given.
+void keepArguments(int, const char *const *)
+{
+}
+
 QString programPath()
 {
     return fromAnsi(WindowsRegistration::programPath());
@@ -27,8 +32,22 @@ QStringList arguments()
 } // namespace glossmere::ProgramStart
 #else
 #include <QCoreApplication>
+#include <QFile>
 
 namespace glossmere::ProgramStart {
+
+namespace {
+
+QStringList keptArguments;
+
+} // namespace
+
+void keepArguments(int argc, const char *const *argv)
+{
+    keptArguments.clear();
+    for (int i = 0; i < argc; ++i)
+        keptArguments.append(QFile::decodeName(argv[i]));
+}
 
 QString programPath()
 {
@@ -37,7 +56,7 @@ QString programPath()
 
 QStringList arguments()
 {
-    return QCoreApplication::arguments();
+    return keptArguments;
 }
 
 } // namespace glossmere::ProgramStart

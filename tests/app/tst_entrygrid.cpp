@@ -1,4 +1,4 @@
-#include "cp1252.h"
+#include "codepage.h"
 #include "entrygrid.h"
 #include "entrytable.h"
 #include "errorreport.h"

@@ -3,7 +3,7 @@
 // must survive each, change the document only as its rules say, and leave
 // exactly one cell editor on the current cell.
 
-#include "cp1252.h"
+#include "codepage.h"
 #include "entrygrid.h"
 #include "entrytable.h"
 #include "keyboardconventions.h"
@@ -463,7 +463,7 @@ void TestKeyboard::checkOneEditorOnTheCurrentCell(bool heldBackAllowed)
     if (editor->text() != shown) {
         QVERIFY2(heldBackAllowed && grid->currentColumn() == EntryTable::KeyColumn,
                  qPrintable(editor->text() + QLatin1String(" != ") + shown));
-        const std::optional<QByteArray> key = Cp1252::encode(editor->text());
+        const std::optional<QByteArray> key = CodePage::encode(editor->text());
         QVERIFY(key);
         QVERIFY2(table.isKeyTaken(*key, table.currentRow()), qPrintable(editor->text()));
     }
@@ -479,7 +479,7 @@ void TestKeyboard::checkTableRules()
         if (key.isEmpty())
             return;
         noEquals = noEquals && !key.contains('=');
-        const QString folded = Cp1252::decode(key).toCaseFolded();
+        const QString folded = CodePage::decode(key).toCaseFolded();
         unique = unique && !keys.contains(folded);
         keys.insert(folded);
     });

@@ -14,6 +14,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 
@@ -61,6 +64,7 @@ private slots:
     void inputsThatCannotBeRead_data();
     void inputsThatCannotBeRead();
     void unreadableFile();
+    void standardInputThatCannotBeRead();
 };
 
 void TestCliCheck::reportsEveryProblemAtItsLine_data()
@@ -336,6 +340,18 @@ void TestCliCheck::unreadableFile()
     const FxtRun run = fixtures.run({"check", "locked.fxt"});
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.err, "fxt: Cannot open file \"" + path.toUtf8() + "\". Permission denied\n");
+}
+
+// Standard input has no path: it is named as in every other message.
+void TestCliCheck::standardInputThatCannotBeRead()
+{
+    if (!hasPosixShell())
+        QSKIP("needs a POSIX shell to give fxt a folder as its standard input");
+    Fixtures fixtures;
+    const FxtRun run = runFxtInShell(fixtures.path(), {}, {"check", "-"}, "< .");
+    QCOMPARE(run.err, "fxt: Cannot read <stdin>. " + QByteArray(std::strerror(EISDIR)) + '\n');
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.exitCode, 2);
 }
 
 QTEST_GUILESS_MAIN(TestCliCheck)

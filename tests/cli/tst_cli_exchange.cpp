@@ -67,9 +67,13 @@ class TestCliExchange : public QObject
     Q_OBJECT
 
 private slots:
+    void codePageChoosesHowBytesAreRead();
+    void anUnknownCodePageIsAUsageError();
     void exportsEntriesInFileOrder_data();
     void exportsEntriesInFileOrder();
     void exportRefusesWhatTheFormatCannotHold();
+    void exportRefusesWhatImportWouldNotGiveBack_data();
+    void exportRefusesWhatImportWouldNotGiveBack();
     void exportNeedsAFileReadWhole();
     void exportThenImportGivesTheSameEntries_data();
     void exportThenImportGivesTheSameEntries();
@@ -92,19 +96,18 @@ void TestCliExchange::exportsEntriesInFileOrder_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QByteArray>("out");
     const QByteArray entries =
-        "K1 Hello, \"world\"\r\nK2 caf\xE9 \x80\x81\r\nK3\tX tab\r\nK4 \r\nK5  lead\r\n=X y\r\n";
+        "K1 Hello, \"world\"\r\nK2 caf\xE9 \x80\x81\r\nK3\tX tab\r\nK4 \r\nK5  lead\r\n";
     QTest::newRow("csv") << entries << "csv"
                          << QByteArray(
                                 "key,text\r\nK1,\"Hello, \"\"world\"\"\"\r\nK2,café €\xC2\x81\r\n"
-                                "K3\tX,tab\r\nK4,\r\nK5, lead\r\n,X=y\r\n");
+                                "K3\tX,tab\r\nK4,\r\nK5, lead\r\n");
     QTest::newRow("json") << entries << "json"
                           << QByteArray("[\n"
                                         "  {\"key\":\"K1\",\"text\":\"Hello, \\\"world\\\"\"},\n"
                                         "  {\"key\":\"K2\",\"text\":\"café €\xC2\x81\"},\n"
                                         "  {\"key\":\"K3\\tX\",\"text\":\"tab\"},\n"
                                         "  {\"key\":\"K4\",\"text\":\"\"},\n"
-                                        "  {\"key\":\"K5\",\"text\":\" lead\"},\n"
-                                        "  {\"key\":\"\",\"text\":\"X=y\"}\n"
+                                        "  {\"key\":\"K5\",\"text\":\" lead\"}\n"
                                         "]\n");
     QTest::newRow("tsv") << QByteArray("# comment\nK1 Hello, \"world\"\nK2 caf\xE9\n") << "tsv"
                          << QByteArray("key\ttext\nK1\tHello, \"world\"\nK2\tcafé\n");
@@ -146,6 +149,52 @@ void TestCliExchange::exportRefusesWhatTheFormatCannotHold()
     QCOMPARE(run.exitCode, 1);
 }
 
+void TestCliExchange::exportRefusesWhatImportWouldNotGiveBack_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("finding");
+    const QByteArray emptyKey = "t.fxt:2: error: the entry \"\" cannot be exported: import would "
+                                "not take it back (Key may not be empty: an entry without a key "
+                                "is not saved)";
+    for (const char *format : {"csv", "tsv", "json"})
+        QTest::addRow("an empty key, %s", format)
+            << QByteArray("A 1\r\n=X y\r\nB 2\r\n") << format << emptyKey;
+    // The CSV reader takes lines of up to 16 MiB less a byte before the
+    // LF; the CR of CR LF counts. Each of these is a byte or two past it.
+    const qsizetype longest = (1 << 24) - 1;
+    const auto longLine = [](const QByteArray &text) { return "A 1\r\nL " + text + "\r\nB 2\r\n"; };
+    const auto tooLong = [](const char *format, qsizetype size) {
+        return "t.fxt:2: error: the entry makes a " + QByteArray(format) + " line of " +
+               QByteArray::number(size) +
+               " bytes, longer than the 16777215 that import reads: "
+               "export as JSON";
+    };
+    QTest::newRow("csv: a line a byte too long")
+        << longLine(QByteArray(longest - 2, 'x')) << "csv" << tooLong("CSV", longest + 1);
+    QTest::newRow("csv: quotes doubled past the longest line")
+        << longLine(QByteArray((longest - 3) / 2, '"')) << "csv" << tooLong("CSV", longest + 2);
+    QTest::newRow("csv: UTF-8 past the longest line")
+        << longLine(QByteArray((longest - 1) / 2, '\xE9')) << "csv" << tooLong("CSV", longest + 2);
+    QTest::newRow("tsv: a line a byte too long")
+        << longLine(QByteArray(longest - 1, 'x')) << "tsv" << tooLong("TSV", longest + 1);
+}
+
+// Nothing is exported that import would refuse or read otherwise: the
+// entry is named at its line, and nothing is written.
+void TestCliExchange::exportRefusesWhatImportWouldNotGiveBack()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, format);
+    QFETCH(QByteArray, finding);
+    Fixtures fixtures;
+    fixtures.add(QStringLiteral("t.fxt"), content);
+    const FxtRun run = fixtures.run({"export", "--format", format, "t.fxt"});
+    QCOMPARE(run.err, finding + "\nt.fxt: not exported\n");
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.exitCode, 1);
+}
+
 void TestCliExchange::exportNeedsAFileReadWhole()
 {
     Fixtures fixtures;
@@ -174,6 +223,18 @@ void TestCliExchange::exportThenImportGivesTheSameEntries_data()
     }
     QTest::newRow("tricky, tsv") << noTabs << "tsv";
     QTest::newRow("every byte, tsv") << everyByteEntries(3000, false) << "tsv";
+    // The longest lines the CSV reader takes: "L,", the text and the CR;
+    // "L", a tab and the text.
+    const qsizetype longest = (1 << 24) - 1;
+    QTest::newRow("the longest line, csv")
+        << "A 1\r\nL " + QByteArray(longest - 3, 'x') + "\r\nB 2\r\n"
+        << "csv";
+    QTest::newRow("the longest line, tsv")
+        << "A 1\r\nL " + QByteArray(longest - 2, 'x') + "\r\nB 2\r\n"
+        << "tsv";
+    QTest::newRow("a text longer than a CSV line, json")
+        << "A 1\r\nL " + QByteArray(longest + 1, '"') + "\r\nB 2\r\n"
+        << "json";
 }
 
 // The imported file is byte for byte what the editor saves for the
@@ -221,6 +282,9 @@ void TestCliExchange::importsWhatSpreadsheetsWrite_data()
                "[\n  {\n    \"text\": \"Hello\",\n    \"key\": \"K1\",\n    \"note\": 3\n  },\n"
                "  {\"key\": \"K2\", \"text\": \"caf\\u00e9 \\u20ac\"}\n]\n")
         << QByteArray("K1 Hello\r\nK2 caf\xE9 \x80\r\n");
+    QTest::newRow("json, tabs and CR LF between tokens")
+        << "in.json" << QByteArray("[\r\n\t{\"key\":\t\"K1\",\t\"text\": \"a\\tb\"}\r\n]\r\n")
+        << QByteArray("K1 a\tb\r\n");
     QTest::newRow("no entries") << "in.csv" << QByteArray("key,text\r\n") << QByteArray();
 }
 
@@ -363,6 +427,19 @@ void TestCliExchange::importRefusesMalformedInput_data()
         << QStringList{"1: error: the header row does not name the column \"key\" (it needs "
                        "\"key\" and \"text\")",
                        "3: error: a NUL byte: the input is not text"};
+    QTest::newRow("csv: CR line ends")
+        << "in.csv" << QByteArray("key,text\rA,1\rB,2\r")
+        << QStringList{"1: error: CSV line ends must be LF or CR LF, not CR alone"};
+    QTest::newRow("csv: a CR alone inside a line")
+        << "in.csv" << QByteArray("key,text\r\nA,1\r\nB,\"x\ry\"\r\n")
+        << QStringList{"3: error: CSV line ends must be LF or CR LF, not CR alone"};
+    QTest::newRow("csv: a line longer than the reader takes")
+        << "in.csv"
+        << "key,text\r\nA,1\r\nB," + QByteArray(1 << 24, 'x') + "\r\nC,3\r\n"
+        << QStringList{"3: error: the line is longer than the 16777215 bytes import reads"};
+    QTest::newRow("tsv: CR line ends")
+        << "in.tsv" << QByteArray("key\ttext\rA\t1\r")
+        << QStringList{"1: error: TSV line ends must be LF or CR LF, not CR alone"};
     QTest::newRow("tsv: a tab too many")
         << "in.tsv" << QByteArray("key\ttext\nA\t1\t2\n")
         << QStringList{"2: error: the row has more fields than the header row"};
@@ -382,6 +459,30 @@ void TestCliExchange::importRefusesMalformedInput_data()
                        "4: error: the entry is no object with the strings \"key\" and \"text\"",
                        "5: error: the entry is no object with the strings \"key\" and \"text\"",
                        "5: error: the entry is no object with the strings \"key\" and \"text\""};
+    QTest::newRow("json: a member twice")
+        << "in.json"
+        << QByteArray("[\n  {\"key\": \"A\", \"text\": \"1\"},\n"
+                      "  {\"key\": \"A\", \"key\": \"B\", \"text\": \"2\"}\n]")
+        << QStringList{"3: error: the object names the member \"key\" twice"};
+    QTest::newRow("json: a member twice, once with an escape")
+        << "in.json"
+        << QByteArray("[{\"text\": \"1\",\n  \"key\": \"A\",\n  \"k\\u0065y\": \"B\"}]")
+        << QStringList{"3: error: the object names the member \"key\" twice"};
+    QTest::newRow("json: a member twice in an object inside an entry")
+        << "in.json"
+        << QByteArray("[{\"key\": \"A\", \"text\": \"1\", \"note\": {\"by\": 1, \"by\": 2}}]")
+        << QStringList{"1: error: the object names the member \"by\" twice"};
+    QTest::newRow("json: raw control characters in strings")
+        << "in.json"
+        << QByteArray("[\n  {\"key\": \"A\", \"text\": \"a\tb\"},\n"
+                      "  {\"key\": \"B\", \"text\": \"a\x01\"},\n  {\"key\": \"C\x1F\", \"text\": "
+                      "\"c\"}\n]")
+        << QStringList{"2: error: a raw control character (U+0009) in a string: JSON writes it as "
+                       "an escape, \\t",
+                       "3: error: a raw control character (U+0001) in a string: JSON writes it as "
+                       "an escape, \\u0001",
+                       "4: error: a raw control character (U+001F) in a string: JSON writes it as "
+                       "an escape, \\u001f"};
     QTest::newRow("json: quotes escaped in strings")
         << "in.json" << QByteArray("[\n  {\"key\": \"G\", \"text\": \"q\\\"}, [\\\\\"},\n  7\n]")
         << QStringList{"3: error: the entry is no object with the strings \"key\" and \"text\""};
@@ -433,6 +534,61 @@ void TestCliExchange::importReadsStandardInputAndWritesStandardOutput()
             "and \"text\")\n<stdin>: nothing written\n"));
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(fixtures.entries(), QStringList{"entries.txt"});
+}
+
+// The bytes of a Russian mod are Windows-1251: --code-page 1251 exports
+// them as Cyrillic, and import gives back the same bytes.
+void TestCliExchange::codePageChoosesHowBytesAreRead()
+{
+    Fixtures fixtures;
+    const QByteArray cyrillic = savedHeader + "\xcf\xd0\xc8\xc2\xc5\xd2 \xec\xe8\xf0\r\n"; // ПРИВЕТ мир
+    fixtures.add(QStringLiteral("ru.fxt"), cyrillic);
+    const FxtRun exported = fixtures.run({QStringLiteral("export"), QStringLiteral("--code-page"),
+                                          QStringLiteral("1251"), QStringLiteral("ru.fxt")});
+    QCOMPARE(exported.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(exported.out),
+             QStringLiteral("key,text\r\n\u041f\u0420\u0418\u0412\u0415\u0422,\u043c\u0438\u0440\r\n"));
+    fixtures.add(QStringLiteral("ru.csv"), exported.out);
+    const FxtRun imported = fixtures.run({QStringLiteral("import"), QStringLiteral("--code-page"),
+                                          QStringLiteral("1251"), QStringLiteral("ru.csv"), QStringLiteral("-o"),
+                                          QStringLiteral("back.fxt")});
+    QCOMPARE(imported.exitCode, 0);
+    QCOMPARE(fixtures.content(QStringLiteral("back.fxt")), cyrillic);
+    // The same bytes on the Western page are Western letters, and Cyrillic
+    // typed for import cannot be held there.
+    const FxtRun western = fixtures.run({QStringLiteral("export"), QStringLiteral("--code-page"),
+                                         QStringLiteral("1252"), QStringLiteral("ru.fxt")});
+    QCOMPARE(QString::fromUtf8(western.out),
+             QStringLiteral("key,text\r\n\u00cf\u00d0\u00c8\u00c2\u00c5\u00d2,\u00ec\u00e8\u00f0\r\n"));
+    const FxtRun refused = fixtures.run({QStringLiteral("import"), QStringLiteral("--code-page"),
+                                         QStringLiteral("1252"), QStringLiteral("ru.csv"), QStringLiteral("-o"),
+                                         QStringLiteral("west.fxt")});
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains("cannot be stored"), refused.err.constData());
+    QVERIFY(!fixtures.entries().contains(QStringLiteral("west.fxt")));
+    // check shows keys decoded by the page: a duplicate ignoring Cyrillic case.
+    fixtures.add(QStringLiteral("dup.fxt"), "\xcf\xd0\xc8\xc2\xc5\xd2 a\r\n\xef\xf0\xe8\xe2\xe5\xf2 b\r\n");
+    const FxtRun checked = fixtures.run({QStringLiteral("check"), QStringLiteral("--code-page"),
+                                         QStringLiteral("1251"), QStringLiteral("dup.fxt")});
+    QCOMPARE(checked.exitCode, 1);
+    QVERIFY2(checked.err.contains("dup.fxt:2: error: the key \"\xd0\xbf\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82\" is already used on line 1"),
+             checked.err.constData());
+}
+
+void TestCliExchange::anUnknownCodePageIsAUsageError()
+{
+    Fixtures fixtures;
+    fixtures.add(QStringLiteral("a.fxt"), "A 1\r\n");
+    for (const QString &page : {QStringLiteral("932"), QStringLiteral("x"), QStringLiteral("65001")}) {
+        const FxtRun run = fixtures.run({QStringLiteral("check"), QStringLiteral("--code-page"), page,
+                                         QStringLiteral("a.fxt")});
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.err, ("fxt: Unknown code page \"" + page
+                           + "\": 874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257 or 1258.\n"
+                             "Try \"fxt check --help\" for more information.\n").toUtf8());
+    }
+    const FxtRun help = fixtures.run({QStringLiteral("--help")});
+    QVERIFY2(help.out.contains("--code-page <N>"), help.out.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCliExchange)

@@ -1,4 +1,4 @@
-#include "cp1252.h"
+#include "codepage.h"
 #include "entryrules.h"
 #include "entrytable.h"
 #include "fxtformat.h"
@@ -90,7 +90,7 @@ void TestEntryRules::keyProblem()
     QCOMPARE(EntryRules::keyProblem(key), problem);
     if (problem.isEmpty() && !key.isEmpty()) // an entry without a key has no line
         QCOMPARE(savedAndReadBack(key, QStringLiteral("t")),
-                 (Entries{{Cp1252::encode(key).value(), "t"}}));
+                 (Entries{{CodePage::encode(key).value(), "t"}}));
 }
 
 void TestEntryRules::textProblem_data()
@@ -125,7 +125,7 @@ void TestEntryRules::textProblem()
     QCOMPARE(EntryRules::textProblem(text), problem);
     if (problem.isEmpty())
         QCOMPARE(savedAndReadBack(QStringLiteral("K"), text),
-                 (Entries{{"K", Cp1252::encode(text).value()}}));
+                 (Entries{{"K", CodePage::encode(text).value()}}));
 }
 
 // An edit is judged by what it puts in; what the cell held already stays.

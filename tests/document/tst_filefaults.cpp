@@ -1,7 +1,9 @@
 // The file handling of the document core under faults: files and folders
 // that cannot be read or replaced, a disk that fills up, a sync and reads
-// that fail. A save that fails must leave the old file byte for byte and no
-// temporary file beside it; a read that fails must fail whole.
+// that fail, and what is no file at all. A save that fails must leave the
+// old file byte for byte and no temporary file beside it or in the cache
+// folder; a read that fails must fail whole. A save that succeeds keeps
+// the file what it was: its owner, group, mode, links and mounts.
 
 #include "faults/faultfixtures.h"
 #include "faults/faultshim.h"
@@ -9,14 +11,18 @@
 #include "fxtformat.h"
 #include "fxtreader.h"
 #include "fxtwriter.h"
+#include "memoryadvice.h"
+#include "safefilewriter.h"
 #include "support/entries.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <linux/fs.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,10 +42,20 @@ const QByteArray oldContent = "# The file as it was before the save\r\nOLD1 kept
 const QString streamWriteError = QStringLiteral("Stream write error");
 const QString ioError = QStringLiteral("Input/output error");
 const QString permissionDenied = QStringLiteral("Permission denied");
+const QString notPermitted = QStringLiteral("Operation not permitted");
+const QString notARegularFile = QStringLiteral("Not a regular file");
+const QString keptInCopy =
+    QStringLiteral("File \"%1\" could not be saved nor put back as it was; its old content is kept in \"%2\"");
 
 QString message(const char *pattern, const QString &path, const QString &systemText)
 {
     return QString::fromLatin1(pattern).arg(QFileInfo(path).absoluteFilePath(), systemText);
+}
+
+// pattern with path for its %1, where it has one.
+QString withPath(const QString &pattern, const QString &path)
+{
+    return pattern.contains(QLatin1String("%1")) ? pattern.arg(path) : pattern;
 }
 
 QString shortRead(qint64 got, qint64 expected)
@@ -73,11 +89,99 @@ Outcome readInto(const QString &path)
     return {failure, table.entryCount()};
 }
 
-// After a save that failed: the old file as it was, and nothing beside it.
-void verifyUntouched(const FolderWithFile &folder)
+bool isRoot()
 {
-    QCOMPARE(folder.content(), folder.oldContent());
-    QCOMPARE(folder.entries(), QStringList{QStringLiteral("old.fxt")});
+    return ::geteuid() == 0;
+}
+
+// What a save must keep of a file.
+struct Metadata
+{
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+    nlink_t links = 0;
+    bool operator==(const Metadata &) const = default;
+};
+
+char *toString(const Metadata &m)
+{
+    return qstrdup(qPrintable(QStringLiteral("owner %1, group %2, mode %3, %4 links")
+                                  .arg(m.owner)
+                                  .arg(m.group)
+                                  .arg(m.mode, 4, 8, QLatin1Char('0'))
+                                  .arg(m.links)));
+}
+
+Metadata metadataOf(const QString &path)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return {status.st_uid, status.st_gid, mode_t(status.st_mode & 07777), status.st_nlink};
+}
+
+bool setOwner(const QString &path, int owner, int group)
+{
+    return ::chown(QFile::encodeName(path).constData(), uid_t(owner), gid_t(group)) == 0;
+}
+
+bool setMode(const QString &path, int mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0;
+}
+
+bool makeLink(const QString &target, const QString &link)
+{
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
+}
+
+bool makeHardLink(const QString &file, const QString &link)
+{
+    return ::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()) == 0;
+}
+
+QString linkText(const QString &link)
+{
+    char text[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(link).constData(), text, sizeof text);
+    return n < 0 ? QString() : QFile::decodeName(QByteArray(text, n));
+}
+
+// The content of a file with LF line ends, just under the reader's limit,
+// whose entries saved (with the header and CR LF) make savedSize bytes.
+// Lines of about 1 MiB, which the writer takes a few at a time.
+QByteArray linesSavedAs(qint64 savedSize)
+{
+    const qint64 header = FxtFormat::headerLine1.size() + FxtFormat::headerLine2.size() + 3 * 2;
+    constexpr qint64 line = 1 << 20; // saved, with its CR LF
+    const qint64 lines = (savedSize - header + line - 1) / line;
+    const qint64 size = savedSize - header - lines; // one byte less a line
+    QByteArray content(size, Qt::Uninitialized);
+    // Filling 2 GB page by page takes seconds.
+    MemoryAdvice::preferHugePages(content.data(), std::size_t(size));
+    std::memset(content.data(), 'x', std::size_t(size));
+    qint64 at = 0;
+    for (qint64 i = 0; i < lines; ++i) {
+        const QByteArray key = "K" + QByteArray::number(i) + ' ';
+        std::memcpy(content.data() + at, key.constData(), std::size_t(key.size()));
+        at = std::min(at + line - 1, size);
+        content[at - 1] = '\n';
+    }
+    return content;
+}
+
+// The memory the system could still hand out, from /proc/meminfo.
+qint64 availableMemory()
+{
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (!meminfo.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : meminfo.readAll().split('\n')) {
+        if (line.startsWith("MemAvailable:"))
+            return line.mid(13).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
 }
 
 // Takes all the free space of the tmpfs but room (rounded down to pages).
@@ -104,7 +208,29 @@ QStringList flagKeepingBases()
     return {QDir::tempPath(), QStringLiteral("/var/tmp"), QDir::currentPath()};
 }
 
+// The shape of a file a save must keep: who owns it, its mode, what else
+// leads to its content. -1: as the test makes it.
+struct FileShape
+{
+    enum Link
+    {
+        NoLink,
+        HardLink,     // a second name, second.fxt, for the same file
+        BindMount,    // source.fxt mounted on old.fxt
+    };
+    int owner = -1;
+    int group = -1;
+    int mode = 0644;
+    int folderMode = 0755;
+    int folderGroup = -1;  // a set-group-ID folder of this group
+    bool byNobody = false; // saved by the user nobody instead of the test's user
+    bool needsRoot = false;
+    Link link = NoLink;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(FileShape)
 
 class TestFileFaults : public QObject
 {
@@ -112,6 +238,7 @@ class TestFileFaults : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void readingWithoutPermission_data();
     void readingWithoutPermission();
     void savingWithoutPermission_data();
@@ -128,15 +255,41 @@ private slots:
     void readErrorFailsTheWholeRead();
     void deviceFailureFailsTheWholeRead_data();
     void deviceFailureFailsTheWholeRead();
+    void readingRefusesWhatIsNoFile_data();
+    void readingRefusesWhatIsNoFile();
+    void savingRefusesWhatIsNoFile_data();
+    void savingRefusesWhatIsNoFile();
+    void savingKeepsOwnerModeAndLinks_data();
+    void savingKeepsOwnerModeAndLinks();
+    void savingThroughSymbolicLinks_data();
+    void savingThroughSymbolicLinks();
+    void failingSaveInPlacePutsTheOldContentBack_data();
+    void failingSaveInPlacePutsTheOldContentBack();
+    void ownerOrModeThatCannotBeSetStopsTheSave_data();
+    void ownerOrModeThatCannotBeSetStopsTheSave();
+    void abandonedSaveLeavesTheOldFile_data();
+    void abandonedSaveLeavesTheOldFile();
+    void longestNamesAreSaved_data();
+    void longestNamesAreSaved();
+    void contentTooLargeToBeReadAgainIsNotSaved_data();
+    void contentTooLargeToBeReadAgainIsNotSaved();
 
 private:
     // The message of a failing save, or empty; the system's reason for it
     // goes to m_reason.
     QString save(const QString &path);
+    // After a save that failed: the old file as it was, and nothing beside
+    // it (with what else the folder held before, if anything) or in the
+    // cache folder.
+    void verifyUntouched(const FolderWithFile &folder, const QStringList &entries = {QStringLiteral("old.fxt")});
+    // After a save that succeeded: the new content, and nothing left over.
+    void verifySaved(const FolderWithFile &folder, const QStringList &entries = {QStringLiteral("old.fxt")});
 
     std::unique_ptr<EntryTable> m_table = std::make_unique<EntryTable>();
     QByteArray m_content; // what saving m_table writes
     QString m_reason;
+    // Where a save in place may keep its copy of the old content.
+    std::unique_ptr<ScopedCacheFolder> m_cache;
 };
 
 void TestFileFaults::initTestCase()
@@ -144,6 +297,27 @@ void TestFileFaults::initTestCase()
     FxtReader::load(manyEntries(), *m_table, QStringLiteral("many.fxt"));
     m_content = FxtFormat::serialize(*m_table);
     QVERIFY(m_content.size() > 3 * chunk && m_content.size() % chunk != 0);
+    m_cache = std::make_unique<ScopedCacheFolder>();
+    QVERIFY(m_cache->isValid());
+}
+
+void TestFileFaults::cleanupTestCase()
+{
+    m_cache.reset();
+}
+
+void TestFileFaults::verifyUntouched(const FolderWithFile &folder, const QStringList &entries)
+{
+    QCOMPARE(folder.content(), folder.oldContent());
+    QCOMPARE(folder.entries(), entries);
+    QCOMPARE(m_cache->files(), QStringList());
+}
+
+void TestFileFaults::verifySaved(const FolderWithFile &folder, const QStringList &entries)
+{
+    QCOMPARE(folder.content(), m_content);
+    QCOMPARE(folder.entries(), entries);
+    QCOMPARE(m_cache->files(), QStringList());
 }
 
 QString TestFileFaults::save(const QString &path)
@@ -188,11 +362,17 @@ void TestFileFaults::savingWithoutPermission_data()
 {
     QTest::addColumn<int>("folderMode");
     QTest::addColumn<int>("fileMode");
-    QTest::addColumn<QString>("failure");
+    QTest::addColumn<bool>("cacheUsable");
+    QTest::addColumn<QString>("failure"); // empty: saved
+    // A folder that takes no new file leaves writing over the file itself,
+    // which needs a copy of the old content first: the cache folder takes
+    // it, or nothing does and the save is refused.
+    QTest::newRow("folder not writable, nowhere to keep a copy")
+        << 0555 << 0666 << false << "Cannot create file \"%1\". Permission denied";
+    QTest::newRow("folder not writable, a copy in the cache folder") << 0555 << 0666 << true << QString();
     // A rename needs only the folder's permission: the file's own must stop
     // the save as well.
-    QTest::newRow("folder not writable") << 0555 << 0666 << "Cannot create file \"%1\". Permission denied";
-    QTest::newRow("file not writable") << 0777 << 0444
+    QTest::newRow("file not writable") << 0777 << 0444 << true
                                        << "Cannot create file \"%1\". Existing file %1 is not writable";
 }
 
@@ -200,40 +380,65 @@ void TestFileFaults::savingWithoutPermission()
 {
     QFETCH(int, folderMode);
     QFETCH(int, fileMode);
+    QFETCH(bool, cacheUsable);
     QFETCH(QString, failure);
     FolderWithFile folder(oldContent);
     QVERIFY(folder.isValid());
     ScopedMode file(folder.path(), mode_t(fileMode));
     ScopedMode dir(folder.folder(), mode_t(folderMode));
     QVERIFY(file.isValid() && dir.isValid());
+    QVERIFY(m_cache->setUsable(cacheUsable));
 
     QString problem;
     const auto outcome = runUnprivileged([&] { return Outcome{save(folder.path())}; }, &problem);
+    QVERIFY(m_cache->setUsable(true));
     if (!outcome)
         QSKIP(qPrintable(problem));
-    QCOMPARE(outcome->failure, failure.arg(folder.path()));
-    verifyUntouched(folder);
+    QCOMPARE(outcome->failure, withPath(failure, folder.path()));
+    if (failure.isEmpty()) {
+        verifySaved(folder);
+        QCOMPARE(metadataOf(folder.path()).mode, mode_t(fileMode));
+    } else {
+        verifyUntouched(folder);
+    }
 }
 
 void TestFileFaults::savingOverAProtectedFile_data()
 {
     QTest::addColumn<bool>("onFolder");
     QTest::addColumn<int>("flag");
-    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("throughLink"); // from a folder of its own, without the flag
+    QTest::addColumn<QString>("failure");  // empty: saved
     const QString notPermitted = QStringLiteral("Cannot create file \"%1\". Operation not permitted");
-    // QSaveFile sees that it may not write the file and stops before
-    // writing; the append-only file lets it go as far as the rename.
-    QTest::newRow("immutable file") << false << int(FS_IMMUTABLE_FL)
+    // The immutable file may not be written, which is seen before anything
+    // is; the append-only file lets the save go as far as the rename.
+    QTest::newRow("immutable file") << false << int(FS_IMMUTABLE_FL) << "old.fxt" << false
                                     << "Cannot create file \"%1\". Existing file %1 is not writable";
-    QTest::newRow("append-only file") << false << int(FS_APPEND_FL) << notPermitted;
-    QTest::newRow("immutable folder") << true << int(FS_IMMUTABLE_FL) << notPermitted;
-    QTest::newRow("append-only folder") << true << int(FS_APPEND_FL) << notPermitted;
+    QTest::newRow("append-only file") << false << int(FS_APPEND_FL) << "old.fxt" << false << notPermitted;
+    // The folder keeps its files from being replaced, but the file itself
+    // may be written: it is written over in place, with the copy of its old
+    // content in the cache folder, as the folder could not remove it again.
+    QTest::newRow("immutable folder") << true << int(FS_IMMUTABLE_FL) << "old.fxt" << false << QString();
+    QTest::newRow("append-only folder") << true << int(FS_APPEND_FL) << "old.fxt" << false << QString();
+    QTest::newRow("append-only folder, through a link") << true << int(FS_APPEND_FL) << "old.fxt" << true
+                                                        << QString();
+    // A new file could only be made there under its own name, and a failed
+    // save could not take it away again.
+    QTest::newRow("immutable folder, new file") << true << int(FS_IMMUTABLE_FL) << "new.fxt" << false
+                                                << notPermitted;
+    QTest::newRow("append-only folder, new file") << true << int(FS_APPEND_FL) << "new.fxt" << false
+                                                  << notPermitted;
+    QTest::newRow("append-only folder, new file through a link") << true << int(FS_APPEND_FL) << "new.fxt"
+                                                                 << true << notPermitted;
 }
 
 void TestFileFaults::savingOverAProtectedFile()
 {
     QFETCH(bool, onFolder);
     QFETCH(int, flag);
+    QFETCH(QString, target);
+    QFETCH(bool, throughLink);
     QFETCH(QString, failure);
     std::unique_ptr<FolderWithFile> folder;
     std::unique_ptr<ScopedInodeFlag> protection; // destroyed before the folder
@@ -250,14 +455,26 @@ void TestFileFaults::savingOverAProtectedFile()
     if (!protection)
         QSKIP(qPrintable(QStringLiteral("cannot set the inode flag (needs root and ext4, xfs or btrfs): ") +
                          problems.join(QStringLiteral("; "))));
+    QTemporaryDir linkFolder;
+    QVERIFY(linkFolder.isValid());
+    const QString path =
+        throughLink ? linkFolder.filePath(QStringLiteral("link.fxt")) : folder->filePath(target);
+    if (throughLink)
+        QVERIFY(makeLink(folder->filePath(target), path));
 
-    QCOMPARE(save(folder->path()), failure.arg(folder->path()));
+    QCOMPARE(save(path), withPath(failure, path));
     protection.reset();
-    QCOMPARE(folder->content(), oldContent);
-    // QSaveFile links its unnamed temporary file to a name beside the target
-    // before renaming it over; in an append-only folder neither the rename nor
-    // the removal of that name would work, so the save must not even start.
-    QCOMPARE(folder->entries(), QStringList{QStringLiteral("old.fxt")});
+    // Before, a temporary file was left there, which the folder would let
+    // nobody remove.
+    if (failure.isEmpty())
+        verifySaved(*folder);
+    else
+        verifyUntouched(*folder);
+    if (throughLink) {
+        QCOMPARE(fileType(path), mode_t(S_IFLNK));
+        const auto all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        QCOMPARE(QDir(linkFolder.path()).entryList(all), QStringList{QStringLiteral("link.fxt")});
+    }
 }
 
 void TestFileFaults::fileSizeLimitStopsTheSave_data()
@@ -422,6 +639,452 @@ void TestFileFaults::deviceFailureFailsTheWholeRead()
         QCOMPARE(failure, message("Cannot read file \"%1\". %2", path, systemText));
         QCOMPARE(content, QByteArray("<nothing returned>"));
     }
+}
+
+void TestFileFaults::readingRefusesWhatIsNoFile_data()
+{
+    QTest::addColumn<QString>("systemFile"); // empty: one made in the folder
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("throughLink");
+    // Opening a FIFO without a writer waited for one, for ever; /dev/zero
+    // was read to the size limit; /dev/null opened as an empty file.
+    QTest::newRow("FIFO without a writer") << QString() << int(SpecialFile::Fifo) << false;
+    QTest::newRow("FIFO through a symbolic link") << QString() << int(SpecialFile::Fifo) << true;
+    QTest::newRow("socket") << QString() << int(SpecialFile::Socket) << false;
+    QTest::newRow("endless device") << "/dev/zero" << 0 << false;
+    QTest::newRow("empty device") << "/dev/null" << 0 << false;
+}
+
+void TestFileFaults::readingRefusesWhatIsNoFile()
+{
+    QFETCH(QString, systemFile);
+    QFETCH(int, kind);
+    QFETCH(bool, throughLink);
+    FolderWithFile folder(oldContent);
+    QVERIFY(folder.isValid());
+    QString path = systemFile;
+    if (path.isEmpty()) {
+        path = folder.filePath(QStringLiteral("special.fxt"));
+        const QString problem = makeSpecialFile(path, SpecialFile(kind));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+    if (throughLink) {
+        const QString link = folder.filePath(QStringLiteral("link.fxt"));
+        QVERIFY(makeLink(QFileInfo(path).fileName(), link));
+        path = link;
+    }
+    Outcome outcome;
+    {
+        ScopedWatchdog watchdog(20, "reading what is not a regular file");
+        outcome = readInto(path);
+    }
+    QCOMPARE(outcome.failure, message("Cannot open file \"%1\". %2", path, notARegularFile));
+    QCOMPARE(outcome.entryCount, 0);
+}
+
+void TestFileFaults::savingRefusesWhatIsNoFile_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("throughLink");
+    // Each was replaced by a regular file, /dev/null too when root saved.
+    QTest::newRow("FIFO") << int(SpecialFile::Fifo) << false;
+    QTest::newRow("FIFO through a symbolic link") << int(SpecialFile::Fifo) << true;
+    QTest::newRow("socket") << int(SpecialFile::Socket) << false;
+    QTest::newRow("device") << int(SpecialFile::NullDevice) << false;
+    QTest::newRow("device through a symbolic link") << int(SpecialFile::NullDevice) << true;
+}
+
+void TestFileFaults::savingRefusesWhatIsNoFile()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, throughLink);
+    FolderWithFile folder(oldContent);
+    QVERIFY(folder.isValid());
+    const QString special = folder.filePath(QStringLiteral("special.fxt"));
+    const QString problem = makeSpecialFile(special, SpecialFile(kind));
+    if (!problem.isEmpty() && SpecialFile(kind) == SpecialFile::NullDevice)
+        QSKIP(qPrintable(QStringLiteral("cannot make a device (needs root): ") + problem));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const mode_t type = fileType(special);
+    QString path = special;
+    if (throughLink) {
+        path = folder.filePath(QStringLiteral("link.fxt"));
+        QVERIFY(makeLink(QStringLiteral("special.fxt"), path));
+    }
+    const QStringList entries = folder.entries();
+
+    QString failure;
+    {
+        ScopedWatchdog watchdog(20, "saving over what is not a regular file");
+        failure = save(path);
+    }
+    QCOMPARE(failure, message("Cannot create file \"%1\". %2", path, notARegularFile));
+    QCOMPARE(fileType(special), type);
+    if (throughLink)
+        QCOMPARE(linkText(path), QStringLiteral("special.fxt"));
+    verifyUntouched(folder, entries);
+}
+
+void TestFileFaults::savingKeepsOwnerModeAndLinks_data()
+{
+    QTest::addColumn<FileShape>("shape");
+    QTest::addColumn<QString>("failure"); // empty: saved
+    const int nobody = int(nobodyId);
+    const int foreignGroup = 4242; // a group nobody is not in
+    // Where a new file can be given all the old one has, it is renamed over
+    // it; where not, the old one is written over in place.
+    QTest::newRow("own file") << FileShape{} << QString();
+    QTest::newRow("other owner, saved by root")
+        << FileShape{.owner = nobody, .group = nobody, .mode = 0640} << QString();
+    QTest::newRow("group-writable, saved by a member of the group")
+        << FileShape{.owner = 0, .group = nobody, .mode = 0664, .folderMode = 0777, .byNobody = true}
+        << QString();
+    QTest::newRow("read-only, saved by root") << FileShape{.mode = 0444, .needsRoot = true} << QString();
+    QTest::newRow("set-group-ID") << FileShape{.mode = 02644} << QString();
+    // Writing clears both bits when the writer is not root.
+    QTest::newRow("set-user-ID and set-group-ID, executable") << FileShape{.mode = 06755} << QString();
+    QTest::newRow("set-group-ID, executable, saved by its owner")
+        << FileShape{.owner = nobody, .group = nobody, .mode = 02775, .folderMode = 0777, .byNobody = true}
+        << QString();
+    // A file takes the group of its set-group-ID folder, but only a member
+    // of that group may make it set-group-ID: the system drops the bit
+    // without a word, and from the file itself when such a user writes it.
+    QTest::newRow("set-group-ID of a group the saver is not in")
+        << FileShape{.owner = nobody, .group = foreignGroup, .mode = 02664, .folderMode = 0777,
+                     .folderGroup = foreignGroup, .byNobody = true}
+        << "Cannot create file \"%1\". Its set-group-ID bit cannot be kept";
+    QTest::newRow("second hard link") << FileShape{.link = FileShape::HardLink} << QString();
+    QTest::newRow("second hard link, other owner, saved by root")
+        << FileShape{.owner = nobody, .group = nobody, .mode = 0600, .link = FileShape::HardLink}
+        << QString();
+    // Written over in place, by a writer who clears set-user-ID writing.
+    QTest::newRow("set-user-ID, second hard link, saved by its owner")
+        << FileShape{.owner = nobody, .group = nobody, .mode = 04755, .folderMode = 0777, .byNobody = true,
+                     .link = FileShape::HardLink}
+        << QString();
+    QTest::newRow("bind mount") << FileShape{.mode = 0640, .link = FileShape::BindMount} << QString();
+}
+
+void TestFileFaults::savingKeepsOwnerModeAndLinks()
+{
+    QFETCH(FileShape, shape);
+    QFETCH(QString, failure);
+    if (!isRoot() && (shape.owner >= 0 || shape.group >= 0 || shape.byNobody || shape.needsRoot ||
+                      shape.link == FileShape::BindMount))
+        QSKIP("making files of other owners, saving as another user and mounting need root");
+    FolderWithFile folder(oldContent);
+    QVERIFY(folder.isValid());
+    const QString path = folder.path();
+    QString other; // another name of the content
+    std::unique_ptr<ScopedBindMount> mount;
+    if (shape.link == FileShape::HardLink) {
+        other = folder.filePath(QStringLiteral("second.fxt"));
+        QVERIFY(makeHardLink(path, other));
+    } else if (shape.link == FileShape::BindMount) {
+        other = folder.filePath(QStringLiteral("source.fxt"));
+        QFile source(other);
+        QVERIFY(source.open(QIODevice::WriteOnly) && source.write(oldContent) == oldContent.size());
+        source.close();
+        mount = std::make_unique<ScopedBindMount>(other, path);
+        if (!mount->isValid())
+            QSKIP(qPrintable(QStringLiteral("cannot bind-mount a file: ") + mount->errorText()));
+    }
+    if (shape.owner >= 0 || shape.group >= 0)
+        QVERIFY(setOwner(path, shape.owner, shape.group));
+    if (shape.folderGroup >= 0)
+        QVERIFY(setOwner(folder.folder(), -1, shape.folderGroup));
+    QVERIFY(setMode(path, shape.mode));
+    ScopedMode dir(folder.folder(), mode_t(shape.folderMode | (shape.folderGroup >= 0 ? 02000 : 0)));
+    QVERIFY(dir.isValid());
+    const Metadata before = metadataOf(path);
+    QCOMPARE(before.mode, mode_t(shape.mode));
+    const QStringList entries = folder.entries();
+
+    if (shape.byNobody) {
+        QString problem;
+        const auto outcome = runUnprivileged([&] { return Outcome{save(path)}; }, &problem);
+        if (!outcome)
+            QSKIP(qPrintable(problem));
+        QCOMPARE(outcome->failure, withPath(failure, path));
+    } else {
+        QCOMPARE(save(path), withPath(failure, path));
+    }
+    QCOMPARE(metadataOf(path), before);
+    if (!other.isEmpty())
+        QCOMPARE(contentOf(other), failure.isEmpty() ? m_content : oldContent);
+    mount.reset();
+    if (shape.link == FileShape::BindMount)
+        verifyUntouched(folder, entries); // what lay under the mount, and nothing beside it
+    else if (failure.isEmpty())
+        verifySaved(folder, entries);
+    else
+        verifyUntouched(folder, entries);
+}
+
+void TestFileFaults::savingThroughSymbolicLinks_data()
+{
+    QTest::addColumn<QStringList>("links"); // link name, then its target, for each
+    QTest::addColumn<QString>("saved");     // the name that is saved
+    QTest::addColumn<QString>("written");   // the file that gets the content
+    QTest::addColumn<QString>("failure");
+    const QString folder = QStringLiteral("folder/");
+    QTest::newRow("link beside its file") << QStringList{"link.fxt", "old.fxt"} << "link.fxt" << "old.fxt"
+                                          << QString();
+    QTest::newRow("link from another folder") << QStringList{"../elsewhere.fxt", "folder/old.fxt"}
+                                              << "../elsewhere.fxt" << "old.fxt" << QString();
+    QTest::newRow("chain of links") << QStringList{"first.fxt", "second.fxt", "second.fxt", "old.fxt"}
+                                    << "first.fxt" << "old.fxt" << QString();
+    QTest::newRow("link to a file still to be made") << QStringList{"link.fxt", "new.fxt"} << "link.fxt"
+                                                     << "new.fxt" << QString();
+    QTest::newRow("loop of links") << QStringList{"a.fxt", "b.fxt", "b.fxt", "a.fxt"} << "a.fxt" << QString()
+                                   << "Cannot create file \"%1\". Too many levels of symbolic links";
+}
+
+void TestFileFaults::savingThroughSymbolicLinks()
+{
+    QFETCH(QStringList, links);
+    QFETCH(QString, saved);
+    QFETCH(QString, written);
+    QFETCH(QString, failure);
+    FolderWithFile folder(oldContent);
+    QVERIFY(folder.isValid());
+    QStringList madeLinks;
+    for (qsizetype i = 0; i + 1 < links.size(); i += 2) {
+        const QString link = QDir::cleanPath(folder.filePath(links[i]));
+        QVERIFY(makeLink(links[i + 1], link));
+        madeLinks += link;
+    }
+    const QStringList entries = folder.entries();
+    const QString path = QDir::cleanPath(folder.filePath(saved));
+
+    QCOMPARE(save(path), withPath(failure, path));
+    for (qsizetype i = 0; i < madeLinks.size(); ++i)
+        QCOMPARE(linkText(madeLinks[i]), links[2 * i + 1]);
+    if (failure.isEmpty()) {
+        QCOMPARE(contentOf(folder.filePath(written)), m_content);
+        QStringList expected = entries;
+        if (!expected.contains(written)) {
+            expected += written;
+            expected.sort();
+        }
+        QCOMPARE(folder.entries(), expected);
+        if (written != QStringLiteral("old.fxt"))
+            QCOMPARE(folder.content(), oldContent);
+        QCOMPARE(m_cache->files(), QStringList());
+    } else {
+        verifyUntouched(folder, entries);
+    }
+}
+
+void TestFileFaults::failingSaveInPlacePutsTheOldContentBack_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("reason");
+    // The file has a second hard link, so it is written over in place.
+    QTest::newRow("size limit in the middle") << "size limit" << streamWriteError
+                                              << QString::fromLocal8Bit(std::strerror(EFBIG));
+    QTest::newRow("disk full in the middle") << "disk full" << streamWriteError
+                                             << QString::fromLocal8Bit(std::strerror(ENOSPC));
+    QTest::newRow("copy of the old content not synced") << "sync 1" << streamWriteError << ioError;
+    QTest::newRow("file not synced") << "sync 2" << streamWriteError << ioError;
+    QTest::newRow("file not synced, nor the old content put back")
+        << "sync 2 and later" << keptInCopy << ioError;
+    QTest::newRow("old content not readable") << "read" << "Cannot read file \"%1\". Input/output error"
+                                              << QString();
+}
+
+void TestFileFaults::failingSaveInPlacePutsTheOldContentBack()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, failure);
+    QFETCH(QString, reason);
+    const bool needsShim = fault.startsWith(QStringLiteral("sync")) || fault == QStringLiteral("read");
+    if (needsShim && !faultShimLoaded())
+        QSKIP("the fault shim is not preloaded: run the test through ctest, which sets LD_PRELOAD");
+    std::unique_ptr<ScopedTmpfs> tmpfs;
+    if (fault == QStringLiteral("disk full")) {
+        if (!isRoot())
+            QSKIP("mounting a small tmpfs to fill up needs root");
+        tmpfs = std::make_unique<ScopedTmpfs>(m_content.size() + 2 * chunk);
+        if (!tmpfs->isValid())
+            QSKIP(qPrintable(QStringLiteral("no tmpfs to fill up: ") + tmpfs->errorText()));
+    }
+    FolderWithFile folder(oldContent, tmpfs ? tmpfs->path() : QString());
+    QVERIFY(folder.isValid());
+    const QString second = folder.filePath(QStringLiteral("second.fxt"));
+    QVERIFY(makeHardLink(folder.path(), second));
+    const QStringList entries{QStringLiteral("old.fxt"), QStringLiteral("second.fxt")};
+    if (tmpfs)
+        QVERIFY(fillUp(*tmpfs, m_content.size() / 2));
+
+    QString got;
+    bool armed = true;
+    if (fault == QStringLiteral("size limit")) {
+        ScopedFileSizeLimit sizeLimit{rlim_t(m_content.size() / 2)};
+        armed = sizeLimit.isValid();
+        got = save(folder.path());
+    } else if (fault.startsWith(QStringLiteral("sync"))) {
+        ScopedSyncFault syncFault(fault.mid(5, 1).toInt(), fault.endsWith(QStringLiteral("later")));
+        got = save(folder.path());
+    } else if (fault == QStringLiteral("read")) {
+        ScopedEnvironment path(FaultShim::failReadPath,
+                               QFile::encodeName(QFileInfo(folder.path()).canonicalFilePath()));
+        ScopedEnvironment after(FaultShim::failReadAfter, "0");
+        got = save(folder.path());
+    } else {
+        got = save(folder.path());
+    }
+    QVERIFY2(armed, "cannot lower RLIMIT_FSIZE");
+    QCOMPARE(m_reason, reason);
+    if (failure == keptInCopy) {
+        // The copy stays, and the message says where.
+        QStringList left = folder.entries();
+        for (const QString &name : entries)
+            left.removeOne(name);
+        QCOMPARE(left.size(), 1);
+        const QString copy = folder.filePath(left.first());
+        QCOMPARE(got, failure.arg(folder.path(), copy));
+        QCOMPARE(contentOf(copy), oldContent);
+        QVERIFY(QFile::remove(copy));
+    } else {
+        QCOMPARE(got, withPath(failure, folder.path()));
+        verifyUntouched(folder, entries);
+    }
+    QCOMPARE(contentOf(second), contentOf(folder.path()));
+}
+
+void TestFileFaults::ownerOrModeThatCannotBeSetStopsTheSave_data()
+{
+    QTest::addColumn<QByteArray>("fault");
+    QTest::addColumn<bool>("otherOwner");
+    // The new file kept the temporary file's mode 0600 without a word.
+    QTest::newRow("mode") << QByteArray(FaultShim::failFchmod) << false;
+    QTest::newRow("owner") << QByteArray(FaultShim::failFchown) << true;
+}
+
+void TestFileFaults::ownerOrModeThatCannotBeSetStopsTheSave()
+{
+    QFETCH(QByteArray, fault);
+    QFETCH(bool, otherOwner);
+    if (!faultShimLoaded())
+        QSKIP("the fault shim is not preloaded: run the test through ctest, which sets LD_PRELOAD");
+    if (otherOwner && !isRoot())
+        QSKIP("making a file of another owner needs root");
+    FolderWithFile folder(oldContent);
+    QVERIFY(folder.isValid());
+    if (otherOwner)
+        QVERIFY(setOwner(folder.path(), int(nobodyId), int(nobodyId)));
+    const Metadata before = metadataOf(folder.path());
+    QString failure;
+    {
+        ScopedEnvironment armed(fault.constData(), "1");
+        failure = save(folder.path());
+    }
+    QCOMPARE(failure, message("Cannot create file \"%1\". %2", folder.path(), ioError));
+    verifyUntouched(folder);
+    QCOMPARE(metadataOf(folder.path()), before);
+}
+
+void TestFileFaults::abandonedSaveLeavesTheOldFile_data()
+{
+    QTest::addColumn<bool>("hardLinked"); // written over in place
+    QTest::addColumn<qint64>("written");
+    QTest::newRow("new file, nothing written") << false << qint64(0);
+    QTest::newRow("new file, half written") << false << qint64(m_content.size() / 2);
+    QTest::newRow("in place, nothing written") << true << qint64(0);
+    QTest::newRow("in place, half written") << true << qint64(m_content.size() / 2);
+}
+
+void TestFileFaults::abandonedSaveLeavesTheOldFile()
+{
+    QFETCH(bool, hardLinked);
+    QFETCH(qint64, written);
+    FolderWithFile folder(oldContent);
+    QVERIFY(folder.isValid());
+    QStringList entries{QStringLiteral("old.fxt")};
+    if (hardLinked) {
+        entries += QStringLiteral("second.fxt");
+        QVERIFY(makeHardLink(folder.path(), folder.filePath(entries.last())));
+    }
+    const QString failure = failureOf([&] {
+        SafeFileWriter writer(folder.path());
+        writer.write(QByteArrayView(m_content).first(written));
+    });
+    QCOMPARE(failure, QString());
+    verifyUntouched(folder, entries);
+}
+
+void TestFileFaults::longestNamesAreSaved_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("hardLinked"); // written over in place, with a copy beside
+    // The temporary file's name was the file's with six characters more,
+    // too long for names from 250 bytes on.
+    QTest::newRow("249 bytes") << 249 << false;
+    QTest::newRow("255 bytes") << 255 << false;
+    QTest::newRow("255 bytes, in place") << 255 << true;
+}
+
+void TestFileFaults::longestNamesAreSaved()
+{
+    QFETCH(int, length);
+    QFETCH(bool, hardLinked);
+    FolderWithFile folder(oldContent);
+    QVERIFY(folder.isValid());
+    if (::pathconf(QFile::encodeName(folder.folder()).constData(), _PC_NAME_MAX) < length)
+        QSKIP("the file system does not take names this long");
+    const QString name = QString(length - 4, QLatin1Char('n')) + QStringLiteral(".fxt");
+    const QString path = folder.filePath(name);
+    QVERIFY(QFile::rename(folder.path(), path));
+    QStringList entries{name};
+    if (hardLinked) {
+        QVERIFY(makeHardLink(path, folder.filePath(QStringLiteral("second.fxt"))));
+        entries += QStringLiteral("second.fxt");
+        entries.sort();
+    }
+
+    QCOMPARE(save(path), QString());
+    QCOMPARE(contentOf(path), m_content);
+    QCOMPARE(folder.entries(), entries);
+    QCOMPARE(m_cache->files(), QStringList());
+}
+
+void TestFileFaults::contentTooLargeToBeReadAgainIsNotSaved_data()
+{
+    QTest::addColumn<qint64>("overTheLimit");
+    // A file read with LF line ends is saved with CR LF: one just under the
+    // limit came out over it, and could not be opened again.
+    QTest::newRow("one byte over the limit") << qint64(1);
+    QTest::newRow("at the limit") << qint64(0);
+}
+
+void TestFileFaults::contentTooLargeToBeReadAgainIsNotSaved()
+{
+    QFETCH(qint64, overTheLimit);
+    constexpr qint64 needed = FileContent::maximumSize + (qint64(1) << 30);
+    if (availableMemory() < needed)
+        QSKIP("building a table of 2 GB needs 3 GB of free memory");
+    FolderWithFile folder(oldContent);
+    QVERIFY(folder.isValid());
+    const qint64 savedSize = FileContent::maximumSize + overTheLimit;
+    EntryTable table;
+    FxtReader::load(linesSavedAs(savedSize), table, QStringLiteral("large.fxt"));
+    QCOMPARE(FxtFormat::serializedSize(table), savedSize);
+
+    // A save that gets past the check stops at its first write.
+    QString failure;
+    {
+        ScopedFileSizeLimit sizeLimit{0};
+        QVERIFY2(sizeLimit.isValid(), "cannot lower RLIMIT_FSIZE");
+        failure = failureOf([&] { FxtWriter::write(table, folder.path()); });
+    }
+    if (overTheLimit)
+        QCOMPARE(failure, QStringLiteral("File \"%1\" is too large to be saved (2 GB at the most)")
+                              .arg(QFileInfo(folder.path()).absoluteFilePath()));
+    else
+        QCOMPARE(failure, streamWriteError);
+    verifyUntouched(folder);
 }
 
 QTEST_APPLESS_MAIN(TestFileFaults)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cp1252.h"
+#include "codepage.h"
 #include "entrytable.h"
 
 #include <QStringList>
@@ -13,7 +13,7 @@ inline QString entriesText(const EntryTable &table)
 {
     QStringList rows;
     table.forEachEntry([&](QByteArrayView key, QByteArrayView text) {
-        rows.append(Cp1252::decode(key) + u'=' + Cp1252::decode(text));
+        rows.append(CodePage::decode(key) + u'=' + CodePage::decode(text));
     });
     return rows.join(u'|');
 }

@@ -1,17 +1,39 @@
 #include "commandparser.h"
 
+#include "codepage.h"
 #include "console.h"
 #include "problems.h"
 
 namespace glossmere {
 
+namespace {
+
+// "874, 1250, 1251, ... or 1258"
+QString codePageList()
+{
+    QStringList numbers;
+    for (int number : CodePage::numbers())
+        numbers.append(QString::number(number));
+    const QString last = numbers.takeLast();
+    return numbers.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+} // namespace
+
 CommandParser::CommandParser(const QString &command, const QString &syntax,
                              const QString &description)
     : m_help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help.")),
+      m_codePage(QStringLiteral("code-page"),
+                 QStringLiteral("The 8-bit code page of the FXT files: %1. The default is the "
+                                "system's, as the editor's (now %2).")
+                     .arg(codePageList())
+                     .arg(CodePage::number()),
+                 QStringLiteral("N")),
       m_command(command), m_syntax(syntax)
 {
     m_parser.setApplicationDescription(description);
     m_parser.addOption(m_help);
+    m_parser.addOption(m_codePage);
 }
 
 void CommandParser::addOption(const QCommandLineOption &option)
@@ -34,7 +56,19 @@ bool CommandParser::parse(const QStringList &arguments, int minimum, int maximum
         return false;
     }
     checkCount(minimum, maximum);
+    selectCodePage();
     return true;
+}
+
+void CommandParser::selectCodePage() const
+{
+    if (!m_parser.isSet(m_codePage))
+        return;
+    bool isNumber = false;
+    const int number = m_parser.value(m_codePage).toInt(&isNumber);
+    if (!isNumber || !CodePage::isSupported(number))
+        fail(QStringLiteral("Unknown code page \"%1\": %2.").arg(m_parser.value(m_codePage), codePageList()));
+    CodePage::select(number);
 }
 
 QString CommandParser::helpText() const

@@ -10,8 +10,9 @@ namespace glossmere {
 class Console;
 
 // The command line of one command ("fxt check [options] FILE..."), on
-// QCommandLineParser: options, arguments, "--help", and a UsageError for
-// anything it cannot take.
+// QCommandLineParser: options, arguments, "--help", "--code-page" (every
+// command reads and writes FXT files in one), and a UsageError for anything
+// it cannot take.
 class CommandParser
 {
 public:
@@ -39,8 +40,11 @@ public:
 private:
     void checkCount(int minimum, int maximum) const;
 
+    void selectCodePage() const;
+
     QCommandLineParser m_parser;
     QCommandLineOption m_help;
+    QCommandLineOption m_codePage;
     QString m_command;
     QString m_syntax;
     QString m_epilogue;

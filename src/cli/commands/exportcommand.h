@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArrayView>
+#include <QString>
 #include <QStringList>
 
 namespace glossmere {
@@ -18,6 +20,7 @@ public:
 private:
     static void checkHoldable(const QString &input, const QByteArray &content,
                               const EntryTable &table, const EntryFormat &format);
+    static QString entryProblem(QByteArrayView key, QByteArrayView text, const EntryFormat &format);
 };
 
 } // namespace glossmere

@@ -1,5 +1,6 @@
 #include "importcommand.h"
 
+#include "commandarguments.h"
 #include "commandparser.h"
 #include "console.h"
 #include "entryformat.h"
@@ -44,6 +45,8 @@ void ImportCommand::run(const QStringList &arguments, Report &report)
         return;
     if (!parser.isSet(outputOption))
         parser.fail(QStringLiteral("Missing the output file: -o OUT.fxt."));
+    const QString output = parser.value(outputOption);
+    CommandArguments::checkFileName(output); // before the input is read
     const QString name = parser.arguments().constFirst();
     const EntryFormat &format = EntryFormat::chosen(parser, name);
     EntryImporter importer;
@@ -51,7 +54,7 @@ void ImportCommand::run(const QStringList &arguments, Report &report)
     if (const QList<Finding> findings = importer.findings(); !findings.isEmpty())
         throw ContentError(InputFile::displayName(name), findings,
                            QStringLiteral("nothing written"));
-    write(importer, parser.value(outputOption), report);
+    write(importer, output, report);
 }
 
 void ImportCommand::write(const EntryImporter &importer, const QString &output, Report &report)

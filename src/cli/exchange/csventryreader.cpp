@@ -140,6 +140,10 @@ template <class ReaderType> void readCatching(ReaderType &in, EntryImporter &imp
     } catch (const io::error::too_many_columns &) {
         importer.addFinding(
             syntaxError(line(), QStringLiteral("the row has more fields than the header row")));
+    } catch (const io::error::line_length_limit_exceeded &) {
+        importer.addFinding(
+            syntaxError(line(), QStringLiteral("the line is longer than the %1 bytes import reads")
+                                    .arg(CsvEntryReader::longestLine)));
     } catch (const io::error::escaped_string_not_closed &) {
         importer.addFinding(
             syntaxError(line(), QStringLiteral("a quoted field does not end on this line "
@@ -160,6 +164,18 @@ void CsvEntryReader::read(QByteArrayView text, Separator separator, EntryImporte
         const qsizetype line = Text::lineAt(text, nul);
         importer.addFinding(syntaxError(line, QStringLiteral("a NUL byte: the input is not text")));
         text = text.first(text.lastIndexOf('\n', nul) + 1);
+    }
+    // The parser ends lines at LF only: a file whose lines end with CR
+    // alone would be one long line, and a CR inside a line no entry can
+    // hold. Nothing is read; the first such CR is named.
+    for (qsizetype cr = text.indexOf('\r'); cr >= 0; cr = text.indexOf('\r', cr + 1)) {
+        if (cr + 1 == text.size() || text[cr + 1] != '\n') {
+            importer.addFinding(
+                syntaxError(Text::lineAt(text, cr),
+                            QStringLiteral("%1 line ends must be LF or CR LF, not CR alone")
+                                .arg(QLatin1String(separator == Comma ? "CSV" : "TSV"))));
+            return;
+        }
     }
     const char *begin = text.isEmpty() ? "" : text.data();
     const char *end = begin + text.size();

@@ -25,6 +25,11 @@ public:
         Tab
     };
 
+    // The longest line the parser reads, in bytes, its LF not counted (the
+    // CR of a CR LF is); a longer one is refused. The writers refuse an
+    // entry whose row would be longer.
+    static constexpr qsizetype longestLine = (1 << 24) - 1;
+
     static void read(QByteArrayView text, Separator separator, EntryImporter &importer);
 };
 

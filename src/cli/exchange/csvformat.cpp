@@ -1,6 +1,6 @@
 #include "csvformat.h"
 
-#include "cp1252.h"
+#include "codepage.h"
 #include "csventryreader.h"
 #include "entrytable.h"
 
@@ -14,18 +14,38 @@ void CsvFormat::read(const QByteArray &text, EntryImporter &importer)
 QByteArray CsvFormat::write(const EntryTable &table)
 {
     QByteArray out = "key,text\r\n";
-    table.forEachEntry([&](QByteArrayView key, QByteArrayView text) {
-        writeField(out, key);
-        out += ',';
-        writeField(out, text);
-        out += "\r\n";
-    });
+    table.forEachEntry([&](QByteArrayView key, QByteArrayView text) { writeRow(out, key, text); });
     return out;
+}
+
+QString CsvFormat::problem(QByteArrayView key, QByteArrayView text)
+{
+    // A byte of an entry is at most three of UTF-8 (a double quote, two):
+    // a row whose entry is short enough is not made to be measured.
+    constexpr qsizetype framing = 6; // the quotes of both fields, the comma, the CR
+    if (3 * (key.size() + text.size()) + framing <= CsvEntryReader::longestLine)
+        return {};
+    QByteArray row;
+    writeRow(row, key, text);
+    if (row.size() - 1 <= CsvEntryReader::longestLine) // the LF is not counted
+        return {};
+    return QStringLiteral("the entry makes a CSV line of %1 bytes, longer than the %2 that "
+                          "import reads: export as JSON")
+        .arg(row.size() - 1)
+        .arg(CsvEntryReader::longestLine);
+}
+
+void CsvFormat::writeRow(QByteArray &out, QByteArrayView key, QByteArrayView text)
+{
+    writeField(out, key);
+    out += ',';
+    writeField(out, text);
+    out += "\r\n";
 }
 
 void CsvFormat::writeField(QByteArray &out, QByteArrayView bytes)
 {
-    const QByteArray field = Cp1252::decode(bytes).toUtf8();
+    const QByteArray field = CodePage::decode(bytes).toUtf8();
     // A line break cannot be in an entry; a field holding one would be
     // quoted all the same.
     const bool quoted =

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 
 namespace glossmere {
 
@@ -17,8 +18,11 @@ class CsvFormat
 public:
     static void read(const QByteArray &text, EntryImporter &importer);
     static QByteArray write(const EntryTable &table);
+    // An entry whose row would be longer than the reader takes.
+    static QString problem(QByteArrayView key, QByteArrayView text);
 
 private:
+    static void writeRow(QByteArray &out, QByteArrayView key, QByteArrayView text);
     static void writeField(QByteArray &out, QByteArrayView bytes);
 };
 

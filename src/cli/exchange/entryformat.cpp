@@ -12,7 +12,7 @@ namespace glossmere {
 
 const EntryFormat EntryFormat::formats[] = {
     {"csv", "csv", "RFC 4180, with a header row \"key,text\"", &CsvFormat::read, &CsvFormat::write,
-     nullptr},
+     &CsvFormat::problem},
     {"tsv", "tsv", "tab-separated, header row \"key<TAB>text\"", &TsvFormat::read,
      &TsvFormat::write, &TsvFormat::problem},
     {"json", "json", "an array of objects with \"key\" and \"text\"", &JsonFormat::read,

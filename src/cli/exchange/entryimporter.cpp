@@ -1,6 +1,6 @@
 #include "entryimporter.h"
 
-#include "cp1252.h"
+#include "codepage.h"
 #include "displaytext.h"
 #include "entryrules.h"
 
@@ -12,10 +12,10 @@ void EntryImporter::add(qsizetype line, const QString &key, const QString &text)
 {
     if (!acceptable(line, key, text))
         return;
-    const QByteArray keyBytes = *Cp1252::encode(key);
+    const QByteArray keyBytes = *CodePage::encode(key);
     if (!isUnique(line, key, keyBytes))
         return;
-    m_table.append(keyBytes, *Cp1252::encode(text));
+    m_table.append(keyBytes, *CodePage::encode(text));
 }
 
 QList<Finding> EntryImporter::findings() const

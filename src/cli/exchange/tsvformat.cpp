@@ -1,6 +1,6 @@
 #include "tsvformat.h"
 
-#include "cp1252.h"
+#include "codepage.h"
 #include "csventryreader.h"
 #include "entrytable.h"
 
@@ -14,9 +14,7 @@ void TsvFormat::read(const QByteArray &text, EntryImporter &importer)
 QByteArray TsvFormat::write(const EntryTable &table)
 {
     QByteArray out = "key\ttext\n";
-    table.forEachEntry([&](QByteArrayView key, QByteArrayView text) {
-        out += Cp1252::decode(key).toUtf8() + '\t' + Cp1252::decode(text).toUtf8() + '\n';
-    });
+    table.forEachEntry([&](QByteArrayView key, QByteArrayView text) { writeRow(out, key, text); });
     return out;
 }
 
@@ -26,7 +24,23 @@ QString TsvFormat::problem(QByteArrayView key, QByteArrayView text)
         return QStringLiteral("the key holds a tab, which TSV cannot hold: export as CSV or JSON");
     if (text.contains('\t'))
         return QStringLiteral("the text holds a tab, which TSV cannot hold: export as CSV or JSON");
-    return {};
+    // A byte of an entry is at most three of UTF-8: a row whose entry is
+    // short enough is not made to be measured.
+    if (3 * (key.size() + text.size()) + 1 <= CsvEntryReader::longestLine)
+        return {};
+    QByteArray row;
+    writeRow(row, key, text);
+    if (row.size() - 1 <= CsvEntryReader::longestLine) // the LF is not counted
+        return {};
+    return QStringLiteral("the entry makes a TSV line of %1 bytes, longer than the %2 that "
+                          "import reads: export as JSON")
+        .arg(row.size() - 1)
+        .arg(CsvEntryReader::longestLine);
+}
+
+void TsvFormat::writeRow(QByteArray &out, QByteArrayView key, QByteArrayView text)
+{
+    out += CodePage::decode(key).toUtf8() + '\t' + CodePage::decode(text).toUtf8() + '\n';
 }
 
 } // namespace glossmere

@@ -18,7 +18,12 @@ class TsvFormat
 public:
     static void read(const QByteArray &text, EntryImporter &importer);
     static QByteArray write(const EntryTable &table);
+    // An entry with a tab, or whose row would be longer than the reader
+    // takes.
     static QString problem(QByteArrayView key, QByteArrayView text);
+
+private:
+    static void writeRow(QByteArray &out, QByteArrayView key, QByteArrayView text);
 };
 
 } // namespace glossmere

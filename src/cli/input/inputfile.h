@@ -12,8 +12,12 @@ public:
     static bool isStandardInput(const QString &name) { return name == QLatin1String("-"); }
     // The name messages give it: "<stdin>" for standard input.
     static QString displayName(const QString &name);
-    // The whole content; raises DocumentError when it cannot be read whole.
+    // The whole content; raises DocumentError when it cannot be read whole,
+    // or when name is no file name a path can hold (CommandArguments).
     static QByteArray read(const QString &name);
+
+private:
+    static QByteArray readStandardInput();
 };
 
 } // namespace glossmere

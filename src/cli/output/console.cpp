@@ -67,8 +67,10 @@ void Console::flush(Stream &stream)
 
 void Console::put(Stream &stream, QByteArrayView bytes)
 {
+    // An empty buffer has no data at all, and fwrite takes no null pointer,
+    // even for nothing.
     const auto size = static_cast<std::size_t>(bytes.size());
-    const bool written = std::fwrite(bytes.data(), 1, size, stream.file) == size;
+    const bool written = size == 0 || std::fwrite(bytes.data(), 1, size, stream.file) == size;
     if ((!written || std::fflush(stream.file) != 0) && &stream == &m_out && m_outputError.isEmpty())
         m_outputError = QString::fromLocal8Bit(std::strerror(errno));
 }

@@ -1,12 +1,10 @@
 #include "displaytext.h"
 
-#include "cp1252.h"
+#include "codepage.h"
 
 namespace glossmere {
 
-namespace {
-
-void appendEscaped(QString &out, QChar c)
+void DisplayText::appendEscaped(QString &out, QChar c)
 {
     const char16_t code = c.unicode();
     switch (code) {
@@ -35,11 +33,9 @@ void appendEscaped(QString &out, QChar c)
         out += c;
 }
 
-} // namespace
-
 QString DisplayText::quoted(QByteArrayView bytes)
 {
-    return quoted(Cp1252::decode(bytes));
+    return quoted(CodePage::decode(bytes));
 }
 
 QString DisplayText::quoted(QStringView text)
@@ -58,7 +54,7 @@ QString DisplayText::escaped(QByteArrayView bytes)
     QString out;
     out.reserve(bytes.size());
     for (char c : bytes)
-        appendEscaped(out, Cp1252::decodeByte(static_cast<unsigned char>(c)));
+        appendEscaped(out, CodePage::decodeByte(static_cast<unsigned char>(c)));
     return out;
 }
 

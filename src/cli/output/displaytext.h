@@ -12,11 +12,14 @@ namespace glossmere {
 class DisplayText
 {
 public:
-    // Bytes of an FXT file (Windows-1252).
+    // Bytes of an FXT file, in the code page (CodePage).
     static QString quoted(QByteArrayView bytes);
     static QString quoted(QStringView text);
     // The same without the quotes, for keys, which hold no blanks.
     static QString escaped(QByteArrayView bytes);
+    // Appends c to out, written as an escape when it is '"', '\\' or a
+    // control character.
+    static void appendEscaped(QString &out, QChar c);
 };
 
 } // namespace glossmere

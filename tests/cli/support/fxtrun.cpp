@@ -2,16 +2,29 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
 namespace glossmere {
 
-FxtRun runFxt(const QString &folder, const QStringList &arguments, const QByteArray &input)
+namespace {
+
+const QString posixShell = QStringLiteral("/bin/sh");
+
+// A word of a shell command that stands for bytes, whatever they are:
+// printf's octal escapes inside a command substitution.
+QByteArray shellWord(const QByteArray &bytes)
 {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(GLOSSMERE_FXT_BINARY), arguments);
+    QByteArray format;
+    for (char c : bytes)
+        format +=
+            '\\' + QByteArray::number(static_cast<unsigned char>(c), 8).rightJustified(3, '0');
+    return "\"$(printf '" + format + "')\"";
+}
+
+FxtRun finish(QProcess &process, const QByteArray &input)
+{
     FxtRun run;
     if (!process.waitForStarted()) {
         run.err = "cannot start fxt: " + process.errorString().toUtf8();
@@ -27,6 +40,40 @@ FxtRun runFxt(const QString &folder, const QStringList &arguments, const QByteAr
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
+}
+
+} // namespace
+
+FxtRun runFxt(const QString &folder, const QStringList &arguments, const QByteArray &input)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(GLOSSMERE_FXT_BINARY), arguments);
+    return finish(process, input);
+}
+
+bool hasPosixShell()
+{
+    return QFileInfo(posixShell).isExecutable();
+}
+
+FxtRun runFxtInShell(const QString &folder, const QByteArray &setUp,
+                     const QList<QByteArray> &arguments, const QByteArray &redirections,
+                     const QByteArray &input)
+{
+    if (!hasPosixShell())
+        return {-1, {}, "no POSIX shell at " + posixShell.toUtf8()};
+    QByteArray script = setUp + "\nexec \"$FXT\"";
+    for (const QByteArray &argument : arguments)
+        script += ' ' + shellWord(argument);
+    script += ' ' + redirections;
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FXT"), QStringLiteral(GLOSSMERE_FXT_BINARY));
+    process.setProcessEnvironment(environment);
+    process.start(posixShell, {QStringLiteral("-c"), QString::fromUtf8(script)});
+    return finish(process, input);
 }
 
 QByteArray readFile(const QString &path)

@@ -7,6 +7,7 @@
 #include "savedheader.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -24,6 +25,15 @@ struct FxtRun
 
 // Runs fxt with arguments in folder, input on its standard input.
 FxtRun runFxt(const QString &folder, const QStringList &arguments, const QByteArray &input = {});
+
+// Runs fxt in folder as a shell starts it: setUp first (a limit such as
+// "ulimit -f 1"), then fxt with arguments byte for byte, which QProcess
+// cannot pass when they are not UTF-8, followed by redirections (">&-").
+// Without a POSIX shell, the run's err says so and its exit code is -1.
+FxtRun runFxtInShell(const QString &folder, const QByteArray &setUp,
+                     const QList<QByteArray> &arguments, const QByteArray &redirections = {},
+                     const QByteArray &input = {});
+bool hasPosixShell();
 
 QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &content);

@@ -4,6 +4,7 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 #include <dlfcn.h>
@@ -14,7 +15,10 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/socket.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,7 +31,6 @@ namespace glossmere {
 
 namespace {
 
-constexpr uid_t nobodyId = 65534;
 const QString folderName = QStringLiteral("folder");
 const QString fileName = QStringLiteral("old.fxt");
 
@@ -197,6 +200,22 @@ ScopedTmpfs::~ScopedTmpfs()
         ::umount2(nativePath(m_dir.path()), MNT_DETACH);
 }
 
+ScopedBindMount::ScopedBindMount(const QString &source, const QString &target) : m_target(target)
+{
+    m_errorText = privateMountNamespace();
+    if (!m_errorText.isEmpty())
+        return;
+    m_mounted = ::mount(nativePath(source), nativePath(target), nullptr, MS_BIND, nullptr) == 0;
+    if (!m_mounted)
+        m_errorText = QStringLiteral("mount --bind: ") + systemText(errno);
+}
+
+ScopedBindMount::~ScopedBindMount()
+{
+    if (m_mounted)
+        ::umount2(nativePath(m_target), MNT_DETACH);
+}
+
 qint64 ScopedTmpfs::freeSpace() const
 {
     struct statvfs status;
@@ -208,6 +227,114 @@ qint64 ScopedTmpfs::freeSpace() const
 bool faultShimLoaded()
 {
     return ::dlsym(RTLD_DEFAULT, FaultShim::loadedMarker) != nullptr;
+}
+
+ScopedSyncFault::ScopedSyncFault(int call, bool andLater)
+{
+    if (auto *calls = static_cast<int *>(::dlsym(RTLD_DEFAULT, FaultShim::callCounter)))
+        *calls = 0;
+    qputenv(FaultShim::failFdatasyncCall, QByteArray::number(call));
+    if (andLater)
+        qputenv(FaultShim::failFdatasyncLater, "1");
+}
+
+ScopedSyncFault::~ScopedSyncFault()
+{
+    qunsetenv(FaultShim::failFdatasyncCall);
+    qunsetenv(FaultShim::failFdatasyncLater);
+}
+
+QString makeSpecialFile(const QString &path, SpecialFile kind)
+{
+    const QByteArray name = nativePath(path);
+    switch (kind) {
+    case SpecialFile::Fifo:
+        return ::mkfifo(name, 0666) == 0 ? QString() : systemText(errno);
+    case SpecialFile::NullDevice:
+        return ::mknod(name, S_IFCHR | 0666, makedev(1, 3)) == 0 ? QString() : systemText(errno);
+    case SpecialFile::Socket: {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (size_t(name.size()) >= sizeof address.sun_path)
+            return QStringLiteral("the path is too long for a socket");
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return systemText(errno);
+        // The socket file stays when the socket is closed.
+        const bool bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+        const QString problem = bound ? QString() : systemText(errno);
+        ::close(fd);
+        return problem;
+    }
+    }
+    return QStringLiteral("unknown kind");
+}
+
+mode_t fileType(const QString &path)
+{
+    struct stat status;
+    return ::lstat(nativePath(path), &status) == 0 ? status.st_mode & S_IFMT : 0;
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<cannot be read: " + file.errorString().toLocal8Bit() + ">";
+    return file.readAll();
+}
+
+ScopedCacheFolder::ScopedCacheFolder()
+    : m_dir(QDir(QDir::tempPath()).filePath(QStringLiteral("tst_filefaults-cache-XXXXXX")))
+{
+    m_hadValue = qEnvironmentVariableIsSet("XDG_CACHE_HOME");
+    m_oldValue = qgetenv("XDG_CACHE_HOME");
+    if (m_dir.isValid() && setUsable(true))
+        qputenv("XDG_CACHE_HOME", nativePath(m_dir.path()));
+}
+
+ScopedCacheFolder::~ScopedCacheFolder()
+{
+    setUsable(true); // to be removed
+    if (m_hadValue)
+        qputenv("XDG_CACHE_HOME", m_oldValue);
+    else
+        qunsetenv("XDG_CACHE_HOME");
+}
+
+bool ScopedCacheFolder::setUsable(bool usable)
+{
+    return ::chmod(nativePath(m_dir.path()), usable ? 0777 : 0555) == 0;
+}
+
+QStringList ScopedCacheFolder::files() const
+{
+    QStringList found;
+    QDirIterator it(m_dir.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found += QDir(m_dir.path()).relativeFilePath(it.next());
+    return found;
+}
+
+ScopedWatchdog::ScopedWatchdog(unsigned seconds, const char *what)
+{
+    static const char *watched = nullptr;
+    watched = what;
+    std::signal(SIGALRM, [](int) {
+        const char prefix[] = "FAIL! still blocked after the watchdog's time: ";
+        [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, prefix, sizeof prefix - 1);
+        n = ::write(STDERR_FILENO, watched, std::strlen(watched));
+        n = ::write(STDERR_FILENO, "\n", 1);
+        ::_exit(1);
+    });
+    ::alarm(seconds);
+}
+
+ScopedWatchdog::~ScopedWatchdog()
+{
+    ::alarm(0);
+    std::signal(SIGALRM, SIG_DFL);
 }
 
 namespace {

@@ -141,6 +141,86 @@ private:
 // Whether the fault shim is preloaded into this process.
 bool faultShimLoaded();
 
+// Makes the fdatasync() call number call from now on fail (and every one
+// after it with andLater) until destroyed. Needs the shim.
+class ScopedSyncFault
+{
+public:
+    ScopedSyncFault(int call, bool andLater);
+    ~ScopedSyncFault();
+    ScopedSyncFault(const ScopedSyncFault &) = delete;
+    ScopedSyncFault &operator=(const ScopedSyncFault &) = delete;
+};
+
+// Files that hold no content.
+enum class SpecialFile
+{
+    Fifo,
+    Socket,
+    NullDevice // a character device like /dev/null; needs root
+};
+
+// Makes one at path. Returns the system's text for a failure, or empty.
+QString makeSpecialFile(const QString &path, SpecialFile kind);
+// The type bits (S_IFMT) of what is at path itself, a link not followed;
+// 0 when there is nothing.
+mode_t fileType(const QString &path);
+QByteArray contentOf(const QString &path);
+
+// Gives XDG_CACHE_HOME, where a save in place may keep its copy of the old
+// content, a folder of its own until destroyed. The user nobody may write
+// it while it is usable.
+class ScopedCacheFolder
+{
+public:
+    ScopedCacheFolder();
+    ~ScopedCacheFolder();
+    ScopedCacheFolder(const ScopedCacheFolder &) = delete;
+    ScopedCacheFolder &operator=(const ScopedCacheFolder &) = delete;
+
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    bool setUsable(bool usable);
+    // The files anywhere under it (empty folders do not count).
+    QStringList files() const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldValue;
+    bool m_hadValue = false;
+};
+
+// A bind mount of the file source on the file target until destroyed, in
+// this process's own mount namespace. Needs root.
+class ScopedBindMount
+{
+public:
+    ScopedBindMount(const QString &source, const QString &target);
+    ~ScopedBindMount();
+    ScopedBindMount(const ScopedBindMount &) = delete;
+    ScopedBindMount &operator=(const ScopedBindMount &) = delete;
+
+    bool isValid() const { return m_mounted; }
+    QString errorText() const { return m_errorText; }
+
+private:
+    QString m_target;
+    bool m_mounted = false;
+    QString m_errorText;
+};
+
+// Ends the process with a message naming what when it is still running
+// after seconds, so that code that blocks fails the test instead of
+// stalling the run until its time-out.
+class ScopedWatchdog
+{
+public:
+    ScopedWatchdog(unsigned seconds, const char *what);
+    ~ScopedWatchdog();
+    ScopedWatchdog(const ScopedWatchdog &) = delete;
+    ScopedWatchdog &operator=(const ScopedWatchdog &) = delete;
+};
+
 // What a read or a save run by runUnprivileged came to.
 struct Outcome
 {
@@ -153,6 +233,8 @@ struct Outcome
 // in this process otherwise. Returns nullopt, with *problem set, when the
 // child could not run or become nobody.
 std::optional<Outcome> runUnprivileged(const std::function<Outcome()> &action, QString *problem);
+// The user and group runUnprivileged becomes.
+constexpr uid_t nobodyId = 65534;
 
 // A device that hands out its bytes in pieces and breaks down after
 // failAfter of them (-1: never), reporting errorText. Random-access devices

@@ -1,6 +1,6 @@
 // Preloaded into tst_filefaults to make system calls fail on request:
-// fdatasync() and read() forward to the C library's until the test arms a
-// fault through one of the variables of faultshim.h.
+// fdatasync(), fchmod(), fchown() and read() forward to the C library's
+// until the test arms a fault through one of the variables of faultshim.h.
 
 // The shim defines read() itself, which the fortified inline wrapper of
 // <unistd.h> would get in the way of.
@@ -9,6 +9,7 @@
 #include "faultshim.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,15 +57,55 @@ long long bytesBeforeFault(int fd)
 extern "C" {
 
 __attribute__((visibility("default"))) int glossmereFaultShimLoaded = 1;
+__attribute__((visibility("default"))) int glossmereFdatasyncCalls = 0;
+
+}
+
+namespace {
+
+bool syncCallFails(int call)
+{
+    if (std::getenv(FaultShim::failFdatasync))
+        return true;
+    const char *failing = std::getenv(FaultShim::failFdatasyncCall);
+    if (!failing)
+        return false;
+    const int first = std::atoi(failing);
+    return call == first || (call > first && std::getenv(FaultShim::failFdatasyncLater));
+}
+
+} // namespace
+
+extern "C" {
 
 __attribute__((visibility("default"))) int fdatasync(int fd)
 {
     static const auto real = nextDefinition<int(int)>("fdatasync");
-    if (std::getenv(FaultShim::failFdatasync)) {
+    if (syncCallFails(++glossmereFdatasyncCalls)) {
         errno = EIO;
         return -1;
     }
     return real(fd);
+}
+
+__attribute__((visibility("default"))) int fchmod(int fd, mode_t mode)
+{
+    static const auto real = nextDefinition<int(int, mode_t)>("fchmod");
+    if (std::getenv(FaultShim::failFchmod)) {
+        errno = EIO;
+        return -1;
+    }
+    return real(fd, mode);
+}
+
+__attribute__((visibility("default"))) int fchown(int fd, uid_t owner, gid_t group)
+{
+    static const auto real = nextDefinition<int(int, uid_t, gid_t)>("fchown");
+    if (std::getenv(FaultShim::failFchown)) {
+        errno = EIO;
+        return -1;
+    }
+    return real(fd, owner, group);
 }
 
 __attribute__((visibility("default"))) ssize_t read(int fd, void *buffer, size_t count)

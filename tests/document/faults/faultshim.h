@@ -7,6 +7,16 @@ namespace FaultShim {
 
 // Any value: fdatasync() fails with EIO.
 inline constexpr char failFdatasync[] = "GLOSSMERE_FAIL_FDATASYNC";
+// A number n: the n-th call of fdatasync() fails with EIO, counted from
+// the last reset of callCounter; with failFdatasyncLater set as well, so
+// do all calls after it.
+inline constexpr char failFdatasyncCall[] = "GLOSSMERE_FAIL_FDATASYNC_CALL";
+inline constexpr char failFdatasyncLater[] = "GLOSSMERE_FAIL_FDATASYNC_LATER";
+// The shim's count of fdatasync() calls (an int), which the test sets to 0.
+inline constexpr char callCounter[] = "glossmereFdatasyncCalls";
+// Any value: fchmod() and fchown() fail with EIO.
+inline constexpr char failFchmod[] = "GLOSSMERE_FAIL_FCHMOD";
+inline constexpr char failFchown[] = "GLOSSMERE_FAIL_FCHOWN";
 // The canonical path of the one file whose read() calls fail.
 inline constexpr char failReadPath[] = "GLOSSMERE_FAIL_READ_PATH";
 // How many bytes of that file read() still delivers before it fails.

@@ -5,7 +5,7 @@
 // Built with -fsanitize=fuzzer it is the fuzzer; built with replay_main.cpp
 // it replays the corpus as a test.
 
-#include "cp1252.h"
+#include "codepage.h"
 #include "fxtformat.h"
 #include "fxtreader.h"
 #include "support/entries.h"
@@ -51,7 +51,7 @@ QByteArray folded(QByteArrayView key)
 {
     QByteArray result(key.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < key.size(); ++i)
-        result[i] = static_cast<char>(Cp1252::foldCase(static_cast<unsigned char>(key[i])));
+        result[i] = static_cast<char>(CodePage::foldCase(static_cast<unsigned char>(key[i])));
     return result;
 }
 

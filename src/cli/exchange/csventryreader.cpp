@@ -189,4 +189,16 @@ void CsvEntryReader::read(QByteArrayView text, Separator separator, EntryImporte
     }
 }
 
+QString CsvEntryReader::longRowProblem(QByteArrayView row, const char *format)
+{
+    const qsizetype length = row.size() - 1; // the LF is not counted
+    if (length <= longestLine)
+        return {};
+    return QStringLiteral("the entry makes a %1 line of %2 bytes, longer than the %3 that "
+                          "import reads: export as JSON")
+        .arg(QLatin1String(format))
+        .arg(length)
+        .arg(longestLine);
+}
+
 } // namespace glossmere

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QString>
 
 namespace glossmere {
 
@@ -29,6 +30,9 @@ public:
     // CR of a CR LF is); a longer one is refused. The writers refuse an
     // entry whose row would be longer.
     static constexpr qsizetype longestLine = (1 << 24) - 1;
+    // Why an exported row, line end included, would not be read back (it is
+    // longer than longestLine), or an empty string; format names it ("CSV").
+    static QString longRowProblem(QByteArrayView row, const char *format);
 
     static void read(QByteArrayView text, Separator separator, EntryImporter &importer);
 };

@@ -27,12 +27,7 @@ QString CsvFormat::problem(QByteArrayView key, QByteArrayView text)
         return {};
     QByteArray row;
     writeRow(row, key, text);
-    if (row.size() - 1 <= CsvEntryReader::longestLine) // the LF is not counted
-        return {};
-    return QStringLiteral("the entry makes a CSV line of %1 bytes, longer than the %2 that "
-                          "import reads: export as JSON")
-        .arg(row.size() - 1)
-        .arg(CsvEntryReader::longestLine);
+    return CsvEntryReader::longRowProblem(row, "CSV");
 }
 
 void CsvFormat::writeRow(QByteArray &out, QByteArrayView key, QByteArrayView text)

@@ -30,12 +30,7 @@ QString TsvFormat::problem(QByteArrayView key, QByteArrayView text)
         return {};
     QByteArray row;
     writeRow(row, key, text);
-    if (row.size() - 1 <= CsvEntryReader::longestLine) // the LF is not counted
-        return {};
-    return QStringLiteral("the entry makes a TSV line of %1 bytes, longer than the %2 that "
-                          "import reads: export as JSON")
-        .arg(row.size() - 1)
-        .arg(CsvEntryReader::longestLine);
+    return CsvEntryReader::longRowProblem(row, "TSV");
 }
 
 void TsvFormat::writeRow(QByteArray &out, QByteArrayView key, QByteArrayView text)

@@ -42,3 +42,9 @@ glossmere_build() {
     cmake -S "$GLOSSMERE_ROOT" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
     cmake --build "$build_dir" -j"$(nproc)"
 }
+
+# What building Qt for Windows takes (tools/build-qt-windows.sh): the posix
+# mingw-w64 compilers, the host Qt's tools, Ninja, and dpkg-dev and perl for
+# unpacking and preparing Debian's source package.
+GLOSSMERE_QT_WINDOWS_PACKAGES=(cmake ninja-build perl dpkg-dev xz-utils
+    g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools)

@@ -40,7 +40,7 @@ for arch in x86_64 i686; do
     echo "test-windows: building the $arch test"
     "$arch-w64-mingw32-g++" -std=c++20 -Wall -Wextra -Werror -O1 -static \
         -I"$GLOSSMERE_ROOT/src/registration" -I"$GLOSSMERE_ROOT/tests/registration" \
-        "${sources[@]}" -o "$out/tst_windowsregistration-$arch.exe"
+        "${sources[@]}" -lshell32 -o "$out/tst_windowsregistration-$arch.exe"
 done
 
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/glossmere-wine-XXXXXX")
@@ -64,7 +64,7 @@ if [ $status -ne 0 ]; then
 fi
 
 # The registry as Wine keeps it on disk, once the server has written it out:
-# HKEY_CLASSES_ROOT is Software\Classes of system.reg, with backslashes and
+# the user's classes are Software\Classes of user.reg, with backslashes and
 # quotes escaped.
 "$wineserver" -w
 escape() { sed -e 's/\\/\\\\/g' -e 's/"/\\"/g' <<<"$1"; }
@@ -74,14 +74,14 @@ value_of() {
         index($0, section) == 1 && substr($0, length(section) + 1, 1) == " " { inside = 1; next }
         inside && /^\[/ { exit }
         inside && index($0, "@=") == 1 { print substr($0, 3); exit }
-    ' "$WINEPREFIX/system.reg"
+    ' "$WINEPREFIX/user.reg"
 }
 failed=0
 expect() {
     local actual
     actual=$(value_of "$1")
     if [ "$actual" != "\"$(escape "$2")\"" ]; then
-        echo "test-windows: HKCR\\$1 in system.reg is ${actual:-missing}, expected \"$(escape "$2")\""
+        echo "test-windows: HKCU\\Software\\Classes\\$1 in user.reg is ${actual:-missing}, expected \"$(escape "$2")\""
         failed=1
     fi
 }

@@ -4,19 +4,22 @@ namespace glossmere::CommandLine {
 
 namespace {
 
-bool isSeparator(char c)
+template <typename Char>
+bool isSeparator(Char c)
 {
-    return static_cast<unsigned char>(c) <= ' ';
+    return static_cast<std::make_unsigned_t<Char>>(c) <= ' ';
 }
 
 // Skips separators and pairs of empty quotes, to the first character of the
 // next argument or the end.
-std::size_t skipToArgument(std::string_view commandLine, std::size_t position)
+template <typename Char>
+std::size_t skipToArgument(std::basic_string_view<Char> commandLine, std::size_t position)
 {
     for (;;) {
         while (position < commandLine.size() && isSeparator(commandLine[position]))
             ++position;
-        if (commandLine.substr(position, 2) != "\"\"")
+        if (position + 1 >= commandLine.size() || commandLine[position] != Char('"') ||
+            commandLine[position + 1] != Char('"'))
             return position;
         position += 2;
     }
@@ -24,12 +27,14 @@ std::size_t skipToArgument(std::string_view commandLine, std::size_t position)
 
 // Appends the argument starting at position to *argument, without its
 // quotes; returns the position after it.
-std::size_t readArgument(std::string_view commandLine, std::size_t position, std::string *argument)
+template <typename Char>
+std::size_t readArgument(std::basic_string_view<Char> commandLine, std::size_t position,
+                         std::basic_string<Char> *argument)
 {
     bool quoted = false;
     for (; position < commandLine.size(); ++position) {
-        const char c = commandLine[position];
-        if (c == '"')
+        const Char c = commandLine[position];
+        if (c == Char('"'))
             quoted = !quoted;
         else if (!quoted && isSeparator(c))
             break;
@@ -39,11 +44,10 @@ std::size_t readArgument(std::string_view commandLine, std::size_t position, std
     return position;
 }
 
-} // namespace
-
-std::string argument(std::string_view commandLine, int index)
+template <typename Char>
+std::basic_string<Char> argumentOf(std::basic_string_view<Char> commandLine, int index)
 {
-    std::string result;
+    std::basic_string<Char> result;
     std::size_t position = skipToArgument(commandLine, 0);
     for (int i = 0; i <= index && position < commandLine.size(); ++i) {
         result.clear();
@@ -54,9 +58,26 @@ std::string argument(std::string_view commandLine, int index)
     return {};
 }
 
+} // namespace
+
+std::string argument(std::string_view commandLine, int index)
+{
+    return argumentOf(commandLine, index);
+}
+
+std::wstring argument(std::wstring_view commandLine, int index)
+{
+    return argumentOf(commandLine, index);
+}
+
 std::string firstArgument(std::string_view commandLine)
 {
-    return argument(commandLine, 1);
+    return argumentOf(commandLine, 1);
+}
+
+std::wstring firstArgument(std::wstring_view commandLine)
+{
+    return argumentOf(commandLine, 1);
 }
 
 } // namespace glossmere::CommandLine

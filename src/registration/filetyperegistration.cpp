@@ -17,10 +17,10 @@ bool registerFileType([[maybe_unused]] const QString &extension,
 {
     try {
 #if defined(Q_OS_WIN)
-        const auto ansi = [](const QString &text) { return text.toLocal8Bit().toStdString(); };
-        return WindowsRegistration::registerFileType(ansi(extension), ansi(typeName),
-                                                     ansi(description), ansi(programPath),
-                                                     ansi(placeholder), iconIndex, ansi(verb));
+        const auto wide = [](const QString &text) { return text.toStdWString(); };
+        return WindowsRegistration::registerFileType(wide(extension), wide(typeName),
+                                                     wide(description), wide(programPath),
+                                                     wide(placeholder), iconIndex, wide(verb));
 #elif defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
         // A desktop entry opens a file by its one Exec line, with the file as
         // %f: the Windows verb and placeholder have no counterpart there.

@@ -5,28 +5,21 @@
 
 namespace glossmere::ProgramStart {
 
-namespace {
-
-QString fromAnsi(const std::string &text)
-{
-    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
-}
-
-} // namespace
-
-// The command line is read whole from the system, as it was given.
+// The command line is read whole from the system, in UTF-16 as it was
+// given: main's argv has it in the ANSI code page, which loses every
+// character outside it.
 void keepArguments(int, const char *const *)
 {
 }
 
 QString programPath()
 {
-    return fromAnsi(WindowsRegistration::programPath());
+    return QString::fromStdWString(WindowsRegistration::programPath());
 }
 
 QStringList arguments()
 {
-    return {programPath(), fromAnsi(WindowsRegistration::firstArgument())};
+    return {programPath(), QString::fromStdWString(WindowsRegistration::firstArgument())};
 }
 
 } // namespace glossmere::ProgramStart

@@ -4,61 +4,86 @@
 
 #include <windows.h>
 
+#include <shlobj.h>
+
 namespace glossmere::WindowsRegistration {
 
 namespace {
 
 // Creates or opens root\key and sets its default value.
-bool setDefaultValue(HKEY root, const std::string &key, const std::string &value)
+bool setDefaultValue(HKEY root, const std::wstring &key, const std::wstring &value)
 {
     HKEY handle = nullptr;
-    if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                        nullptr, &handle, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(root, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_ALL_ACCESS, nullptr, &handle, nullptr) != ERROR_SUCCESS)
         return false;
     const auto *data = reinterpret_cast<const BYTE *>(value.c_str());
-    const auto size = static_cast<DWORD>(value.size() + 1); // with the NUL
-    const bool written = RegSetValueExA(handle, nullptr, 0, REG_SZ, data, size) == ERROR_SUCCESS;
+    const auto size = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)); // with the NUL
+    const bool written = RegSetValueExW(handle, nullptr, 0, REG_SZ, data, size) == ERROR_SUCCESS;
     RegCloseKey(handle);
     return written;
 }
 
 } // namespace
 
-bool registerFileType(const std::string &extension, const std::string &typeName,
-                      const std::string &description, const std::string &programPath,
-                      const std::string &placeholder, int iconIndex, const std::string &verb)
+bool registerFileType(const std::wstring &extension, const std::wstring &typeName,
+                      const std::wstring &description, const std::wstring &programPath,
+                      const std::wstring &placeholder, int iconIndex, const std::wstring &verb)
 {
     if (programPath.empty())
         return false;
-    const std::string quote = "\"";
-    const std::string values[][2] = {
+    const std::wstring quote = L"\"";
+    const std::wstring values[][2] = {
         {extension, typeName},
         {typeName, description},
-        {typeName + "\\DefaultIcon", programPath + "," + std::to_string(iconIndex)},
-        {typeName + "\\Shell\\" + verb + "\\Command",
-         quote + programPath + quote + " " + quote + placeholder + quote},
+        {typeName + L"\\DefaultIcon", programPath + L"," + std::to_wstring(iconIndex)},
+        {typeName + L"\\Shell\\" + verb + L"\\Command",
+         quote + programPath + quote + L" " + quote + placeholder + quote},
     };
+    bool written = true;
+    int steps = 0;
     for (const auto &[key, value] : values) {
-        if (!setDefaultValue(HKEY_CLASSES_ROOT, key, value))
-            return false;
+        if (!setDefaultValue(HKEY_CURRENT_USER, std::wstring(userClassesKey) + L"\\" + key, value)) {
+            written = false;
+            break;
+        }
+        ++steps;
     }
-    return true;
+    // Then the same through HKEY_CLASSES_ROOT. On Windows these writes land
+    // in the user's keys just made (a key the user has takes the writes of
+    // the merged view), so they change nothing there; a system with one set
+    // of classes only, such as Wine, sees nothing but HKEY_CLASSES_ROOT.
+    // Their result does not count: an unelevated program may be refused.
+    for (const auto &[key, value] : values) {
+        if (steps == 0 || !setDefaultValue(HKEY_CLASSES_ROOT, key, value))
+            break;
+    }
+    // Explorer keeps the associations it has read; without the notice a
+    // moved program's new command or icon shows only after the next logon.
+    if (steps > 0)
+        SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+    return written;
 }
 
-std::string programPath()
+std::wstring programPath()
 {
-    char buffer[MAX_PATH + 1];
-    const DWORD length = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
+    wchar_t buffer[MAX_PATH + 1];
+    const DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH + 1);
     // A path that filled the buffer was cut short: registering it would
     // point the file type at a program that is not there.
     if (length == 0 || length > MAX_PATH)
         return {};
-    return std::string(buffer, length);
+    return std::wstring(buffer, length);
 }
 
-std::string firstArgument()
+std::wstring commandLine()
 {
-    return CommandLine::firstArgument(GetCommandLineA());
+    return GetCommandLineW();
+}
+
+std::wstring firstArgument()
+{
+    return CommandLine::firstArgument(std::wstring_view(commandLine()));
 }
 
 } // namespace glossmere::WindowsRegistration

@@ -13,6 +13,8 @@ private slots:
     void firstArgument_data();
     void firstArgument();
     void argumentsInTurn();
+    void wideCommandLine_data();
+    void wideCommandLine();
 };
 
 void TestCommandLine::firstArgument_data()
@@ -40,6 +42,33 @@ void TestCommandLine::argumentsInTurn()
     for (int i = 0; i < int(std::size(expected)); ++i)
         QCOMPARE(QByteArray::fromStdString(CommandLine::argument(line, i)),
                  QByteArray(expected[i]));
+}
+
+// The wide command line, as the program reads it on Windows, by the same
+// rule: every 8-bit case widened, and names outside every ANSI code page.
+void TestCommandLine::wideCommandLine_data()
+{
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QString>("expected");
+    for (const CommandLineCase &c : commandLineCases)
+        QTest::newRow(c.name) << QString::fromLatin1(c.commandLine)
+                              << QString::fromLatin1(c.firstArgument);
+    QTest::newRow("Cyrillic and Greek in quotes")
+        << QStringLiteral("\"C:\\\u041F\u0440\u043E\u0433\\g.exe\" \"C:\\\u039C\u03BF\u03B4 \u0441\u0435\u0442.fxt\"")
+        << QStringLiteral("C:\\\u039C\u03BF\u03B4 \u0441\u0435\u0442.fxt");
+    QTest::newRow("a character beyond the first plane")
+        << QStringLiteral("g.exe mod\U0001F600.fxt x") << QStringLiteral("mod\U0001F600.fxt");
+    QTest::newRow("units whose low byte is a blank or a quote")
+        << QStringLiteral("g.exe \u0120\u0122\u0109.fxt") << QStringLiteral("\u0120\u0122\u0109.fxt");
+}
+
+void TestCommandLine::wideCommandLine()
+{
+    QFETCH(QString, commandLine);
+    QFETCH(QString, expected);
+    const std::wstring line = commandLine.toStdWString();
+    QCOMPARE(QString::fromStdWString(CommandLine::firstArgument(std::wstring_view(line))),
+             expected);
 }
 
 } // namespace glossmere

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -25,34 +26,59 @@ namespace {
 int passedCount = 0;
 int failedCount = 0;
 
-void check(bool ok, const std::string &what)
+std::string utf8(const std::wstring &text)
+{
+    if (text.empty())
+        return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string out(std::size_t(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size, nullptr,
+                        nullptr);
+    return out;
+}
+
+void check(bool ok, const std::wstring &what)
 {
     if (ok) {
         ++passedCount;
         return;
     }
     ++failedCount;
-    std::printf("FAIL: %s\n", what.c_str());
+    std::printf("FAIL: %s\n", utf8(what).c_str());
 }
 
-std::string quoted(const std::string &text)
+std::wstring quoted(const std::wstring &text)
 {
-    return "\"" + text + "\"";
+    return L"\"" + text + L"\"";
 }
 
 // The start-up's call, for the program at programPath.
-bool registerGlossmere(const std::string &programPath)
+bool registerGlossmere(const std::wstring &programPath)
 {
-    return WindowsRegistration::registerFileType(".fxt", "Fake GXT File", "Glossmere", programPath,
-                                                 "%1", 1, "Open");
+    return WindowsRegistration::registerFileType(L".fxt", L"Fake GXT File", L"Glossmere",
+                                                 programPath, L"%1", 1, L"Open");
 }
 
 // ---- the registry, read back ---------------------------------------------
 
-bool keyExists(const std::string &key)
+// Where a key is looked at: the user's classes, where the program writes,
+// and HKEY_CLASSES_ROOT, the view the shell opens files by.
+struct View
+{
+    HKEY root;
+    std::wstring prefix;
+    const wchar_t *name;
+};
+const View userClasses{HKEY_CURRENT_USER, std::wstring(WindowsRegistration::userClassesKey) + L"\\",
+                       L"HKCU\\Software\\Classes\\"};
+const View classesRoot{HKEY_CLASSES_ROOT, L"", L"HKCR\\"};
+
+bool keyExists(const View &view, const std::wstring &key)
 {
     HKEY handle = nullptr;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(view.root, (view.prefix + key).c_str(), 0, KEY_READ, &handle) !=
+        ERROR_SUCCESS)
         return false;
     RegCloseKey(handle);
     return true;
@@ -61,69 +87,82 @@ bool keyExists(const std::string &key)
 // The default value of key as stored: REG_SZ, with its terminating NUL,
 // which is not part of the string returned. Empty when it is missing or
 // stored otherwise.
-std::optional<std::string> defaultValue(const std::string &key)
+std::optional<std::wstring> defaultValue(const View &view, const std::wstring &key)
 {
     HKEY handle = nullptr;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(view.root, (view.prefix + key).c_str(), 0, KEY_READ, &handle) !=
+        ERROR_SUCCESS)
         return std::nullopt;
     DWORD type = 0;
     DWORD size = 0;
     std::vector<BYTE> data;
-    LONG result = RegQueryValueExA(handle, nullptr, nullptr, &type, nullptr, &size);
+    LONG result = RegQueryValueExW(handle, nullptr, nullptr, &type, nullptr, &size);
     if (result == ERROR_SUCCESS) {
         data.resize(size);
-        result = RegQueryValueExA(handle, nullptr, nullptr, &type, data.data(), &size);
+        result = RegQueryValueExW(handle, nullptr, nullptr, &type, data.data(), &size);
     }
     RegCloseKey(handle);
-    if (result != ERROR_SUCCESS || type != REG_SZ || size == 0 || data[size - 1] != 0)
+    const std::size_t units = size / sizeof(wchar_t);
+    if (result != ERROR_SUCCESS || type != REG_SZ || size % sizeof(wchar_t) != 0 || units == 0)
         return std::nullopt;
-    return std::string(reinterpret_cast<const char *>(data.data()), size - 1);
+    const auto *text = reinterpret_cast<const wchar_t *>(data.data());
+    if (text[units - 1] != L'\0')
+        return std::nullopt;
+    return std::wstring(text, units - 1);
 }
 
-void checkValue(const std::string &key, const std::string &expected)
+void checkValue(const View &view, const std::wstring &key, const std::wstring &expected)
 {
-    const std::optional<std::string> value = defaultValue(key);
-    check(value == expected, "HKCR\\" + key + " = " + quoted(value.value_or("<missing>")) +
-                                 ", expected " + quoted(expected));
+    const std::optional<std::wstring> value = defaultValue(view, key);
+    check(value == expected, view.name + key + L" = " + quoted(value.value_or(L"<missing>")) +
+                                 L", expected " + quoted(expected));
 }
 
-bool createKey(const std::string &key, DWORD options)
+// The value where the program writes it and as the shell sees it.
+void checkRegistered(const std::wstring &key, const std::wstring &expected)
+{
+    checkValue(userClasses, key, expected);
+    checkValue(classesRoot, key, expected);
+}
+
+bool createKey(const std::wstring &key, DWORD options)
 {
     HKEY handle = nullptr;
-    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, options, KEY_ALL_ACCESS,
-                        nullptr, &handle, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, (userClasses.prefix + key).c_str(), 0, nullptr,
+                        options, KEY_ALL_ACCESS, nullptr, &handle, nullptr) != ERROR_SUCCESS)
         return false;
     RegCloseKey(handle);
     return true;
 }
 
-bool setValue(const std::string &key, const std::string &value)
+bool setValue(const std::wstring &key, const std::wstring &value)
 {
-    return RegSetKeyValueA(HKEY_CLASSES_ROOT, key.c_str(), nullptr, REG_SZ, value.c_str(),
-                           DWORD(value.size() + 1)) == ERROR_SUCCESS;
+    return RegSetKeyValueW(HKEY_CURRENT_USER, (userClasses.prefix + key).c_str(), nullptr, REG_SZ,
+                           value.c_str(), DWORD((value.size() + 1) * sizeof(wchar_t))) ==
+           ERROR_SUCCESS;
 }
 
 // ---- this program as a child ---------------------------------------------
 
-std::string environment(const char *name)
+std::wstring environment(const wchar_t *name)
 {
-    char buffer[4096];
-    const DWORD length = GetEnvironmentVariableA(name, buffer, sizeof buffer);
-    return length > 0 && length < sizeof buffer ? std::string(buffer, length) : std::string();
+    wchar_t buffer[4096];
+    const DWORD length = GetEnvironmentVariableW(name, buffer, 4096);
+    return length > 0 && length < 4096 ? std::wstring(buffer, length) : std::wstring();
 }
 
 // Starts program with commandLine as a child in mode and waits for it;
 // its exit code, or -1.
-int runChild(const std::string &program, std::string commandLine, const char *mode)
+int runChild(const std::wstring &program, std::wstring commandLine, const wchar_t *mode)
 {
-    SetEnvironmentVariableA("GLOSSMERE_TEST_MODE", mode);
-    STARTUPINFOA startup{};
+    SetEnvironmentVariableW(L"GLOSSMERE_TEST_MODE", mode);
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     const bool started =
-        CreateProcessA(program.empty() ? nullptr : program.c_str(), commandLine.data(), nullptr,
+        CreateProcessW(program.empty() ? nullptr : program.c_str(), commandLine.data(), nullptr,
                        nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
-    SetEnvironmentVariableA("GLOSSMERE_TEST_MODE", nullptr);
+    SetEnvironmentVariableW(L"GLOSSMERE_TEST_MODE", nullptr);
     if (!started)
         return -1;
     WaitForSingleObject(process.hProcess, 60 * 1000);
@@ -134,30 +173,39 @@ int runChild(const std::string &program, std::string commandLine, const char *mo
     return int(code);
 }
 
-std::string readReport(const std::string &path)
+// The report is UTF-16 as the child wrote it.
+std::wstring readReport(const std::wstring &path)
 {
-    std::string content;
-    if (FILE *file = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        const std::size_t size = std::fread(buffer, 1, sizeof buffer, file);
-        content.assign(buffer, size);
+    std::wstring content;
+    if (FILE *file = _wfopen(path.c_str(), L"rb")) {
+        wchar_t buffer[4096];
+        const std::size_t units = std::fread(buffer, sizeof(wchar_t), 4096, file);
+        content.assign(buffer, units);
         std::fclose(file);
     }
-    DeleteFileA(path.c_str());
+    DeleteFileW(path.c_str());
     return content;
 }
 
-int childMain(const std::string &mode)
+int childMain(const std::wstring &mode)
 {
-    if (mode == "register")
+    if (mode == L"register")
         return registerGlossmere(WindowsRegistration::programPath()) ? 0 : 1;
-    FILE *file = std::fopen(environment("GLOSSMERE_TEST_REPORT").c_str(), "wb");
+    FILE *file = _wfopen(environment(L"GLOSSMERE_TEST_REPORT").c_str(), L"wb");
     if (!file)
         return 2;
-    const std::string first = WindowsRegistration::firstArgument();
-    std::fwrite(first.data(), 1, first.size(), file);
+    const std::wstring first = WindowsRegistration::firstArgument();
+    std::fwrite(first.data(), sizeof(wchar_t), first.size(), file);
     std::fclose(file);
     return 0;
+}
+
+std::wstring widened(const char *text)
+{
+    std::wstring out;
+    for (const char *c = text; *c; ++c)
+        out.push_back(wchar_t(static_cast<unsigned char>(*c)));
+    return out;
 }
 
 // ---- tests ---------------------------------------------------------------
@@ -166,50 +214,58 @@ void commandLineRule()
 {
     for (const CommandLineCase &c : commandLineCases)
         check(CommandLine::firstArgument(c.commandLine) == c.firstArgument,
-              std::string("command line: ") + c.name);
+              L"command line: " + widened(c.name));
 }
 
-// The rule applied to the command line the process really gets.
-void commandLineOfAStartedProgram(const std::string &self, const std::string &report)
+// The rule applied to the command line the process really gets, in UTF-16.
+void commandLineOfAStartedProgram(const std::wstring &self, const std::wstring &report)
 {
+    std::vector<std::pair<std::wstring, std::wstring>> lines;
     for (const CommandLineCase &c : commandLineCases) {
         if (*c.commandLine == '\0')
             continue; // Windows puts the program's name in an empty command line
-        const int code = runChild(self, c.commandLine, "report");
-        const std::string first = readReport(report);
-        check(code == 0 && first == c.firstArgument,
-              std::string("started with: ") + c.name + " -> " + quoted(first));
+        lines.emplace_back(widened(c.commandLine), widened(c.firstArgument));
+    }
+    // Outside every ANSI code page: a Western system has no Cyrillic and
+    // no Greek, the ANSI functions give "?" for them.
+    lines.emplace_back(L"g.exe \"C:\\\u041C\u043E\u0434\u044B \u03B1\\\u0442\u0435\u043A\u0441\u0442.fxt\"",
+                       L"C:\\\u041C\u043E\u0434\u044B \u03B1\\\u0442\u0435\u043A\u0441\u0442.fxt");
+    for (const auto &[line, expected] : lines) {
+        const int code = runChild(self, line, L"report");
+        const std::wstring first = readReport(report);
+        check(code == 0 && first == expected, L"started with: " + line + L" -> " + quoted(first));
     }
 }
 
-void programPathIsTheRunningProgram(const std::string &self)
+void programPathIsTheRunningProgram(const std::wstring &self)
 {
-    check(self.size() > 7 && self[1] == ':' && self[2] == '\\', "program path is full: " + self);
-    check(self.substr(self.size() - 4) == ".exe", "program path names the program: " + self);
-    check(GetFileAttributesA(self.c_str()) != INVALID_FILE_ATTRIBUTES, "program path exists");
+    check(self.size() > 7 && self[1] == L':' && self[2] == L'\\', L"program path is full: " + self);
+    check(self.substr(self.size() - 4) == L".exe", L"program path names the program: " + self);
+    check(GetFileAttributesW(self.c_str()) != INVALID_FILE_ATTRIBUTES, L"program path exists");
 }
 
-// The four default values, in full, overwriting another program's
-// registration of the extension; a second start writes the same again.
-void writesTheFourValues(const std::string &self)
+// The four default values, in full, in the user's classes and as the shell
+// sees them, overwriting another program's registration of the extension;
+// a second start writes the same again.
+void writesTheFourValues(const std::wstring &self)
 {
-    check(setValue(".fxt", "Other.Document"), "another program's registration set up");
+    check(setValue(L".fxt", L"Other.Document"), L"another program's registration set up");
     for (int start = 1; start <= 2; ++start) {
-        check(registerGlossmere(self), "registration returns true, start " + std::to_string(start));
-        checkValue(".fxt", "Fake GXT File");
-        checkValue("Fake GXT File", "Glossmere");
-        checkValue("Fake GXT File\\DefaultIcon", self + ",1");
-        checkValue("Fake GXT File\\Shell\\Open\\Command", quoted(self) + " " + quoted("%1"));
+        check(registerGlossmere(self), L"registration returns true, start " + std::to_wstring(start));
+        checkRegistered(L".fxt", L"Fake GXT File");
+        checkRegistered(L"Fake GXT File", L"Glossmere");
+        checkRegistered(L"Fake GXT File\\DefaultIcon", self + L",1");
+        checkRegistered(L"Fake GXT File\\Shell\\Open\\Command", quoted(self) + L" " + quoted(L"%1"));
     }
 }
 
 struct FailureCase
 {
-    const char *name;
-    const char *stableKey;   // created first, non-volatile; or empty
-    const char *volatileKey; // a volatile key takes no non-volatile key below it
-    const char *extension;
-    const char *typeName;
+    const wchar_t *name;
+    const wchar_t *stableKey;   // created first, non-volatile; or empty
+    const wchar_t *volatileKey; // a volatile key takes no non-volatile key below it
+    const wchar_t *extension;
+    const wchar_t *typeName;
     int writtenSteps;
 };
 
@@ -218,75 +274,78 @@ struct FailureCase
 void firstFailureEndsIt()
 {
     const FailureCase cases[] = {
-        {"first write fails", "", "Glossmere Volatile A", "Glossmere Volatile A\\.tsta",
-         "Test Type A", 0},
-        {"second write fails", "", "Glossmere Volatile B", ".tstb", "Glossmere Volatile B\\Type",
-         1},
-        {"third write fails", "", "Test Type C", ".tstc", "Test Type C", 2},
-        {"fourth write fails", "Test Type D", "Test Type D\\Shell", ".tstd", "Test Type D", 3},
+        {L"first write fails", L"", L"Glossmere Volatile A", L"Glossmere Volatile A\\.tsta",
+         L"Test Type A", 0},
+        {L"second write fails", L"", L"Glossmere Volatile B", L".tstb",
+         L"Glossmere Volatile B\\Type", 1},
+        {L"third write fails", L"", L"Test Type C", L".tstc", L"Test Type C", 2},
+        {L"fourth write fails", L"Test Type D", L"Test Type D\\Shell", L".tstd", L"Test Type D", 3},
     };
     for (const FailureCase &c : cases) {
-        const std::string type = c.typeName;
-        const std::string keys[] = {c.extension, type, type + "\\DefaultIcon",
-                                    type + "\\Shell\\Test\\Command"};
+        const std::wstring type = c.typeName;
+        const std::wstring keys[] = {c.extension, type, type + L"\\DefaultIcon",
+                                     type + L"\\Shell\\Test\\Command"};
         check((!*c.stableKey || createKey(c.stableKey, REG_OPTION_NON_VOLATILE)) &&
                   createKey(c.volatileKey, REG_OPTION_VOLATILE),
-              std::string(c.name) + ": set up");
-        const bool result = WindowsRegistration::registerFileType(c.extension, type, "Described",
-                                                                  "C:\\g.exe", "%1", 1, "Test");
-        check(!result, std::string(c.name) + ": returns false");
+              std::wstring(c.name) + L": set up");
+        const bool result = WindowsRegistration::registerFileType(
+            c.extension, type, L"Described", L"C:\\g.exe", L"%1", 1, L"Test");
+        check(!result, std::wstring(c.name) + L": returns false");
         for (int step = 0; step < 4; ++step) {
-            const bool written = defaultValue(keys[step]).has_value();
-            check(written == (step < c.writtenSteps), std::string(c.name) + ": step " +
-                                                          std::to_string(step + 1) +
-                                                          (written ? " written" : " not written"));
+            const bool written = defaultValue(userClasses, keys[step]).has_value();
+            check(written == (step < c.writtenSteps),
+                  std::wstring(c.name) + L": step " + std::to_wstring(step + 1) +
+                      (written ? L" written" : L" not written"));
         }
     }
 }
 
 void emptyProgramPathWritesNothing()
 {
-    check(!WindowsRegistration::registerFileType(".tste", "Test Type E", "Described", "", "%1", 1,
-                                                 "Open"),
-          "empty program path returns false");
-    check(!keyExists(".tste") && !keyExists("Test Type E"), "empty program path writes nothing");
+    check(!WindowsRegistration::registerFileType(L".tste", L"Test Type E", L"Described", L"",
+                                                 L"%1", 1, L"Open"),
+          L"empty program path returns false");
+    check(!keyExists(userClasses, L".tste") && !keyExists(userClasses, L"Test Type E"),
+          L"empty program path writes nothing");
 }
 
-// The program moved to a folder with blanks (GLOSSMERE_TEST_MOVED_PROGRAM)
-// registers its new path at its start; Explorer's open then runs the registered command with the
-// file for %1, and the program takes that file as its first argument.
-void explorerOpensTheMovedProgram(const std::string &self, const std::string &report)
+// The program moved to a folder with blanks and letters outside the ANSI
+// code page (GLOSSMERE_TEST_MOVED_PROGRAM) registers its new path at its
+// start; Explorer's open then runs the registered command with the file for
+// %1, and the program takes that file as its first argument.
+void explorerOpensTheMovedProgram(const std::wstring &self, const std::wstring &report)
 {
-    std::string moved = environment("GLOSSMERE_TEST_MOVED_PROGRAM");
+    std::wstring moved = environment(L"GLOSSMERE_TEST_MOVED_PROGRAM");
     if (moved.empty())
-        moved = "C:\\Glossmere Moved 1.0\\glossmere test.exe";
-    CreateDirectoryA(moved.substr(0, moved.rfind('\\')).c_str(), nullptr);
-    check(CopyFileA(self.c_str(), moved.c_str(), FALSE) != 0, "program copied to " + moved);
-    check(runChild(moved, quoted(moved), "register") == 0, "moved program registers itself");
-    checkValue("Fake GXT File\\DefaultIcon", moved + ",1");
-    const std::optional<std::string> command = defaultValue("Fake GXT File\\Shell\\Open\\Command");
-    checkValue("Fake GXT File\\Shell\\Open\\Command", quoted(moved) + " " + quoted("%1"));
+        moved = L"C:\\Glossmere \u041F\u0435\u0440\u0435\u043D\u0435\u0441\u0435\u043D\u043E 1.0\\glossmere test.exe";
+    CreateDirectoryW(moved.substr(0, moved.rfind(L'\\')).c_str(), nullptr);
+    check(CopyFileW(self.c_str(), moved.c_str(), FALSE) != 0, L"program copied to " + moved);
+    check(runChild(moved, quoted(moved), L"register") == 0, L"moved program registers itself");
+    checkRegistered(L"Fake GXT File\\DefaultIcon", moved + L",1");
+    const std::optional<std::wstring> command =
+        defaultValue(classesRoot, L"Fake GXT File\\Shell\\Open\\Command");
+    checkRegistered(L"Fake GXT File\\Shell\\Open\\Command", quoted(moved) + L" " + quoted(L"%1"));
 
-    const std::string document = "C:\\My Mods\\first mod.fxt";
-    std::string line = command.value_or("");
-    const std::size_t placeholder = line.find("%1");
-    if (placeholder != std::string::npos)
+    const std::wstring document = L"C:\\My Mods\\\u03A0\u03C1\u03CE\u03C4\u03BF mod.fxt";
+    std::wstring line = command.value_or(L"");
+    const std::size_t placeholder = line.find(L"%1");
+    if (placeholder != std::wstring::npos)
         line.replace(placeholder, 2, document);
-    check(runChild("", line, "report") == 0, "registered command runs: " + line);
-    check(readReport(report) == document, "the program gets the file as its first argument");
+    check(runChild(L"", line, L"report") == 0, L"registered command runs: " + line);
+    check(readReport(report) == document, L"the program gets the file as its first argument");
 }
 
 int testMain()
 {
-    const std::string mode = environment("GLOSSMERE_TEST_MODE");
+    const std::wstring mode = environment(L"GLOSSMERE_TEST_MODE");
     if (!mode.empty())
         return childMain(mode);
 
-    const std::string self = WindowsRegistration::programPath();
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    const std::string report = std::string(temp) + "glossmere-test-report.txt";
-    SetEnvironmentVariableA("GLOSSMERE_TEST_REPORT", report.c_str());
+    const std::wstring self = WindowsRegistration::programPath();
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring report = std::wstring(temp) + L"glossmere-test-report.txt";
+    SetEnvironmentVariableW(L"GLOSSMERE_TEST_REPORT", report.c_str());
 
     commandLineRule();
     commandLineOfAStartedProgram(self, report);

@@ -1,10 +1,10 @@
 #include "widgetdialogs.h"
 
+#include "systemmessagebox.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QMessageBox>
-#include <QPushButton>
 
 namespace glossmere {
 
@@ -34,17 +34,12 @@ void WidgetDialogs::setParentWindow(QWidget *window)
     m_parent = window;
 }
 
-// A question with "&Yes" and "&No", no icon, captioned with the application
+// A question with Yes and No, no icon, captioned with the application
 // title; Escape and the close box count as No.
 bool WidgetDialogs::askYesNo(const QString &text, bool yesIsDefault)
 {
-    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::NoButton, m_parent);
-    QPushButton *yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
-    QPushButton *no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
-    box.setDefaultButton(yesIsDefault ? yes : no);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+    return SystemMessageBox::askYesNo(m_parent, applicationTitle(), text, SystemMessageBox::NoIcon,
+                                      yesIsDefault);
 }
 
 bool WidgetDialogs::askSaveChanges()
@@ -94,17 +89,15 @@ std::optional<QString> WidgetDialogs::chooseFileToSave()
 
 bool WidgetDialogs::confirmReplace(const QString &path)
 {
-    QMessageBox box(QMessageBox::Warning, applicationTitle(),
-                    QStringLiteral("\"%1\" already exists. Replace it?").arg(QDir::toNativeSeparators(path)),
-                    QMessageBox::Yes | QMessageBox::No, m_parent);
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return SystemMessageBox::askYesNo(
+        m_parent, applicationTitle(),
+        QStringLiteral("\"%1\" already exists. Replace it?").arg(QDir::toNativeSeparators(path)),
+        SystemMessageBox::Warning, false);
 }
 
 void WidgetDialogs::showError(const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, m_parent);
-    box.exec();
+    SystemMessageBox::show(m_parent, applicationTitle(), text, SystemMessageBox::Critical);
 }
 
 } // namespace glossmere

@@ -2,6 +2,7 @@
 
 #include "displaytext.h"
 #include "documenterror.h"
+#include "systemarguments.h"
 
 #include <QFile>
 
@@ -38,6 +39,10 @@ qsizetype utf8SequenceLength(QByteArrayView word)
 
 QStringList CommandArguments::decode(int argc, const char *const *argv)
 {
+    // Where the system keeps the command line as text, its words are taken
+    // from there: they are exact already.
+    if (std::optional<QStringList> words = SystemArguments::words())
+        return *words;
     QStringList words;
     for (int i = 1; i < argc; ++i)
         words.append(decode(QByteArrayView(argv[i])));

@@ -8,7 +8,9 @@
 namespace glossmere {
 
 // The words of the command line as main gets them, in bytes, made into the
-// strings the commands work with.
+// strings the commands work with. Where the system keeps the command line
+// as text (Windows, in UTF-16), the words are taken from the system
+// instead, whole (see SystemArguments).
 //
 // A word is decoded as the platform decodes file names (QFile::decodeName).
 // Qt's paths are strings, and a word that does not encode back to the same
@@ -20,7 +22,7 @@ namespace glossmere {
 class CommandArguments
 {
 public:
-    // argv[1] to argv[argc - 1].
+    // argv[1] to argv[argc - 1], or the system's words for them.
     static QStringList decode(int argc, const char *const *argv);
     static QString decode(QByteArrayView word);
 

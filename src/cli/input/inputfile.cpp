@@ -6,7 +6,9 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace glossmere {
 
@@ -25,28 +27,32 @@ QByteArray InputFile::read(const QString &name)
 
 // Not through FileContent, whose messages name a file by its absolute
 // path: standard input has none, and is named as in every other message.
+// Read with the C runtime's own calls: Qt's file engine takes the end of a
+// pipe on Windows (ERROR_BROKEN_PIPE) for a failure.
 QByteArray InputFile::readStandardInput()
 {
     const QString name = displayName(QStringLiteral("-"));
-    const auto cannotRead = [&](const QFile &in) {
-        return DocumentError(QStringLiteral("Cannot read %1. %2")
-                                 .arg(name, DocumentError::trimSystemText(in.errorString())));
+    const auto cannotRead = [&](const QString &reason) {
+        return DocumentError(
+            QStringLiteral("Cannot read %1. %2").arg(name, DocumentError::trimSystemText(reason)));
     };
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw cannotRead(in);
     QByteArray content;
-    if (!in.isSequential())
-        content.reserve(
-            qsizetype(qBound<qint64>(0, in.size() - in.pos(), FileContent::maximumSize)));
+    {
+        // A file given as standard input is read in one piece.
+        QFile in;
+        if (in.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered) && !in.isSequential())
+            content.reserve(
+                qsizetype(qBound<qint64>(0, in.size() - in.pos(), FileContent::maximumSize)));
+    }
     char block[1 << 16];
     for (;;) {
-        const qint64 n = in.read(block, sizeof block);
-        if (n < 0)
-            throw cannotRead(in);
-        if (n == 0)
+        const std::size_t n = std::fread(block, 1, sizeof block, stdin);
+        if (n == 0) {
+            if (std::ferror(stdin))
+                throw cannotRead(QString::fromLocal8Bit(std::strerror(errno)));
             return content;
-        if (content.size() + n > FileContent::maximumSize)
+        }
+        if (content.size() + qsizetype(n) > FileContent::maximumSize)
             throw DocumentError(
                 QStringLiteral("%1 is too large to be read (2 GB at the most)").arg(name));
         content.append(block, qsizetype(n));

@@ -11,7 +11,8 @@ namespace glossmere {
 // Standard output and standard error, written as UTF-8 through buffers of
 // their own. Switching from one stream to the other first flushes the one
 // written before, so that a terminal shows the lines in the order they were
-// written.
+// written. A console that takes text (Windows') is given everything as text,
+// decoded from UTF-8; files and pipes get the bytes.
 class Console
 {
 public:
@@ -34,15 +35,21 @@ public:
 private:
     struct Stream
     {
+        Stream(std::FILE *file);
         std::FILE *file;
+        bool textConsole;
         QByteArray buffer;
+        // The start of a UTF-8 sequence whose end is still to come, held
+        // back from a text console so that no character is cut in two.
+        QByteArray pending;
     };
     void write(Stream &stream, QByteArrayView bytes);
     void flush(Stream &stream);
-    void put(Stream &stream, QByteArrayView bytes);
+    void put(Stream &stream, QByteArrayView bytes, bool last = false);
+    void failed(Stream &stream, const QString &text);
 
-    Stream m_out{stdout, {}};
-    Stream m_err{stderr, {}};
+    Stream m_out{stdout};
+    Stream m_err{stderr};
     Stream *m_last = nullptr;
     QString m_outputError;
 };

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace glossmere {
+
+// The platform's own message box, modal to owner's window: on Windows the
+// system's (MessageBoxW: centred on the screen, its buttons in the
+// system's language, the system's sounds); elsewhere Qt's.
+class SystemMessageBox
+{
+public:
+    enum Icon
+    {
+        NoIcon,
+        Warning,
+        Critical
+    };
+    // A question with Yes and No; true for Yes. Where the box can be
+    // closed without a button (Escape, the close box), that is No.
+    static bool askYesNo(QWidget *owner, const QString &title, const QString &text, Icon icon,
+                         bool yesIsDefault);
+    // A message with OK.
+    static void show(QWidget *owner, const QString &title, const QString &text, Icon icon);
+};
+
+} // namespace glossmere

@@ -1,0 +1,37 @@
+#include "systemmessagebox.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace glossmere {
+
+namespace {
+
+QMessageBox::Icon iconOf(SystemMessageBox::Icon icon)
+{
+    constexpr QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Warning,
+                                           QMessageBox::Critical};
+    return icons[icon];
+}
+
+} // namespace
+
+bool SystemMessageBox::askYesNo(QWidget *owner, const QString &title, const QString &text,
+                                Icon icon, bool yesIsDefault)
+{
+    QMessageBox box(iconOf(icon), title, text, QMessageBox::NoButton, owner);
+    QPushButton *yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+    box.setDefaultButton(yesIsDefault ? yes : no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+void SystemMessageBox::show(QWidget *owner, const QString &title, const QString &text, Icon icon)
+{
+    QMessageBox box(iconOf(icon), title, text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+} // namespace glossmere

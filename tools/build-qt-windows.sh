@@ -48,6 +48,8 @@ if [ -f "$prefix/glossmere-stamp" ] && [ "$(cat "$prefix/glossmere-stamp")" = "$
     exit 0
 fi
 
+# What a build that was stopped left behind (the lock is ours now).
+rm -rf "$cache"/qt-build-*
 work=$(mktemp -d "$cache/qt-build-XXXXXX")
 cleanup() { rm -rf "$work"; }
 trap cleanup EXIT
@@ -84,6 +86,9 @@ say "building (this is the long part)"
 cmake --build "$work/build" --parallel "$(nproc)" >>"$log" 2>&1 || fail "the build"
 rm -rf "$prefix"
 cmake --install "$work/build" >>"$log" 2>&1 || fail "the install"
+# The licence texts go with every copy of Qt handed on (the Windows zip).
+mkdir -p "$prefix/licenses"
+cp -r "$source_dir/LICENSES" "$source_dir/debian/copyright" "$prefix/licenses/"
 printf '%s\n' "$stamp_text" >"$prefix/glossmere-stamp"
 say "Qt $upstream for Windows is in $prefix"
 echo "$prefix"

@@ -29,11 +29,10 @@ glossmere_install_packages() {
 GLOSSMERE_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libgl-dev libfccp-dev)
 # What the tests take besides: chattr for the file-fault tests, clang with
 # its libFuzzer runtime for the fuzz run; the desktop's MIME and desktop-entry
-# tools and GIO for the registration tests; mingw-w64 and Wine for the
-# Windows registration test; dpkg-shlibdeps and file for the package test.
+# tools and GIO for the registration tests; dpkg-shlibdeps and file for
+# the package test.
 GLOSSMERE_TEST_PACKAGES=(e2fsprogs clang libclang-rt-14-dev
     shared-mime-info desktop-file-utils xdg-utils libglib2.0-bin
-    g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine64
     dpkg-dev file)
 
 glossmere_build() {
@@ -48,3 +47,39 @@ glossmere_build() {
 # unpacking and preparing Debian's source package.
 GLOSSMERE_QT_WINDOWS_PACKAGES=(cmake ninja-build perl dpkg-dev xz-utils
     g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools)
+
+# What running the Windows build takes besides (tools/test-windows.sh):
+# Wine with the fonts Windows programs expect (Tahoma), an X server with a
+# window manager and the tools that press keys and take screenshots there,
+# and zip for the portable zip.
+GLOSSMERE_WINE_TEST_PACKAGES=(wine64 fonts-wine xvfb openbox xdotool x11-utils imagemagick zip unzip
+    libfccp-dev)
+
+# Wine's 64-bit loader, which Debian's wine64 does not put on PATH.
+glossmere_find_wine() {
+    command -v wine64 2>/dev/null && return
+    local loader
+    loader=$(dpkg -L wine64 2>/dev/null | grep -E '/wine64$' | head -n 1 || true)
+    [ -n "$loader" ] && [ -x "$loader" ] && echo "$loader"
+}
+
+# A Unix path as Wine's programs name it, on the drive Z: that Wine maps
+# to the root.
+glossmere_wine_path() {
+    printf 'Z:%s' "${1//\//\\}"
+}
+
+# Configures a Windows build of Glossmere in $2 with the Qt for Windows in
+# $1; further arguments go to CMake.
+glossmere_configure_windows() {
+    local qt=$1 build=$2
+    shift 2
+    mkdir -p "$build"
+    "$qt/bin/qt-cmake" -S "$GLOSSMERE_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$GLOSSMERE_ROOT/cmake/mingw-w64-x86_64.cmake" \
+        -DGLOSSMERE_FCCP_INCLUDE_DIR=/usr/include/libfccp -DGLOSSMERE_BUILD_BENCH=OFF \
+        "$@" >"$build/configure.log" 2>&1 || {
+        tail -n 30 "$build/configure.log" >&2
+        return 1
+    }
+}

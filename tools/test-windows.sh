@@ -1,93 +1,51 @@
 #!/usr/bin/env bash
-# Cross-compiles the Windows backend of the file-type registration and the
-# command-line rule with their test, for 64 and 32 bits (mingw-w64), and
-# runs the 64-bit test under Wine in a throwaway prefix. Then reads the four
-# values back from the prefix's registry files, apart from the Win32 API.
+# Builds Glossmere with all its tests for 64-bit Windows, against Qt for
+# Windows (built once into a cache by tools/build-qt-windows.sh), and runs
+# them with ctest under Wine, in a throwaway prefix; then packs the zip and
+# tries the program from it as a user would (tools/test-windows-zip.sh).
 #
 # Usage: tools/test-windows.sh [BUILD_DIR]      (default build-windows)
-# Exits 77 (ctest's skip) when mingw-w64 or Wine is missing: tools/test.sh
-# installs them (g++-mingw-w64-x86-64, g++-mingw-w64-i686, wine64).
 set -euo pipefail
 GLOSSMERE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$GLOSSMERE_ROOT/tools/deps.sh"
+glossmere_install_packages "${GLOSSMERE_QT_WINDOWS_PACKAGES[@]}" "${GLOSSMERE_WINE_TEST_PACKAGES[@]}"
+
 out=${1:-$GLOSSMERE_ROOT/build-windows}
-skip=77
-
-skip() {
-    echo "test-windows: $*; skipping (tools/test.sh installs it)."
-    exit $skip
+qt=$("$GLOSSMERE_ROOT/tools/build-qt-windows.sh" | tail -n 1)
+wine=$(glossmere_find_wine) || {
+    echo "test-windows: Wine's wine64 loader is not installed" >&2
+    exit 1
 }
-
-# Wine's 64-bit loader is not on PATH in Debian's wine64.
-find_wine() {
-    command -v wine64 2>/dev/null && return
-    local loader
-    loader=$(dpkg -L wine64 2>/dev/null | grep -E '/wine64$' | head -n 1 || true)
-    [ -n "$loader" ] && [ -x "$loader" ] && echo "$loader"
-}
-
-for arch in x86_64 i686; do
-    command -v "$arch-w64-mingw32-g++" >/dev/null || skip "$arch-w64-mingw32-g++ is not installed"
-done
-wine=$(find_wine) || skip "Wine (wine64) is not installed"
 wineserver=$(dirname "$wine")/wineserver
 [ -x "$wineserver" ] || wineserver=$(command -v wineserver)
 
-mkdir -p "$out"
-sources=("$GLOSSMERE_ROOT/src/registration/windowsregistration.cpp"
-         "$GLOSSMERE_ROOT/src/registration/commandline.cpp"
-         "$GLOSSMERE_ROOT/tests/registration/windows/tst_windowsregistration.cpp")
-for arch in x86_64 i686; do
-    echo "test-windows: building the $arch test"
-    "$arch-w64-mingw32-g++" -std=c++20 -Wall -Wextra -Werror -O1 -static \
-        -I"$GLOSSMERE_ROOT/src/registration" -I"$GLOSSMERE_ROOT/tests/registration" \
-        "${sources[@]}" -lshell32 -o "$out/tst_windowsregistration-$arch.exe"
-done
+echo "test-windows: building for Windows in $out"
+# Release, as the zip has it: the tests run the programs that are packed.
+glossmere_configure_windows "$qt" "$out" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine"
+cmake --build "$out" --parallel "$(nproc)"
 
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/glossmere-wine-XXXXXX")
-export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export DISPLAY= WAYLAND_DISPLAY=
 cleanup() {
     "$wineserver" -k 2>/dev/null || true
     rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT
-
-moved='C:\Glossmere Moved 1.0\glossmere test.exe'
-echo "test-windows: running the x86_64 test under $wine (prefix $WINEPREFIX)"
-status=0
-GLOSSMERE_TEST_MOVED_PROGRAM=$moved "$wine" "$out/tst_windowsregistration-x86_64.exe" \
-    </dev/null 2>"$out/wine.log" || status=$?
-if [ $status -ne 0 ]; then
-    echo "test-windows: the test failed (exit status $status); Wine said:"
-    sed 's/^/    /' "$out/wine.log" | tail -n 20
-    exit 1
-fi
-
-# The registry as Wine keeps it on disk, once the server has written it out:
-# the user's classes are Software\Classes of user.reg, with backslashes and
-# quotes escaped.
+runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+WINEPATH="$(glossmere_wine_path "$qt/bin");$(glossmere_wine_path "$runtime")"
+WINEPATH+=";$(glossmere_wine_path /usr/x86_64-w64-mingw32/lib)"
+# No display: the tests use Qt's offscreen platform. Wine's own Mono and
+# Gecko are not wanted (they would be offered for download). A Western
+# system unless a test says otherwise (Wine takes the ANSI code page from
+# the locale).
+export WINEPREFIX WINEPATH WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export DISPLAY= WAYLAND_DISPLAY= LC_ALL=en_US.UTF-8
+echo "test-windows: preparing the Wine prefix $WINEPREFIX"
+"$wine" wineboot -i >/dev/null 2>&1 || true
 "$wineserver" -w
-escape() { sed -e 's/\\/\\\\/g' -e 's/"/\\"/g' <<<"$1"; }
-value_of() {
-    SECTION="[Software\\\\Classes\\\\$(escape "$1")]" awk '
-        BEGIN { section = ENVIRON["SECTION"] }
-        index($0, section) == 1 && substr($0, length(section) + 1, 1) == " " { inside = 1; next }
-        inside && /^\[/ { exit }
-        inside && index($0, "@=") == 1 { print substr($0, 3); exit }
-    ' "$WINEPREFIX/user.reg"
-}
-failed=0
-expect() {
-    local actual
-    actual=$(value_of "$1")
-    if [ "$actual" != "\"$(escape "$2")\"" ]; then
-        echo "test-windows: HKCU\\Software\\Classes\\$1 in user.reg is ${actual:-missing}, expected \"$(escape "$2")\""
-        failed=1
-    fi
-}
-expect '.fxt' 'Fake GXT File'
-expect 'Fake GXT File' 'Glossmere'
-expect 'Fake GXT File\DefaultIcon' "$moved,1"
-expect 'Fake GXT File\Shell\Open\Command' "\"$moved\" \"%1\""
-[ $failed -eq 0 ] || exit 1
-echo "test-windows: the four values are in Wine's registry as written"
+
+echo "test-windows: running the tests under $wine"
+(cd "$out" && ctest --output-on-failure -j"$(nproc)")
+
+echo "test-windows: the portable zip"
+zip=$("$GLOSSMERE_ROOT/tools/package-windows.sh" "$out" | tail -n 1)
+bash "$GLOSSMERE_ROOT/tools/test-windows-zip.sh" "$zip"

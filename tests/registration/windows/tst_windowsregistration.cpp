@@ -1,6 +1,6 @@
 // The Windows backend of the file-type registration and the command-line
-// rule, cross-compiled with mingw-w64 and run under Wine by
-// tools/test-windows.sh. Free of Qt, like the code it tests; it ends with
+// rule, in the Windows build of the tests (run under Wine by
+// tools/test-windows.sh). Free of Qt, like the code it tests; it ends with
 // the line "N passed, N failed".
 //
 // The program also runs as its own child: with GLOSSMERE_TEST_MODE set to

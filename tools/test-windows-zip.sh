@@ -9,126 +9,133 @@
 #
 # Usage: tools/test-windows-zip.sh ZIP
 set -euo pipefail
-GLOSSMERE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-source "$GLOSSMERE_ROOT/tools/deps.sh"
-zip=$1
-wine=$(glossmere_find_wine)
-wineserver=$(dirname "$wine")/wineserver
-[ -x "$wineserver" ] || wineserver=$(command -v wineserver)
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/glossmere-zip-XXXXXX")
-export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export LC_ALL=en_US.UTF-8
-unset WINEPATH
-display=:$((90 + RANDOM % 100))
-xvfb_pid=
-cleanup() {
-    "$wineserver" -k 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-failed=0
-fail() {
-    echo "test-windows-zip: FAIL: $*" >&2
-    failed=1
-}
-# Waits up to $1 seconds for the command after it to succeed.
-wait_for() {
-    local seconds=$1
-    shift
-    for ((i = 0; i < seconds * 4; ++i)); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.25
-    done
-    return 1
-}
+# One function, read whole before it runs: bash reads a script as it goes.
+main() {
+    GLOSSMERE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+    source "$GLOSSMERE_ROOT/tools/deps.sh"
+    zip=$1
+    wine=$(glossmere_find_wine)
+    wineserver=$(dirname "$wine")/wineserver
+    [ -x "$wineserver" ] || wineserver=$(command -v wineserver)
 
-folder="$work/Glossmere Portable"
-mkdir -p "$folder"
-unzip -q "$zip" -d "$folder"
-program=$(find "$folder" -name glossmere.exe | head -n 1)
-program_dir=$(dirname "$program")
-windows_program=$(glossmere_wine_path "$program")
+    work=$(mktemp -d "${TMPDIR:-/tmp}/glossmere-zip-XXXXXX")
+    export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    export LC_ALL=en_US.UTF-8
+    unset WINEPATH
+    display=:$((90 + RANDOM % 100))
+    xvfb_pid=
+    cleanup() {
+        "$wineserver" -k 2>/dev/null || true
+        [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+        rm -rf "$work"
+    }
+    trap cleanup EXIT
+    failed=0
+    fail() {
+        echo "test-windows-zip: FAIL: $*" >&2
+        failed=1
+    }
+    # Waits up to $1 seconds for the command after it to succeed.
+    wait_for() {
+        local seconds=$1
+        shift
+        for ((i = 0; i < seconds * 4; ++i)); do
+            "$@" >/dev/null 2>&1 && return 0
+            sleep 0.25
+        done
+        return 1
+    }
 
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-wait_for 10 xdpyinfo || { echo "test-windows-zip: Xvfb did not start" >&2; exit 1; }
-openbox >/dev/null 2>&1 &
-# The shell hands mailto links to the desktop's mailer: this one writes
-# down what it was given.
-mkdir -p "$work/bin"
-printf '#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s/mailer.log"\n' "$work" >"$work/bin/xdg-email"
-chmod +x "$work/bin/xdg-email"
-export PATH="$work/bin:$PATH"
-"$wine" wineboot -i >/dev/null 2>&1 || true
-"$wineserver" -w
+    folder="$work/Glossmere Portable"
+    mkdir -p "$folder"
+    unzip -q "$zip" -d "$folder"
+    program=$(find "$folder" -name glossmere.exe | head -n 1)
+    program_dir=$(dirname "$program")
+    windows_program=$(glossmere_wine_path "$program")
 
-main_window() { xdotool search --onlyvisible --name '^Glossmere$' | head -n 1; }
+    Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=$display
+    wait_for 10 xdpyinfo || { echo "test-windows-zip: Xvfb did not start" >&2; exit 1; }
+    openbox >/dev/null 2>&1 &
+    # The shell hands mailto links to the desktop's mailer: this one writes
+    # down what it was given.
+    mkdir -p "$work/bin"
+    printf '#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s/mailer.log"\n' "$work" >"$work/bin/xdg-email"
+    chmod +x "$work/bin/xdg-email"
+    export PATH="$work/bin:$PATH"
+    "$wine" wineboot -i >/dev/null 2>&1 || true
+    "$wineserver" -w
 
-echo "test-windows-zip: starting $windows_program"
-(cd "$program_dir" && "$wine" "$program" >"$work/first.log" 2>&1) &
-wait_for 60 main_window || fail "the main window did not show"
-query() {
-    "$wine" reg query "HKCU\\Software\\Classes\\$1" /ve 2>/dev/null | tr -d '\r' |
-        sed -n 's/^ *(Default) *REG_SZ *//p'
-}
-expect_value() {
-    local actual
-    actual=$(query "$1")
-    [ "$actual" = "$2" ] || fail "HKCU\\Software\\Classes\\$1 is \"$actual\", expected \"$2\""
-}
-wait_for 20 test -n "$(query '.fxt')" || true
-expect_value '.fxt' 'Fake GXT File'
-expect_value 'Fake GXT File' 'Glossmere'
-expect_value 'Fake GXT File\DefaultIcon' "$windows_program,1"
-expect_value 'Fake GXT File\Shell\Open\Command' "\"$windows_program\" \"%1\""
-window=$(main_window)
-if [ -n "$window" ]; then
-    sleep 1
-    import -window root "$(dirname "$zip")/windows-main-window.png"
-    xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
-    wait_for 20 sh -c '! xdotool search --onlyvisible --name "^Glossmere$" | grep -q .' ||
-        fail "the program did not end on Alt+F4"
-fi
+    main_window() { xdotool search --onlyvisible --name '^Glossmere$' | head -n 1; }
 
-# The shell opens a document by the registered command.
-documents="$work/My Mods"
-mkdir -p "$documents"
-printf 'KEY1 first text\nKEY2 Second\n' >"$documents/my mod.fxt"
-echo "test-windows-zip: wine start /unix \"$documents/my mod.fxt\""
-"$wine" start /unix "$documents/my mod.fxt" >"$work/start.log" 2>&1 &
-if wait_for 60 main_window; then
+    echo "test-windows-zip: starting $windows_program"
+    (cd "$program_dir" && "$wine" "$program" >"$work/first.log" 2>&1) &
+    wait_for 60 main_window || fail "the main window did not show"
+    query() {
+        "$wine" reg query "HKCU\\Software\\Classes\\$1" /ve 2>/dev/null | tr -d '\r' |
+            sed -n 's/^ *(Default) *REG_SZ *//p'
+    }
+    expect_value() {
+        local actual
+        actual=$(query "$1")
+        [ "$actual" = "$2" ] || fail "HKCU\\Software\\Classes\\$1 is \"$actual\", expected \"$2\""
+    }
+    wait_for 20 test -n "$(query '.fxt')" || true
+    expect_value '.fxt' 'Fake GXT File'
+    expect_value 'Fake GXT File' 'Glossmere'
+    expect_value 'Fake GXT File\DefaultIcon' "$windows_program,1"
+    expect_value 'Fake GXT File\Shell\Open\Command' "\"$windows_program\" \"%1\""
     window=$(main_window)
-    sleep 1
-    # File, Save FXT, by their access keys.
-    xdotool windowactivate --sync "$window" key --clearmodifiers alt+f
-    sleep 0.5
-    xdotool key --clearmodifiers s
-    expected=$(printf '# Created with Glossmere 0.1 by Tavrenik\r\n#  Quorvath rocks for creating Sanny Builder and CLEO\r\n\r\nKEY1 first text\r\nKEY2 Second\r\n' | od -An -tx1)
-    saved() { [ "$(od -An -tx1 <"$documents/my mod.fxt")" = "$expected" ]; }
-    wait_for 20 saved || fail "Save did not write the file opened by the shell: $(od -c <"$documents/my mod.fxt" | head -5)"
-
-    # Help, About; then a click on the link.
-    xdotool windowactivate --sync "$window" key --clearmodifiers alt+h
-    sleep 0.5
-    xdotool key --clearmodifiers a
-    about_window() { xdotool search --onlyvisible --name '^About' | head -n 1; }
-    if wait_for 20 about_window; then
-        about=$(about_window)
+    if [ -n "$window" ]; then
         sleep 1
-        xdotool mousemove --window "$about" 112 63 click 1
-        wait_for 30 grep -q 'mailto://glossmere@example.org' "$work/mailer.log" ||
-            fail "the About window's link did not reach the shell's mailer: $(cat "$work/mailer.log" 2>/dev/null)"
-        xdotool windowactivate --sync "$about" key --clearmodifiers Escape
-    else
-        fail "the About window did not show"
+        import -window root "$(dirname "$zip")/windows-main-window.png"
+        xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+        wait_for 20 sh -c '! xdotool search --onlyvisible --name "^Glossmere$" | grep -q .' ||
+            fail "the program did not end on Alt+F4"
     fi
-    xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
-else
-    fail "wine start did not open the file in Glossmere: $(cat "$work/start.log")"
-fi
 
-[ $failed -eq 0 ] || exit 1
-echo "test-windows-zip: the zip's program registers itself, opens and saves the shell's file and hands the link on"
+    # The shell opens a document by the registered command.
+    documents="$work/My Mods"
+    mkdir -p "$documents"
+    printf 'KEY1 first text\nKEY2 Second\n' >"$documents/my mod.fxt"
+    echo "test-windows-zip: wine start /unix \"$documents/my mod.fxt\""
+    "$wine" start /unix "$documents/my mod.fxt" >"$work/start.log" 2>&1 &
+    if wait_for 60 main_window; then
+        window=$(main_window)
+        sleep 1
+        # File, Save FXT, by their access keys.
+        xdotool windowactivate --sync "$window" key --clearmodifiers alt+f
+        sleep 0.5
+        xdotool key --clearmodifiers s
+        expected=$(printf '# Created with Glossmere 0.1 by Tavrenik\r\n#  Quorvath rocks for creating Sanny Builder and CLEO\r\n\r\nKEY1 first text\r\nKEY2 Second\r\n' | od -An -tx1)
+        saved() { [ "$(od -An -tx1 <"$documents/my mod.fxt")" = "$expected" ]; }
+        wait_for 20 saved || fail "Save did not write the file opened by the shell: $(od -c <"$documents/my mod.fxt" | head -5)"
+
+        # Help, About; then a click on the link.
+        xdotool windowactivate --sync "$window" key --clearmodifiers alt+h
+        sleep 0.5
+        xdotool key --clearmodifiers a
+        about_window() { xdotool search --onlyvisible --name '^About' | head -n 1; }
+        if wait_for 20 about_window; then
+            about=$(about_window)
+            sleep 1
+            xdotool mousemove --window "$about" 112 63 click 1
+            wait_for 30 grep -q 'mailto://glossmere@example.org' "$work/mailer.log" ||
+                fail "the About window's link did not reach the shell's mailer: $(cat "$work/mailer.log" 2>/dev/null)"
+            xdotool windowactivate --sync "$about" key --clearmodifiers Escape
+        else
+            fail "the About window did not show"
+        fi
+        xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+    else
+        fail "wine start did not open the file in Glossmere: $(cat "$work/start.log")"
+    fi
+
+    [ $failed -eq 0 ] || exit 1
+    echo "test-windows-zip: the zip's program registers itself, opens and saves the shell's file and hands the link on"
+}
+
+main "$@"
+exit

@@ -6,46 +6,53 @@
 #
 # Usage: tools/test-windows.sh [BUILD_DIR]      (default build-windows)
 set -euo pipefail
-GLOSSMERE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-source "$GLOSSMERE_ROOT/tools/deps.sh"
-glossmere_install_packages "${GLOSSMERE_QT_WINDOWS_PACKAGES[@]}" "${GLOSSMERE_WINE_TEST_PACKAGES[@]}"
 
-out=${1:-$GLOSSMERE_ROOT/build-windows}
-qt=$("$GLOSSMERE_ROOT/tools/build-qt-windows.sh" | tail -n 1)
-wine=$(glossmere_find_wine) || {
-    echo "test-windows: Wine's wine64 loader is not installed" >&2
-    exit 1
+# One function, read whole before it runs: bash reads a script as it goes.
+main() {
+    GLOSSMERE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+    source "$GLOSSMERE_ROOT/tools/deps.sh"
+    glossmere_install_packages "${GLOSSMERE_QT_WINDOWS_PACKAGES[@]}" "${GLOSSMERE_WINE_TEST_PACKAGES[@]}"
+
+    out=${1:-$GLOSSMERE_ROOT/build-windows}
+    qt=$("$GLOSSMERE_ROOT/tools/build-qt-windows.sh" | tail -n 1)
+    wine=$(glossmere_find_wine) || {
+        echo "test-windows: Wine's wine64 loader is not installed" >&2
+        exit 1
+    }
+    wineserver=$(dirname "$wine")/wineserver
+    [ -x "$wineserver" ] || wineserver=$(command -v wineserver)
+
+    echo "test-windows: building for Windows in $out"
+    # Release, as the zip has it: the tests run the programs that are packed.
+    glossmere_configure_windows "$qt" "$out" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine"
+    cmake --build "$out" --parallel "$(nproc)"
+
+    WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/glossmere-wine-XXXXXX")
+    cleanup() {
+        "$wineserver" -k 2>/dev/null || true
+        rm -rf "$WINEPREFIX"
+    }
+    trap cleanup EXIT
+    runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+    WINEPATH="$(glossmere_wine_path "$qt/bin");$(glossmere_wine_path "$runtime")"
+    WINEPATH+=";$(glossmere_wine_path /usr/x86_64-w64-mingw32/lib)"
+    # No display: the tests use Qt's offscreen platform. Wine's own Mono and
+    # Gecko are not wanted (they would be offered for download). A Western
+    # system unless a test says otherwise (Wine takes the ANSI code page from
+    # the locale).
+    export WINEPREFIX WINEPATH WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    export DISPLAY= WAYLAND_DISPLAY= LC_ALL=en_US.UTF-8
+    echo "test-windows: preparing the Wine prefix $WINEPREFIX"
+    "$wine" wineboot -i >/dev/null 2>&1 || true
+    "$wineserver" -w
+
+    echo "test-windows: running the tests under $wine"
+    (cd "$out" && ctest --output-on-failure -j"$(nproc)")
+
+    echo "test-windows: the portable zip"
+    zip=$("$GLOSSMERE_ROOT/tools/package-windows.sh" "$out" | tail -n 1)
+    bash "$GLOSSMERE_ROOT/tools/test-windows-zip.sh" "$zip"
 }
-wineserver=$(dirname "$wine")/wineserver
-[ -x "$wineserver" ] || wineserver=$(command -v wineserver)
 
-echo "test-windows: building for Windows in $out"
-# Release, as the zip has it: the tests run the programs that are packed.
-glossmere_configure_windows "$qt" "$out" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine"
-cmake --build "$out" --parallel "$(nproc)"
-
-WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/glossmere-wine-XXXXXX")
-cleanup() {
-    "$wineserver" -k 2>/dev/null || true
-    rm -rf "$WINEPREFIX"
-}
-trap cleanup EXIT
-runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
-WINEPATH="$(glossmere_wine_path "$qt/bin");$(glossmere_wine_path "$runtime")"
-WINEPATH+=";$(glossmere_wine_path /usr/x86_64-w64-mingw32/lib)"
-# No display: the tests use Qt's offscreen platform. Wine's own Mono and
-# Gecko are not wanted (they would be offered for download). A Western
-# system unless a test says otherwise (Wine takes the ANSI code page from
-# the locale).
-export WINEPREFIX WINEPATH WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export DISPLAY= WAYLAND_DISPLAY= LC_ALL=en_US.UTF-8
-echo "test-windows: preparing the Wine prefix $WINEPREFIX"
-"$wine" wineboot -i >/dev/null 2>&1 || true
-"$wineserver" -w
-
-echo "test-windows: running the tests under $wine"
-(cd "$out" && ctest --output-on-failure -j"$(nproc)")
-
-echo "test-windows: the portable zip"
-zip=$("$GLOSSMERE_ROOT/tools/package-windows.sh" "$out" | tail -n 1)
-bash "$GLOSSMERE_ROOT/tools/test-windows-zip.sh" "$zip"
+main "$@"
+exit

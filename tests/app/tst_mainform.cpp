@@ -9,6 +9,7 @@
 #include "gridsteps.h"
 #include "savedheader.h"
 #include "support/scripteddialogs.h"
+#include "systemtexts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cerrno>
 #include <memory>
 #include <optional>
 
@@ -100,12 +102,13 @@ QStringList described(const Files &files)
 // Messages as the document raises them; "$" stands for the test's folder.
 QString cannotOpen(const QString &path)
 {
-    return QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(path);
+    const QString missing = path.count(u'/') > 1 ? SystemTexts::pathNotFound() : SystemTexts::fileNotFound();
+    return QStringLiteral("Cannot open file \"%1\". %2").arg(path, missing);
 }
 
 QString cannotCreate(const QString &path)
 {
-    return QStringLiteral("Cannot create file \"%1\". No such file or directory").arg(path);
+    return QStringLiteral("Cannot create file \"%1\". %2").arg(path, SystemTexts::cRuntime(ENOENT));
 }
 
 QString duplicateKey(const QString &key)
@@ -181,6 +184,7 @@ private:
     void command(const QString &name);
     QString inFolder(QString text) const;
     QStringList inFolder(QStringList texts) const;
+    QStringList logInFolder(QStringList lines) const;
     void queueAnswers(const QStringList &answers);
 
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -221,6 +225,26 @@ void TestMainForm::startWindow(const QStringList &arguments)
 QString TestMainForm::inFolder(QString text) const
 {
     return text.replace(u'$', m_folder->path());
+}
+
+// The dialogs' log: messages name a file as the system writes paths
+// (backslashes on Windows), from the folder to the closing quote or the end.
+QStringList TestMainForm::logInFolder(QStringList lines) const
+{
+    const QString folder = m_folder->path();
+    for (QString &line : lines) {
+        line = inFolder(line);
+        if (!line.startsWith(u"raised: ") && !line.startsWith(u"error: ") &&
+            !line.startsWith(u"changed? "))
+            continue;
+        for (qsizetype at = line.indexOf(folder); at >= 0; at = line.indexOf(folder, at + 1)) {
+            qsizetype end = line.indexOf(u'"', at);
+            if (end < 0)
+                end = line.size();
+            line.replace(at, end - at, QDir::toNativeSeparators(line.mid(at, end - at)));
+        }
+    }
+    return lines;
 }
 
 QStringList TestMainForm::inFolder(QStringList texts) const
@@ -584,15 +608,15 @@ void TestMainForm::commands_data()
         {.before = dup, .answers = {"open:$/dup.fxt", "save:cancel"}, .script = "Open Save",
          .log = {"open dialog", "raised: " + duplicateKey("a"), "save dialog"}, .entries = "A=1|B=2"});
     add("Open: a NUL byte ends the read, Save does not overwrite without asking",
-        {.before = Files{{"nul.fxt", QByteArray("A 1\nB 2\0C 3\n", 12)}},
-         .answers = {"open:$/nul.fxt", "save:$/nul.fxt", "replace:no"}, .script = "Open Save",
+        {.before = Files{{"nulbyte.fxt", QByteArray("A 1\nB 2\0C 3\n", 12)}},
+         .answers = {"open:$/nulbyte.fxt", "save:$/nulbyte.fxt", "replace:no"}, .script = "Open Save",
          .log = {"open dialog",
-                 "raised: File \"$/nul.fxt\" contains a NUL byte; the lines after it were not read",
-                 "save dialog", "replace? $/nul.fxt"},
+                 "raised: File \"$/nulbyte.fxt\" contains a NUL byte; the lines after it were not read",
+                 "save dialog", "replace? $/nulbyte.fxt"},
          .entries = "A=1|B=2"});
     add("Open: a folder cannot be opened and is no name to save to",
         {.before = Files{{"sub.fxt/", {}}}, .answers = {"open:$/sub.fxt"}, .script = "Open",
-         .log = {"open dialog", "raised: Cannot open file \"$/sub.fxt\". Is a directory"}});
+         .log = {"open dialog", "raised: Cannot open file \"$/sub.fxt\". " + SystemTexts::cRuntime(EISDIR)}});
     add("Open from the menu reports a missing file with a full stop",
         {.answers = {"open:$/draft"}, .script = "trigger:OpenFXT2",
          .log = {"open dialog", "error: " + cannotOpen("$/draft") + "."}, .fileName = "$/draft"});
@@ -807,7 +831,7 @@ void TestMainForm::commands()
     }
     QCoreApplication::processEvents();
 
-    QCOMPARE(m_dialogs->log, inFolder(scenario.log));
+    QCOMPARE(m_dialogs->log, logInFolder(scenario.log));
     QCOMPARE(m_window->fileName(), inFolder(scenario.fileName));
     QCOMPARE(m_window->isModified(), scenario.modified);
     QCOMPARE(entriesText(m_window->table()), scenario.entries);
@@ -899,7 +923,7 @@ void TestMainForm::startUpOpen()
     m_window->FormCreate();
 
     QCOMPARE(registrations, 1);
-    QCOMPARE(m_dialogs->log, inFolder(log));
+    QCOMPARE(m_dialogs->log, logInFolder(log));
     QCOMPARE(m_window->fileName(), inFolder(fileName));
     QCOMPARE(entriesText(m_window->table()), entries);
     QVERIFY(!m_window->isModified());

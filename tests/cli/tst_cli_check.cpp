@@ -3,6 +3,7 @@
 // files to hold fxt to it.
 
 #include "support/fxtrun.h"
+#include "systemtexts.h"
 
 #include "documenterror.h"
 #include "entrytable.h"
@@ -17,11 +18,7 @@
 #include <cerrno>
 #include <cstring>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-
 using namespace glossmere;
-#endif
 
 namespace {
 
@@ -278,7 +275,7 @@ void TestCliCheck::checksEveryFileAndSummarisesEach()
         "<stdin>:4: warning: the text of \"S\" is empty\n"
         "fxt: Cannot open file \"" +
             QDir::toNativeSeparators(fixtures.filePath(QStringLiteral("missing.fxt"))).toUtf8() +
-            "\". No such file or directory\n"
+            "\". " + SystemTexts::fileNotFound().toUtf8() + "\n"
             "b.fxt:5: error: the key \"b\" is already used on line 4 (keys are unique ignoring "
             "case)\n");
     QCOMPARE(run.exitCode, 2); // a file could not be read: the worst wins
@@ -304,8 +301,8 @@ void TestCliCheck::inputsThatCannotBeRead_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("err");
     QTest::newRow("missing") << "missing.fxt"
-                             << QByteArray("Cannot open file \"%1\". No such file or directory");
-    QTest::newRow("folder") << "folder" << QByteArray("Cannot open file \"%1\". Is a directory");
+                             << "Cannot open file \"%1\". " + SystemTexts::fileNotFound().toUtf8();
+    QTest::newRow("folder") << "folder" << "Cannot open file \"%1\". " + SystemTexts::cRuntime(EISDIR).toUtf8();
 #ifdef Q_OS_LINUX
     // Reading a process's memory from its start fails, even for root.
     QTest::newRow("read error") << "/proc/self/mem"
@@ -324,22 +321,23 @@ void TestCliCheck::inputsThatCannotBeRead()
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(run.err,
              "fxt: " +
-                 QString::fromUtf8(err).arg(QDir(fixtures.path()).absoluteFilePath(name)).toUtf8() +
+                 QString::fromUtf8(err)
+                     .arg(QDir::toNativeSeparators(QDir(fixtures.path()).absoluteFilePath(name)))
+                     .toUtf8() +
                  '\n');
 }
 
 void TestCliCheck::unreadableFile()
 {
-#ifdef Q_OS_UNIX
-    if (::geteuid() == 0)
-        QSKIP("root reads every file");
-#endif
     Fixtures fixtures;
     const QString path = fixtures.add(QStringLiteral("locked.fxt"), "A 1\r\n");
-    QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    const UnreadableFile unreadable(path);
+    if (!unreadable.available())
+        QSKIP(qPrintable(UnreadableFile::unavailableReason()));
     const FxtRun run = fixtures.run({"check", "locked.fxt"});
     QCOMPARE(run.exitCode, 2);
-    QCOMPARE(run.err, "fxt: Cannot open file \"" + path.toUtf8() + "\". Permission denied\n");
+    QCOMPARE(run.err, "fxt: Cannot open file \"" + QDir::toNativeSeparators(path).toUtf8() + "\". " +
+                          SystemTexts::cRuntime(EACCES).toUtf8() + "\n");
 }
 
 // Standard input has no path: it is named as in every other message.

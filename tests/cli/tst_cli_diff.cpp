@@ -1,8 +1,10 @@
 // fxt diff: two files compared by key, ignoring case, in the order of the
 // new one.
 
+#include "systemtexts.h"
 #include "support/fxtrun.h"
 
+#include <cerrno>
 #include <QTest>
 
 using namespace glossmere;
@@ -117,8 +119,9 @@ void TestCliDiff::fileNotReadWholeIsTrouble()
     if (!err.isEmpty())
         fixtures.add(QStringLiteral("new.fxt"), newContent);
     else
-        err = "fxt: Cannot open file \"" + fixtures.filePath(QStringLiteral("new.fxt")).toUtf8() +
-              "\". No such file or directory\n";
+        err = "fxt: Cannot open file \"" +
+              QDir::toNativeSeparators(fixtures.filePath(QStringLiteral("new.fxt"))).toUtf8() + "\". " +
+              SystemTexts::fileNotFound().toUtf8() + "\n";
     const FxtRun run = fixtures.run({"diff", "old.fxt", "new.fxt"});
     QCOMPARE(run.err, err);
     QCOMPARE(run.out, QByteArray());

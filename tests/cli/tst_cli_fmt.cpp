@@ -2,6 +2,7 @@
 // safe save; --check; files the editor cannot read whole left alone. The
 // document core saves the same files to hold fxt to it.
 
+#include "systemtexts.h"
 #include "support/fxtrun.h"
 #ifdef GLOSSMERE_FAULT_SHIM
 #include "faults/faultshim.h"
@@ -270,11 +271,11 @@ void TestCliFmt::goesOnAfterAFileThatCannotBeRead()
     fixtures.add(QStringLiteral("t.fxt"), "A 1\n");
     const FxtRun run = fixtures.run({"fmt", "missing.fxt", "folder", "t.fxt"});
     QCOMPARE(run.err, "fxt: Cannot open file \"" +
-                          fixtures.filePath(QStringLiteral("missing.fxt")).toUtf8() +
-                          "\". No such file or directory\n"
+                          QDir::toNativeSeparators(fixtures.filePath(QStringLiteral("missing.fxt"))).toUtf8() +
+                          "\". " + SystemTexts::fileNotFound().toUtf8() + "\n"
                           "fxt: Cannot open file \"" +
-                          fixtures.filePath(QStringLiteral("folder")).toUtf8() +
-                          "\". Is a directory\n");
+                          QDir::toNativeSeparators(fixtures.filePath(QStringLiteral("folder"))).toUtf8() +
+                          "\". " + SystemTexts::cRuntime(EISDIR).toUtf8() + "\n");
     QCOMPARE(run.out, QByteArray("t.fxt: rewritten\n"));
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(fixtures.content(QStringLiteral("t.fxt")), savedHeader + "A 1\r\n");

@@ -1,9 +1,11 @@
+#include "systemtexts.h"
 #include "fxtformat.h"
 #include "fxtreader.h"
 #include "fxtwriter.h"
 #include "savedheader.h"
 #include "support/entries.h"
 
+#include <cerrno>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -202,12 +204,14 @@ void TestFxtFormat::savingReplacesTheFileAndKeepsItsPermissions()
     const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                              QFileDevice::WriteGroup | QFileDevice::ReadOther;
     QVERIFY(QFile::setPermissions(path, permissions));
+    // What the system makes of them: all of them on POSIX, whether the
+    // file is read-only on Windows.
+    const QFileDevice::Permissions before = QFile::permissions(path);
     EntryTable table;
     table.append("NEW", "x");
     FxtWriter::write(table, path);
     QCOMPARE(readFile(path), savedHeader + "NEW x\r\n");
-    const int ownerGroupOther = 0x7077; // the "user" bits repeat the owner's
-    QCOMPARE(int(QFile::permissions(path)) & ownerGroupOther, int(permissions) & ownerGroupOther);
+    QCOMPARE(QFile::permissions(path), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("shared.fxt")});
 }
 
@@ -217,12 +221,13 @@ void TestFxtFormat::fileErrorsNameThePath_data()
     QTest::addColumn<QString>("relativePath");
     QTest::addColumn<QString>("failure");
     QTest::newRow("read missing file") << false << "missing.fxt"
-                                       << "Cannot open file \"%1\". No such file or directory";
+                                       << "Cannot open file \"%1\". " + SystemTexts::fileNotFound();
     QTest::newRow("read missing folder") << false << "nowhere/a.fxt"
-                                         << "Cannot open file \"%1\". No such file or directory";
-    QTest::newRow("read a folder") << false << "folder" << "Cannot open file \"%1\". Is a directory";
+                                         << "Cannot open file \"%1\". " + SystemTexts::pathNotFound();
+    QTest::newRow("read a folder") << false << "folder"
+                                   << "Cannot open file \"%1\". " + SystemTexts::cRuntime(EISDIR);
     QTest::newRow("write into missing folder") << true << "nowhere/a.fxt"
-                                               << "Cannot create file \"%1\". No such file or directory";
+                                               << "Cannot create file \"%1\". " + SystemTexts::cRuntime(ENOENT);
     QTest::newRow("write onto a folder") << true << "folder"
                                          << "Cannot create file \"%1\". Filename refers to a directory";
 }
@@ -247,7 +252,7 @@ void TestFxtFormat::fileErrorsNameThePath()
             FxtReader::read(relativePath, target);
     });
     QDir::setCurrent(oldCurrent);
-    QCOMPARE(message, failure.arg(QDir(dir.path()).absoluteFilePath(relativePath)));
+    QCOMPARE(message, failure.arg(QDir::toNativeSeparators(QDir(dir.path()).absoluteFilePath(relativePath))));
     QCOMPARE(target.entryCount(), 0);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("folder")});

@@ -67,6 +67,7 @@ private slots:
     void roundTripKeepsEntries();
     void unchangedFileIsSavedByteForByte();
     void savingReplacesTheFileAndKeepsItsPermissions();
+    void savingOverAFileHeldByAnotherProgram();
     void fileErrorsNameThePath_data();
     void fileErrorsNameThePath();
 };
@@ -213,6 +214,30 @@ void TestFxtFormat::savingReplacesTheFileAndKeepsItsPermissions()
     QCOMPARE(readFile(path), savedHeader + "NEW x\r\n");
     QCOMPARE(QFile::permissions(path), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("shared.fxt")});
+}
+
+// Windows lets a program hold a file for its sole use; replacing it then
+// fails, and the save must say so with the system's words and leave the
+// old file and no temporary file behind.
+void TestFxtFormat::savingOverAFileHeldByAnotherProgram()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("held.fxt"));
+    const QByteArray old = "OLD text\r\n";
+    writeFile(path, old);
+    {
+        const UnreadableFile held(path);
+        if (!held.available() || !UnreadableFile::blocksReplacing())
+            QSKIP("no program can hold a file for its sole use here");
+        EntryTable table;
+        table.append("NEW", "x");
+        const QString message = failureOf([&] { FxtWriter::write(table, path); });
+        const QString prefix =
+            QStringLiteral("Cannot create file \"%1\". ").arg(QDir::toNativeSeparators(path));
+        QVERIFY2(message.startsWith(prefix) && message.size() > prefix.size() + 3, qPrintable(message));
+    }
+    QCOMPARE(readFile(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("held.fxt")});
 }
 
 void TestFxtFormat::fileErrorsNameThePath_data()

@@ -35,6 +35,9 @@ public:
     bool available() const { return m_available; }
     // Why not, when it is not.
     static QString unavailableReason();
+    // Whether such a file also cannot be replaced by another (Windows,
+    // where it is held for sole use).
+    static bool blocksReplacing();
 
 private:
     QString m_path;

@@ -39,4 +39,9 @@ QString UnreadableFile::unavailableReason()
     return QStringLiteral("root reads every file");
 }
 
+bool UnreadableFile::blocksReplacing()
+{
+    return false;
+}
+
 } // namespace glossmere

@@ -58,4 +58,9 @@ QString UnreadableFile::unavailableReason()
     return QStringLiteral("the file could not be opened for sole use");
 }
 
+bool UnreadableFile::blocksReplacing()
+{
+    return true;
+}
+
 } // namespace glossmere

@@ -53,7 +53,18 @@ GLOSSMERE_QT_WINDOWS_PACKAGES=(cmake ninja-build perl dpkg-dev xz-utils
 # window manager and the tools that press keys and take screenshots there,
 # and zip for the portable zip.
 GLOSSMERE_WINE_TEST_PACKAGES=(wine64 fonts-wine xvfb openbox xdotool x11-utils imagemagick zip unzip
-    libfccp-dev)
+    libfccp-dev locales)
+
+# Wine takes the system's locale, and with it the ANSI code page, from the
+# Unix locale, which must exist for that: the Western one of the tests and
+# the Cyrillic one of the code-page test.
+glossmere_make_wine_locales() {
+    local locale
+    for locale in en_US ru_RU; do
+        locale -a 2>/dev/null | grep -qix "$locale.utf8" && continue
+        localedef -i "$locale" -f UTF-8 "$locale.UTF-8"
+    done
+}
 
 # Wine's 64-bit loader, which Debian's wine64 does not put on PATH.
 glossmere_find_wine() {

@@ -12,6 +12,7 @@ main() {
     GLOSSMERE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
     source "$GLOSSMERE_ROOT/tools/deps.sh"
     glossmere_install_packages "${GLOSSMERE_QT_WINDOWS_PACKAGES[@]}" "${GLOSSMERE_WINE_TEST_PACKAGES[@]}"
+    glossmere_make_wine_locales
 
     out=${1:-$GLOSSMERE_ROOT/build-windows}
     qt=$("$GLOSSMERE_ROOT/tools/build-qt-windows.sh" | tail -n 1)

@@ -5,7 +5,7 @@
 # shell's open of a file (wine start) starts it with that file through the
 # registered command; Save by the keyboard writes the file; the About
 # window hands its link to the shell. Leaves a screenshot of the main
-# window beside the zip.
+# window with the file open beside the zip.
 #
 # Usage: tools/test-windows-zip.sh ZIP
 set -euo pipefail
@@ -59,14 +59,17 @@ main() {
     export DISPLAY=$display
     wait_for 10 xdpyinfo || { echo "test-windows-zip: Xvfb did not start" >&2; exit 1; }
     openbox >/dev/null 2>&1 &
-    # The shell hands mailto links to the desktop's mailer: this one writes
-    # down what it was given.
-    mkdir -p "$work/bin"
-    printf '#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s/mailer.log"\n' "$work" >"$work/bin/xdg-email"
-    chmod +x "$work/bin/xdg-email"
-    export PATH="$work/bin:$PATH"
     "$wine" wineboot -i >/dev/null 2>&1 || true
     "$wineserver" -w
+    # Wine's shell hands mailto links to the desktop's mail program: this one
+    # writes down what it was given.
+    mkdir -p "$work/bin"
+    printf '#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s/mailer.log"\n' "$work" >"$work/bin/mailer"
+    chmod +x "$work/bin/mailer"
+    for programs in Mailers Browsers; do
+        "$wine" reg add 'HKCU\Software\Wine\WineBrowser' /v "$programs" /t REG_SZ \
+            /d "$work/bin/mailer" /f >/dev/null 2>&1
+    done
 
     main_window() { xdotool search --onlyvisible --name '^Glossmere$' | head -n 1; }
 
@@ -90,7 +93,6 @@ main() {
     window=$(main_window)
     if [ -n "$window" ]; then
         sleep 1
-        import -window root "$(dirname "$zip")/windows-main-window.png"
         xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
         wait_for 20 sh -c '! xdotool search --onlyvisible --name "^Glossmere$" | grep -q .' ||
             fail "the program did not end on Alt+F4"
@@ -105,6 +107,7 @@ main() {
     if wait_for 60 main_window; then
         window=$(main_window)
         sleep 1
+        import -window "$window" -frame "$(dirname "$zip")/windows-main-window.png"
         # File, Save FXT, by their access keys.
         xdotool windowactivate --sync "$window" key --clearmodifiers alt+f
         sleep 0.5
@@ -121,8 +124,14 @@ main() {
         if wait_for 20 about_window; then
             about=$(about_window)
             sleep 1
-            xdotool mousemove --window "$about" 112 63 click 1
-            wait_for 30 grep -q 'mailto://glossmere@example.org' "$work/mailer.log" ||
+            # The link is the blue text of the window.
+            import -window "$about" "$work/about.png"
+            link=$(convert "$work/about.png" txt:- |
+                awk -F'[ ,:()]+' '!found && NR > 1 && $3 < 100 && $4 < 100 && $5 > 160 { print $1, $2; found = 1 }')
+            [ -n "$link" ] || fail "no link in the About window"
+            # shellcheck disable=SC2086
+            xdotool mousemove --window "$about" ${link:-0 0} click 1
+            wait_for 30 grep -q 'mailto:\(//\)\?glossmere@example.org' "$work/mailer.log" ||
                 fail "the About window's link did not reach the shell's mailer: $(cat "$work/mailer.log" 2>/dev/null)"
             xdotool windowactivate --sync "$about" key --clearmodifiers Escape
         else

@@ -43,6 +43,10 @@ main() {
     # the locale).
     export WINEPREFIX WINEPATH WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     export DISPLAY= WAYLAND_DISPLAY= LC_ALL=en_US.UTF-8
+    # Qt's offscreen platform on Windows takes its fonts from a folder:
+    # Wine's, which has Tahoma and MS Sans Serif as Windows does.
+    export WINEQT_QPA_FONTDIR
+    WINEQT_QPA_FONTDIR=$(glossmere_wine_path /usr/share/wine/fonts)
     echo "test-windows: preparing the Wine prefix $WINEPREFIX"
     "$wine" wineboot -i >/dev/null 2>&1 || true
     "$wineserver" -w

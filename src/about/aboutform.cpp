@@ -1,6 +1,7 @@
 #include "aboutform.h"
 
-#include <QDesktopServices>
+#include "shellopen.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontDatabase>
@@ -35,17 +36,15 @@ QFont dialogFont(int pointSize, int stretch)
     return font;
 }
 
-// The narrowest the texts are squeezed to make them fit.
+// The narrowest the texts are squeezed to make them fit, and the closest
+// their letters are set (percent of their advance) where that does nothing.
 constexpr int minimumStretch = QFont::UltraCondensed;
+constexpr int minimumSpacing = 80;
 
 // The address label's fixed width.
 constexpr int commentsWidth = 124;
 
-void openWithPlatform(const QUrl &url)
-{
-    // Nothing is said when no mail program takes the link.
-    QDesktopServices::openUrl(url);
-}
+
 
 // A label at left, top of its parent; fitFonts() sizes it to its text.
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int left, int top)
@@ -62,7 +61,7 @@ TfrmAboutForm::TfrmAboutForm(QWidget *parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                       | Qt::MSWindowsFixedSizeDialogHint),
-      m_openUrl(openWithPlatform)
+      m_openUrl(platformOpener())
 {
     setObjectName(QStringLiteral("frmAboutForm"));
     const QString name = QCoreApplication::applicationName();
@@ -114,9 +113,16 @@ TfrmAboutForm::TfrmAboutForm(QWidget *parent)
     fitFonts();
 }
 
+// The shell's open, owned by this window; nothing is said when no mail
+// program takes the link.
+TfrmAboutForm::UrlOpener TfrmAboutForm::platformOpener()
+{
+    return [this](const QUrl &url) { ShellOpen::open(this, url); };
+}
+
 void TfrmAboutForm::setUrlOpener(UrlOpener opener)
 {
-    m_openUrl = opener ? std::move(opener) : UrlOpener(openWithPlatform);
+    m_openUrl = opener ? std::move(opener) : platformOpener();
 }
 
 void TfrmAboutForm::CommentsMouseEnter()
@@ -199,17 +205,30 @@ void TfrmAboutForm::fitFonts()
 {
     // The places are made for the classic font. A wider one (the usual sans
     // fonts are) keeps its height but is narrowed until every text fits.
-    for (int stretch = QFont::Unstretched;; --stretch) {
-        setTextFonts(stretch);
-        if (textsFit() || stretch <= minimumStretch)
-            break;
+    // Where the font engine narrows nothing (Windows' engines, for a font
+    // without condensed faces), the letters are set closer instead, which
+    // the text layout does on every system.
+    for (int stretch = QFont::Unstretched; stretch >= minimumStretch; --stretch) {
+        setTextFonts(stretch, 100);
+        if (textsFit())
+            return;
+    }
+    for (int spacing = 98; spacing >= minimumSpacing; spacing -= 2) {
+        setTextFonts(minimumStretch, spacing);
+        if (textsFit())
+            return;
     }
 }
 
-void TfrmAboutForm::setTextFonts(int stretch)
+void TfrmAboutForm::setTextFonts(int stretch, int spacing)
 {
-    setFont(dialogFont(8, stretch));
-    m_productName->setFont(dialogFont(10, stretch));
+    const auto spaced = [&](QFont font) {
+        if (spacing != 100)
+            font.setLetterSpacing(QFont::PercentageSpacing, spacing);
+        return font;
+    };
+    setFont(spaced(dialogFont(8, stretch)));
+    m_productName->setFont(spaced(dialogFont(10, stretch)));
     for (QLabel *label : {m_productName, m_version, m_copyright, m_label1, m_label2})
         label->adjustSize();
     m_comments->resize(commentsWidth, m_comments->heightForWidth(commentsWidth));

@@ -34,7 +34,7 @@ public:
 
     explicit TfrmAboutForm(QWidget *parent = nullptr);
 
-    // What opens the contact link; QDesktopServices::openUrl unless set.
+    // What opens the contact link; the shell's open unless set.
     // An empty function puts the default back.
     void setUrlOpener(UrlOpener opener);
 
@@ -51,8 +51,9 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    UrlOpener platformOpener();
     void fitFonts();
-    void setTextFonts(int stretch);
+    void setTextFonts(int stretch, int spacing);
     bool textsFit() const;
     void centreOnScreen();
 

@@ -1,6 +1,5 @@
 #include "processsetup.h"
 
-#include <cstdio>
 #include <fcntl.h>
 #include <io.h>
 
@@ -16,8 +15,8 @@ namespace glossmere {
 // came out with CR CR LF) and a byte 26 read would end the input.
 void ProcessSetup::prepare()
 {
-    for (std::FILE *stream : {stdin, stdout, stderr})
-        ::_setmode(::_fileno(stream), _O_BINARY);
+    for (int descriptor = 0; descriptor <= 2; ++descriptor)
+        ::_setmode(descriptor, _O_BINARY);
 }
 
 } // namespace glossmere

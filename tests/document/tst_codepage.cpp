@@ -198,14 +198,23 @@ void TestCodePage::choosesThePageAsWindowsWould()
     QFETCH(QByteArray, locale);
     QFETCH(int, page);
     QCOMPARE(SystemCodePage::forLocale(locale), page);
-    // The variables in their order: LC_ALL over LC_CTYPE over LANG.
+    // The variables in their order: LC_ALL over LC_CTYPE over LANG. On
+    // Windows the page is the system's own (GetACP), whatever they say.
+    const int systemPage = SystemCodePage::number();
     const QByteArray saved[] = {qgetenv("LC_ALL"), qgetenv("LC_CTYPE"), qgetenv("LANG")};
     qunsetenv("LC_ALL");
     qputenv("LC_CTYPE", locale);
     qputenv("LANG", "el_GR");
+#ifdef Q_OS_WIN
+    QCOMPARE(SystemCodePage::number(), systemPage);
+    qputenv("LC_ALL", "ru_RU");
+    QCOMPARE(SystemCodePage::number(), systemPage);
+#else
+    Q_UNUSED(systemPage);
     QCOMPARE(SystemCodePage::number(), locale.isEmpty() ? 1253 : page);
     qputenv("LC_ALL", "ru_RU");
     QCOMPARE(SystemCodePage::number(), 1251);
+#endif
     const char *names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
     for (int i = 0; i < 3; ++i) {
         if (saved[i].isNull())

@@ -117,7 +117,7 @@ void TestFxtFormat::readingStopsAtAFailure_data()
     QTest::addColumn<Entries>("entries");
     QTest::addColumn<QString>("failure");
     const QString nul = QStringLiteral("File \"%1\" contains a NUL byte; the lines after it were not read")
-                            .arg(QDir::current().absoluteFilePath(QStringLiteral("test.fxt")));
+                            .arg(QDir::toNativeSeparators(QDir::current().absoluteFilePath(QStringLiteral("test.fxt"))));
     QTest::newRow("duplicate key") << QByteArray("Key1 x\r\nKEY1 y\r\nKey2 z\r\n") << Entries{{"Key1", "x"}}
                                    << "A key with the name of \"KEY1\" already exists";
     QTest::newRow("duplicate after cut at equals") << QByteArray("A 1\nA=B 2\n") << Entries{{"A", "1"}}

@@ -101,9 +101,12 @@ main() {
     # The shell opens a document by the registered command.
     documents="$work/My Mods"
     mkdir -p "$documents"
-    printf 'KEY1 first text\nKEY2 Second\n' >"$documents/my mod.fxt"
-    echo "test-windows-zip: wine start /unix \"$documents/my mod.fxt\""
-    "$wine" start /unix "$documents/my mod.fxt" >"$work/start.log" 2>&1 &
+    # A name outside the ANSI code page (1252 here): the program reads its
+    # command line in UTF-16.
+    document="$documents/my mod мод.fxt"
+    printf 'KEY1 first text\nKEY2 Second\n' >"$document"
+    echo "test-windows-zip: wine start /unix \"$document\""
+    "$wine" start /unix "$document" >"$work/start.log" 2>&1 &
     if wait_for 60 main_window; then
         window=$(main_window)
         sleep 1
@@ -113,8 +116,8 @@ main() {
         sleep 0.5
         xdotool key --clearmodifiers s
         expected=$(printf '# Created with Glossmere 0.1 by Tavrenik\r\n#  Quorvath rocks for creating Sanny Builder and CLEO\r\n\r\nKEY1 first text\r\nKEY2 Second\r\n' | od -An -tx1)
-        saved() { [ "$(od -An -tx1 <"$documents/my mod.fxt")" = "$expected" ]; }
-        wait_for 20 saved || fail "Save did not write the file opened by the shell: $(od -c <"$documents/my mod.fxt" | head -5)"
+        saved() { [ "$(od -An -tx1 <"$document")" = "$expected" ]; }
+        wait_for 20 saved || fail "Save did not write the file opened by the shell: $(od -c <"$document" | head -5)"
 
         # Help, About; then a click on the link.
         xdotool windowactivate --sync "$window" key --clearmodifiers alt+h

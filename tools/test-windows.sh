@@ -23,10 +23,12 @@ main() {
     wineserver=$(dirname "$wine")/wineserver
     [ -x "$wineserver" ] || wineserver=$(command -v wineserver)
 
+    started=$SECONDS
     echo "test-windows: building for Windows in $out"
     # Release, as the zip has it: the tests run the programs that are packed.
     glossmere_configure_windows "$qt" "$out" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine"
     cmake --build "$out" --parallel "$(nproc)"
+    echo "test-windows: built in $((SECONDS - started)) s"
 
     WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/glossmere-wine-XXXXXX")
     cleanup() {
@@ -53,10 +55,12 @@ main() {
 
     echo "test-windows: running the tests under $wine"
     (cd "$out" && ctest --output-on-failure -j"$(nproc)")
+    echo "test-windows: tests done at $((SECONDS - started)) s"
 
     echo "test-windows: the portable zip"
     zip=$("$GLOSSMERE_ROOT/tools/package-windows.sh" "$out" | tail -n 1)
     bash "$GLOSSMERE_ROOT/tools/test-windows-zip.sh" "$zip"
+    echo "test-windows: done in $((SECONDS - started)) s"
 }
 
 main "$@"

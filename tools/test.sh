@@ -25,12 +25,13 @@ main() {
     "$GLOSSMERE_ROOT/tools/fuzz.sh" 60
     (cd "$GLOSSMERE_ROOT/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
 
-    echo "Waiting for Qt for Windows ($qt_log)"
+    echo "Linux tests done at $SECONDS s; waiting for Qt for Windows ($qt_log)"
     if ! wait "$qt_build"; then
         cat "$qt_log" >&2
         exit 1
     fi
     cat "$qt_log"
+    echo "Qt for Windows ready at $SECONDS s"
     "$GLOSSMERE_ROOT/tools/test-windows.sh" "$GLOSSMERE_ROOT/build-windows"
 }
 

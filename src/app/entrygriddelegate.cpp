@@ -13,6 +13,9 @@ QWidget *EntryGridDelegate::createEditor(QWidget *parent, const QStyleOptionView
 {
     auto *editor = new QLineEdit(parent);
     editor->setFrame(false);
+    // A file dropped on the cell is a file to open, not text for the cell:
+    // the window takes it.
+    editor->setAcceptDrops(false);
     m_grid.prepareEditor(editor, index);
     return editor;
 }

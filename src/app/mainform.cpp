@@ -11,6 +11,9 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QMenuBar>
@@ -68,6 +71,7 @@ TfrmMainForm::TfrmMainForm(UserDialogs &dialogs, QStringList arguments, QWidget 
 {
     setObjectName(QStringLiteral("frmMainForm"));
     setWindowTitle(QCoreApplication::applicationName());
+    setAcceptDrops(true);
     setWindowIcon(GlyphList::programIcon());
     setFont(windowFont());
     setBackgroundRole(QPalette::Button);
@@ -242,11 +246,18 @@ void TfrmMainForm::ToolButton1Click()
 
 void TfrmMainForm::ToolButton2Click()
 {
+    openDocument(std::nullopt);
+}
+
+void TfrmMainForm::openDocument(const std::optional<QString> &given)
+{
     if (!changePrompt())
         return;
     QString chosen;
-    const bool fromCommandLine = tagOf(ToolButton2) == 1;
-    if (!fromCommandLine) {
+    const bool fromCommandLine = !given && tagOf(ToolButton2) == 1;
+    if (given) {
+        chosen = *given;
+    } else if (!fromCommandLine) {
         const auto path = m_dialogs.chooseFileToOpen();
         if (!path)
             return;
@@ -269,6 +280,51 @@ void TfrmMainForm::ToolButton2Click()
         throw;
     }
     ToolButton2->setData(0);
+}
+
+std::optional<QString> TfrmMainForm::droppedFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return std::nullopt;
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.constFirst().isLocalFile())
+        return std::nullopt;
+    const QString path = urls.constFirst().toLocalFile();
+    // A folder is no document; a file that is gone is Open's to report.
+    if (path.isEmpty() || QFileInfo(path).isDir())
+        return std::nullopt;
+    return path;
+}
+
+void TfrmMainForm::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (droppedFile(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TfrmMainForm::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (droppedFile(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TfrmMainForm::dropEvent(QDropEvent *event)
+{
+    const std::optional<QString> path = droppedFile(event->mimeData());
+    if (!path) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // After the drop is done: the change prompt and an error report are
+    // modal, and the program that dragged waits for the drop to end.
+    QMetaObject::invokeMethod(
+        this, [this, file = *path] { m_errors.run([&] { openDocument(file); }); },
+        Qt::QueuedConnection);
 }
 
 bool TfrmMainForm::ToolButton3Click()

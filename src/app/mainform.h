@@ -6,6 +6,7 @@
 #include "glyphlist.h"
 
 #include <QMainWindow>
+#include <QMimeData>
 #include <QPointer>
 
 #include <functional>
@@ -75,8 +76,16 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
     QMenu *createPopupMenu() override;
+    // One local file dropped on the window is opened as Open opens the file
+    // chosen in its dialog; anything else is refused.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
+    // Open, with the file given (dropped) instead of the dialog's choice.
+    void openDocument(const std::optional<QString> &given);
+    static std::optional<QString> droppedFile(const QMimeData *data);
     bool changePrompt();
     void rememberDiskFile();
     bool mayOverwrite() const;

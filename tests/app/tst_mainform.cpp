@@ -16,6 +16,9 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
+#include <QUrl>
+#include <QMimeData>
+#include <QDragEnterEvent>
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
@@ -182,6 +185,7 @@ private:
     void startWindow(const QStringList &arguments = {QStringLiteral("glossmere")});
     void act(const QString &step);
     void command(const QString &name);
+    void drop(const QString &what);
     QString inFolder(QString text) const;
     QStringList inFolder(QStringList texts) const;
     QStringList logInFolder(QStringList lines) const;
@@ -321,12 +325,57 @@ void TestMainForm::act(const QString &step)
         auto *button = qobject_cast<QToolButton *>(m_window->ToolBar->widgetForAction(action));
         QVERIFY2(button, qPrintable(step));
         QTest::mouseClick(button, Qt::LeftButton);
+    } else if (step.startsWith(QLatin1String("drop:"))) {
+        drop(argument);
     } else if (step == QLatin1String("Close")) {
         const bool closed = m_window->close();
         QCOMPARE(closed, !m_window->isVisible());
     } else {
         command(step);
     }
+}
+
+// Drops what is named ("|" between items: "$/..." a file of the folder,
+// "text=..." plain text, anything else a link) on the cell being edited, as
+// the window system delivers it: to the widget under the point that takes
+// drops, or the nearest parent that does. Logs "drop refused" when that
+// widget does not take what is dragged.
+void TestMainForm::drop(const QString &what)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString &item : what.split(u'|')) {
+        if (item.startsWith(u"text="))
+            data.setText(item.mid(5));
+        else if (item.startsWith(u'$'))
+            urls.append(QUrl::fromLocalFile(inFolder(item)));
+        else
+            urls.append(QUrl(item));
+    }
+    if (!urls.isEmpty())
+        data.setUrls(urls);
+    QWidget *under = QApplication::focusWidget();
+    QVERIFY(under);
+    const QPoint inWindow = under->mapTo(m_window.get(), under->rect().center());
+    QWidget *target = under;
+    while (target && !target->acceptDrops())
+        target = target->parentWidget();
+    QVERIFY(target);
+    const QPoint at = target->mapFrom(m_window.get(), inWindow);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::LinkAction;
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) {
+        m_dialogs->log.append(QStringLiteral("drop refused"));
+        return;
+    }
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QVERIFY(move.isAccepted());
+    QDropEvent dropped(QPointF(at), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &dropped);
+    QVERIFY(dropped.isAccepted());
+    QCoreApplication::processEvents(); // the file is opened once the drop is done
 }
 
 // ---- layout ---------------------------------------------------------------
@@ -623,6 +672,33 @@ void TestMainForm::commands_data()
     add("Open from the toolbar reports a duplicate key",
         {.before = dup, .answers = {"open:$/dup.fxt"}, .script = "press:ToolButton2",
          .log = {"open dialog", "error: " + duplicateKey("a") + "."}, .entries = "A=1|B=2"});
+
+    // A file dropped on the window is opened as Open opens the chosen one.
+    add("Dropping a file opens it, without the dialog",
+        {.before = docAndOther, .answers = {"open:$/doc.fxt"}, .script = "Open drop:$/other.fxt",
+         .log = {"open dialog"}, .fileName = "$/other.fxt", .entries = "X=9"});
+    add("Dropping a file after a change asks first; No discards it",
+        {.before = docAndOther, .answers = {"open:$/doc.fxt", "ask:no"},
+         .script = "Open click:2,1 type:x drop:$/other.fxt", .log = {"open dialog", "ask"},
+         .fileName = "$/other.fxt", .entries = "X=9"});
+    add("Dropping a file after a change asks first; Yes saves, then reads the dropped file",
+        {.before = docAndOther, .answers = {"open:$/doc.fxt", "ask:yes"},
+         .script = "Open click:2,1 type:x drop:$/other.fxt", .log = {"open dialog", "ask"},
+         .fileName = "$/other.fxt", .entries = "X=9",
+         .after = Files{{"doc.fxt", savedHeader + "A 1\r\nB x\r\n"}, {"other.fxt", "X 9\n"}}});
+    add("Dropping a file with a duplicate key reports it as Open does",
+        {.before = dup, .script = "drop:$/dup.fxt", .log = {"error: " + duplicateKey("a") + "."},
+         .entries = "A=1|B=2"});
+    add("Dropping a file that is gone reports it as Open does",
+        {.script = "drop:$/draft", .log = {"error: " + cannotOpen("$/draft") + "."}, .fileName = "$/draft"});
+    for (const char *refused : {"$/doc.fxt|$/other.fxt", "https://example.org/doc.fxt", "text=A_1",
+                                "$/folder"}) {
+        add(qPrintable(QStringLiteral("Dropping %1 is refused").arg(QLatin1String(refused))),
+            {.before = Files{{"doc.fxt", ab}, {"other.fxt", "X 9\n"}, {"folder/", ""}},
+             .answers = {"open:$/doc.fxt"}, .script = QStringLiteral("Open click:2,1 type:x drop:") + refused,
+             .log = {"open dialog", "drop refused"}, .fileName = docName, .modified = true,
+             .entries = "A=1|B=x"});
+    }
 
     // Save over a file that another program changed since
     const QByteArray changedAb = ab + "OTHER line\r\n";

@@ -91,7 +91,9 @@ TfrmMainForm::TfrmMainForm(UserDialogs &dialogs, QStringList arguments, QWidget 
     StatusBar1->setFixedHeight(statusBarHeight);
     setStatusBar(StatusBar1);
 
-    resize(clientSize);
+    // The client area is what lies below the menu bar: the toolbar, the grid
+    // and the status bar.
+    resize(clientSize + QSize(0, MainMenu->sizeHint().height()));
     placeOnScreen();
 }
 

@@ -386,7 +386,10 @@ void TestMainForm::layout()
     TfrmMainForm &w = *m_window;
     QCOMPARE(w.objectName(), QStringLiteral("frmMainForm"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Glossmere"));
-    QCOMPARE(w.size(), QSize(426, 291));
+    // The client area, 426 x 291, is below the menu bar.
+    QCOMPARE(w.width(), 426);
+    QCOMPARE(w.height() - w.MainMenu->geometry().bottom() - 1, 291);
+    QCOMPARE(w.centralWidget()->height() + w.ToolBar->height() + w.StatusBar1->height(), 291);
 
     QCOMPARE(w.menuBar(), w.MainMenu);
     QCOMPARE(w.MainMenu->objectName(), QStringLiteral("MainMenu"));

@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QStyleOption>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -90,6 +91,17 @@ TfrmMainForm::TfrmMainForm(UserDialogs &dialogs, QStringList arguments, QWidget 
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setFixedHeight(statusBarHeight);
     setStatusBar(StatusBar1);
+
+    // The keys people press anyway run the toolbar's commands as a click on
+    // the button does, change prompt included. They belong to the window,
+    // not to the menu items, which show no shortcut.
+    const std::pair<Qt::Key, QAction *> commandKeys[] = {
+        {Qt::Key_S, ToolButton3}, {Qt::Key_O, ToolButton2}, {Qt::Key_N, ToolButton1}};
+    for (const auto &[key, button] : commandKeys) {
+        auto *shortcut = new QShortcut(QKeySequence(Qt::ControlModifier | key), this);
+        shortcut->setAutoRepeat(false); // a held key saves once
+        connect(shortcut, &QShortcut::activated, button, &QAction::trigger);
+    }
 
     // The client area is what lies below the menu bar: the toolbar, the grid
     // and the status bar.

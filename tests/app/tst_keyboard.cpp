@@ -8,6 +8,7 @@
 #include "entrytable.h"
 #include "keyboardconventions.h"
 #include "mainform.h"
+#include "savedheader.h"
 #include "programinfo.h"
 #include "entriestext.h"
 #include "support/scripteddialogs.h"
@@ -143,6 +144,7 @@ struct Outcome
     int row;
     int column;
     QStringList errors = {};
+    std::optional<QByteArray> file = {}; // what the fixture's file holds; as it was when not given
 };
 
 // Closes an open menu as a user does, with Escape, until the keyboard is
@@ -235,6 +237,11 @@ void TestKeyboard::startWindow(bool withFile)
 
 void TestKeyboard::enterState(const State &state)
 {
+    // The fixture as it was: a Ctrl+S of the state before saved over it.
+    QFile file(m_path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(fixture), fixture.size());
+    file.close();
     startWindow(state.file);
     QWindow *window = m_window->windowHandle();
     if (state.file)
@@ -268,6 +275,21 @@ std::optional<Outcome> TestKeyboard::gridOutcome(const State &state, Qt::Key key
     const QString before = state.file ? QStringLiteral("A=1|%1|C=3").arg(cellB) : QString();
     const int row = state.file ? 2 : 1;
     const Outcome unchanged{before, row, EntryTable::TextColumn};
+    // Ctrl+S, Ctrl+O and Ctrl+N run Save, Open and New wherever the keyboard
+    // is in the window. No dialog has an answer: the change prompt says No,
+    // the file dialogs are cancelled.
+    if (modifiers == Qt::ControlModifier) {
+        if (key == Qt::Key_N)
+            return Outcome{QString(), 1, EntryTable::TextColumn};
+        if (key == Qt::Key_O)
+            return unchanged;
+        if (key == Qt::Key_S) {
+            Outcome saved = unchanged;
+            if (state.file)
+                saved.file = savedHeader + "A 1\r\n" + cellB.toLatin1().replace('=', ' ') + "\r\nC 3\r\n";
+            return saved;
+        }
+    }
     if (state.focusOutside)
         return unchanged;
     const bool plain = modifiers == Qt::NoModifier;
@@ -437,7 +459,7 @@ void TestKeyboard::everyKeyCombination()
         QVERIFY2(m_window->table().currentRow() == expected.row, where);
         QVERIFY2(m_window->Content->currentColumn() == expected.column, where);
         QVERIFY2(m_dialogs->errors() == expected.errors, where + ": " + m_dialogs->log.join(u'/').toUtf8());
-        QVERIFY2(readFile(m_path) == fixture, where);
+        QVERIFY2(readFile(m_path) == expected.file.value_or(fixture), where);
         checkOneEditorOnTheCurrentCell(false);
         if (QTest::currentTestFailed())
             QFAIL(where);
@@ -551,6 +573,9 @@ void TestKeyboard::randomWalk()
             last = QStringLiteral("key %1%2").arg(modifierName(modifiers), QKeySequence(key).toString());
             sendKey(random.bounded(4) == 0 ? Path::FocusWidget : Path::Window, key, modifiers,
                     keyboardText(key, modifiers));
+            // Ctrl+S, Ctrl+O and Ctrl+N are commands.
+            mayWrite = modifiers == Qt::ControlModifier
+                       && (key == Qt::Key_S || key == Qt::Key_O || key == Qt::Key_N);
         } else if (kind < 75) {
             const QChar c = typed.at(random.bounded(int(typed.size())));
             last = QStringLiteral("type %1").arg(c);

@@ -325,6 +325,9 @@ void TestMainForm::act(const QString &step)
         auto *button = qobject_cast<QToolButton *>(m_window->ToolBar->widgetForAction(action));
         QVERIFY2(button, qPrintable(step));
         QTest::mouseClick(button, Qt::LeftButton);
+    } else if (step.startsWith(QLatin1String("key:"))) {
+        // A key pressed in the cell editor, as a keyboard sends it.
+        QVERIFY2(GridSteps::act(*m_window->Content, argument), qPrintable(step));
     } else if (step.startsWith(QLatin1String("drop:"))) {
         drop(argument);
     } else if (step == QLatin1String("Close")) {
@@ -675,6 +678,25 @@ void TestMainForm::commands_data()
     add("Open from the toolbar reports a duplicate key",
         {.before = dup, .answers = {"open:$/dup.fxt"}, .script = "press:ToolButton2",
          .log = {"open dialog", "error: " + duplicateKey("a") + "."}, .entries = "A=1|B=2"});
+
+    // Ctrl+S, Ctrl+O and Ctrl+N run Save, Open and New as their buttons do.
+    add("Ctrl+S saves as Save does",
+        {.before = doc, .answers = {"open:$/doc.fxt"}, .script = "Open click:2,1 type:x key:Ctrl+S",
+         .log = {"open dialog"}, .fileName = docName, .entries = "A=1|B=x",
+         .after = Files{{"doc.fxt", savedHeader + "A 1\r\nB x\r\n"}}});
+    add("Ctrl+S of an untitled document asks for a name as Save does",
+        {.answers = {"save:$/new.fxt"}, .script = "click:1,0 type:K1 key:Ctrl+S", .log = {"save dialog"},
+         .fileName = "$/new.fxt", .entries = "K1=", .after = Files{{"new.fxt", savedHeader + "K1 \r\n"}}});
+    add("Ctrl+O asks about the changes first, then shows the open dialog",
+        {.before = docAndOther, .answers = {"open:$/doc.fxt", "ask:no", "open:$/other.fxt"},
+         .script = "Open click:2,1 type:x key:Ctrl+O", .log = {"open dialog", "ask", "open dialog"},
+         .fileName = "$/other.fxt", .entries = "X=9"});
+    add("Ctrl+N asks about the changes first; Yes saves them",
+        {.before = doc, .answers = {"open:$/doc.fxt", "ask:yes"}, .script = "Open click:2,1 type:x key:Ctrl+N",
+         .log = {"open dialog", "ask"}, .after = Files{{"doc.fxt", savedHeader + "A 1\r\nB x\r\n"}}});
+    add("Ctrl+Shift+S is no command",
+        {.before = doc, .answers = {"open:$/doc.fxt"}, .script = "Open click:2,1 type:x key:Ctrl+Shift+S",
+         .log = {"open dialog"}, .fileName = docName, .modified = true, .entries = "A=1|B=x"});
 
     // A file dropped on the window is opened as Open opens the chosen one.
     add("Dropping a file opens it, without the dialog",

@@ -8,7 +8,8 @@ namespace glossmere {
 
 // The platform's own message box, modal to owner's window: on Windows the
 // system's (MessageBoxW: centred on the screen, its buttons in the
-// system's language, the system's sounds); elsewhere Qt's.
+// system's language, the system's sounds); elsewhere Qt's, centred on the
+// screen as well.
 class SystemMessageBox
 {
 public:

@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QWindow>
 
 namespace glossmere {
 
@@ -14,6 +16,23 @@ QMessageBox::Icon iconOf(SystemMessageBox::Icon icon)
     return icons[icon];
 }
 
+// Centred on the screen, as Windows places its message boxes, rather than
+// on the owner as Qt does; with the frame the owner has, since the box
+// gets its own only once it is shown.
+void centreOnScreen(QMessageBox &box, QWidget *owner)
+{
+    const QScreen *screen = owner ? owner->screen() : box.screen();
+    if (!screen)
+        return;
+    box.adjustSize();
+    QMargins margins;
+    if (owner && owner->window()->windowHandle())
+        margins = owner->window()->windowHandle()->frameMargins();
+    QRect frame = box.geometry().marginsAdded(margins);
+    frame.moveCenter(screen->geometry().center());
+    box.move(frame.topLeft()); // a box that was moved is not placed again
+}
+
 } // namespace
 
 bool SystemMessageBox::askYesNo(QWidget *owner, const QString &title, const QString &text,
@@ -24,6 +43,7 @@ bool SystemMessageBox::askYesNo(QWidget *owner, const QString &title, const QStr
     QPushButton *no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
     box.setDefaultButton(yesIsDefault ? yes : no);
     box.setEscapeButton(no);
+    centreOnScreen(box, owner);
     box.exec();
     return box.clickedButton() == yes;
 }
@@ -31,6 +51,7 @@ bool SystemMessageBox::askYesNo(QWidget *owner, const QString &title, const QStr
 void SystemMessageBox::show(QWidget *owner, const QString &title, const QString &text, Icon icon)
 {
     QMessageBox box(iconOf(icon), title, text, QMessageBox::Ok, owner);
+    centreOnScreen(box, owner);
     box.exec();
 }
 

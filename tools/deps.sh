@@ -94,3 +94,20 @@ glossmere_configure_windows() {
         return 1
     }
 }
+
+# Wine's server beside the loader $1.
+glossmere_find_wineserver() {
+    local server
+    server=$(dirname "$1")/wineserver
+    [ -x "$server" ] || server=$(command -v wineserver)
+    echo "$server"
+}
+
+# Makes a throwaway 64-bit Wine prefix at $3 with the loader $1 and server
+# $2 and exports it. Wine's own Mono and Gecko are not wanted (they would be
+# offered for download), nor its debugging output.
+glossmere_make_wine_prefix() {
+    export WINEPREFIX=$3 WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    "$1" wineboot -i >/dev/null 2>&1 || true
+    "$2" -w
+}

@@ -16,11 +16,10 @@ main() {
     source "$GLOSSMERE_ROOT/tools/deps.sh"
     zip=$1
     wine=$(glossmere_find_wine)
-    wineserver=$(dirname "$wine")/wineserver
-    [ -x "$wineserver" ] || wineserver=$(command -v wineserver)
+    wineserver=$(glossmere_find_wineserver "$wine")
 
     work=$(mktemp -d "${TMPDIR:-/tmp}/glossmere-zip-XXXXXX")
-    export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    export WINEPREFIX=$work/prefix
     export LC_ALL=en_US.UTF-8
     unset WINEPATH
     display=:$((90 + RANDOM % 100))
@@ -59,8 +58,7 @@ main() {
     export DISPLAY=$display
     wait_for 10 xdpyinfo || { echo "test-windows-zip: Xvfb did not start" >&2; exit 1; }
     openbox >/dev/null 2>&1 &
-    "$wine" wineboot -i >/dev/null 2>&1 || true
-    "$wineserver" -w
+    glossmere_make_wine_prefix "$wine" "$wineserver" "$WINEPREFIX"
     # Wine's shell hands mailto links to the desktop's mail program: this one
     # writes down what it was given.
     mkdir -p "$work/bin"

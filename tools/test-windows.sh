@@ -20,8 +20,7 @@ main() {
         echo "test-windows: Wine's wine64 loader is not installed" >&2
         exit 1
     }
-    wineserver=$(dirname "$wine")/wineserver
-    [ -x "$wineserver" ] || wineserver=$(command -v wineserver)
+    wineserver=$(glossmere_find_wineserver "$wine")
 
     started=$SECONDS
     echo "test-windows: building for Windows in $out"
@@ -39,19 +38,16 @@ main() {
     runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
     WINEPATH="$(glossmere_wine_path "$qt/bin");$(glossmere_wine_path "$runtime")"
     WINEPATH+=";$(glossmere_wine_path /usr/x86_64-w64-mingw32/lib)"
-    # No display: the tests use Qt's offscreen platform. Wine's own Mono and
-    # Gecko are not wanted (they would be offered for download). A Western
-    # system unless a test says otherwise (Wine takes the ANSI code page from
-    # the locale).
-    export WINEPREFIX WINEPATH WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    export DISPLAY= WAYLAND_DISPLAY= LC_ALL=en_US.UTF-8
+    # No display: the tests use Qt's offscreen platform. A Western system
+    # unless a test says otherwise (Wine takes the ANSI code page from the
+    # locale).
+    export WINEPATH DISPLAY= WAYLAND_DISPLAY= LC_ALL=en_US.UTF-8
     # Qt's offscreen platform on Windows takes its fonts from a folder:
     # Wine's, which has Tahoma and MS Sans Serif as Windows does.
     export WINEQT_QPA_FONTDIR
     WINEQT_QPA_FONTDIR=$(glossmere_wine_path /usr/share/wine/fonts)
     echo "test-windows: preparing the Wine prefix $WINEPREFIX"
-    "$wine" wineboot -i >/dev/null 2>&1 || true
-    "$wineserver" -w
+    glossmere_make_wine_prefix "$wine" "$wineserver" "$WINEPREFIX"
 
     echo "test-windows: running the tests under $wine"
     (cd "$out" && ctest --output-on-failure -j"$(nproc)")

@@ -1,5 +1,6 @@
 #include "aboutform.h"
 
+#include "screencentre.h"
 #include "shellopen.h"
 
 #include <QCoreApplication>
@@ -10,9 +11,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
-#include <QWindow>
 #include <QPushButton>
-#include <QScreen>
 
 #include <iterator>
 #include <utility>
@@ -255,21 +254,7 @@ bool TfrmAboutForm::textsFit() const
 
 void TfrmAboutForm::centreOnScreen()
 {
-    const QScreen *where = screen();
-    if (!where)
-        return;
-    // Before its first showing the window has no frame yet, and centring its
-    // bare client would put it half a title bar too high: it gets the frame
-    // its owner has, as the window system will give it.
-    QMargins margins(geometry().left() - frameGeometry().left(),
-                     geometry().top() - frameGeometry().top(),
-                     frameGeometry().right() - geometry().right(),
-                     frameGeometry().bottom() - geometry().bottom());
-    if (margins.isNull() && parentWidget() && parentWidget()->window()->windowHandle())
-        margins = parentWidget()->window()->windowHandle()->frameMargins();
-    QRect frame = geometry().marginsAdded(margins);
-    frame.moveCenter(where->geometry().center());
-    move(frame.topLeft());
+    ScreenCentre::place(*this, parentWidget());
 }
 
 } // namespace glossmere

@@ -97,26 +97,6 @@ QString randomName(const QString &prefix)
 
 } // namespace
 
-NativeFile::~NativeFile()
-{
-    close();
-}
-
-int NativeFile::release()
-{
-    return std::exchange(m_handle, -1);
-}
-
-bool NativeFile::openForReading(const QString &path, NativeError *error)
-{
-    return openExisting(path, false, error);
-}
-
-bool NativeFile::openForUpdate(const QString &path, NativeError *error)
-{
-    return openExisting(path, true, error);
-}
-
 bool NativeFile::openExisting(const QString &path, bool forWriting, NativeError *error)
 {
     close();

@@ -1,9 +1,9 @@
 #include "systemmessagebox.h"
 
+#include "screencentre.h"
+
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
-#include <QWindow>
 
 namespace glossmere {
 
@@ -17,20 +17,11 @@ QMessageBox::Icon iconOf(SystemMessageBox::Icon icon)
 }
 
 // Centred on the screen, as Windows places its message boxes, rather than
-// on the owner as Qt does; with the frame the owner has, since the box
-// gets its own only once it is shown.
+// on the owner as Qt does.
 void centreOnScreen(QMessageBox &box, QWidget *owner)
 {
-    const QScreen *screen = owner ? owner->screen() : box.screen();
-    if (!screen)
-        return;
     box.adjustSize();
-    QMargins margins;
-    if (owner && owner->window()->windowHandle())
-        margins = owner->window()->windowHandle()->frameMargins();
-    QRect frame = box.geometry().marginsAdded(margins);
-    frame.moveCenter(screen->geometry().center());
-    box.move(frame.topLeft()); // a box that was moved is not placed again
+    ScreenCentre::place(box, owner);
 }
 
 } // namespace

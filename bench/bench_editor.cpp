@@ -15,11 +15,16 @@
 //     memory the window itself takes;
 // and once a child that loads the file in the window and times, --runs
 // times each, a scroll to the last row, a typed character, Insert,
-// Ctrl+Delete and Save As to a temporary file, each with the repaint that
-// follows. Medians are printed with the goals.
+// Ctrl+Delete, undo and redo, a find that finds nothing in the whole table
+// and one that finds the next match, and Save As to a temporary file, each
+// with the repaint that follows; then how long counting the matches of a
+// letter takes and how long it holds up typing at most, and what a
+// thousand steps of typing add to the history. Medians are printed with
+// the goals.
 
 #include "entrygrid.h"
 #include "entrytable.h"
+#include "findbar.h"
 #include "fxtgenerator.h"
 #include "fxtreader.h"
 #include "mainform.h"
@@ -30,6 +35,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -137,11 +143,20 @@ int runInteractive(int argc, char **argv, const QString &file, int runs)
     QCoreApplication::processEvents();
 
     auto editor = [&] { return static_cast<QWidget *>(form.Content->cellEditor()); };
+    FindBar *find = form.findBar();
+    auto searchFor = [&](const char *text) {
+        find->open();
+        find->field()->clear();
+        QTest::keyClicks(find->field(), QString::fromLatin1(text));
+        while (find->isCounting())
+            QCoreApplication::processEvents();
+    };
     struct Figure
     {
         const char *name;
         double goalMs;
         std::function<void()> action;
+        std::function<void()> prepare = {};
     };
     const QList<Figure> figures = {
         {"scroll to the last row (Ctrl+Down)", 50,
@@ -152,18 +167,69 @@ int runInteractive(int argc, char **argv, const QString &file, int runs)
         {"Insert a blank entry", 50, [&] { QTest::keyClick(editor(), Qt::Key_Insert); }},
         {"Ctrl+Delete the current row", 50,
          [&] { QTest::keyClick(editor(), Qt::Key_Delete, Qt::ControlModifier); }},
+        {"Ctrl+Z of a typed cell", 50, [&] { QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier); },
+         [&] { QTest::keyClicks(editor(), QStringLiteral("typed")); }},
+        {"Ctrl+Y of it", 50, [&] { QTest::keyClick(editor(), Qt::Key_Y, Qt::ControlModifier); },
+         [&] {
+             QTest::keyClicks(editor(), QStringLiteral("typed"));
+             QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier);
+         }},
+        {"Ctrl+Z of Ctrl+Delete", 50, [&] { QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier); },
+         [&] { QTest::keyClick(editor(), Qt::Key_Delete, Qt::ControlModifier); }},
+        {"F3, no match in the whole table", 50, [&] { find->findNext(); }, [&] { searchFor("zqxj"); }},
+        {"F3 to the next match of a word", 50, [&] { find->findNext(); }, [&] { searchFor("wanted level"); }},
         {"Save As (safe save, fsync included)", 300, [&] { form.SaveFXTAs1Click(); }},
     };
     for (const Figure &figure : figures) {
         QList<double> times;
         for (int run = 0; run < runs; ++run) {
             QTest::keyClick(editor(), Qt::Key_Down); // a fresh cell for every run
+            if (figure.prepare)
+                figure.prepare();
             times.append(timeOne(form, figure.action));
+            find->dismiss();
         }
         const double m = median(times);
         std::printf("  %-40s %9.2f ms   goal < %3.0f ms  %s\n", figure.name, m, figure.goalMs,
                     m < figure.goalMs ? "PASS" : "MISS");
     }
+
+    // Counting the matches of a letter: in slices from the event loop, so
+    // typing goes on meanwhile. The count is done after all slices; typing
+    // waits at most for the longest one (or the keystroke's own search).
+    QList<double> countTimes;
+    QList<double> holdUps;
+    for (int run = 0; run < runs; ++run) {
+        find->open();
+        find->field()->clear();
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(find->field(), Qt::Key_E);
+        double longest = timer.nsecsElapsed() / 1e6;
+        while (find->isCounting()) {
+            QElapsedTimer slice;
+            slice.start();
+            QCoreApplication::processEvents();
+            longest = std::max(longest, slice.nsecsElapsed() / 1e6);
+        }
+        countTimes.append(timer.nsecsElapsed() / 1e6);
+        holdUps.append(longest);
+        find->dismiss();
+    }
+    std::printf("  %-40s %9.2f ms   goal < 200 ms  %s   (%s)\n", "count of a letter's matches", median(countTimes),
+                median(countTimes) < 200 ? "PASS" : "MISS", qPrintable(find->countText()));
+    std::printf("  %-40s %9.2f ms   goal <  50 ms  %s\n", "longest hold-up of typing meanwhile", median(holdUps),
+                median(holdUps) < 50 ? "PASS" : "MISS");
+
+    // A thousand visits to cells, each typed into: what the history holds.
+    const std::size_t historyBefore = form.table().history().memoryUsage();
+    for (int step = 0; step < 1000; ++step) {
+        QTest::keyClick(editor(), Qt::Key_Down);
+        QTest::keyClicks(editor(), QStringLiteral("a new text"));
+    }
+    const double historyKb = (form.table().history().memoryUsage() - historyBefore) / 1024.0;
+    std::printf("  %-40s %9.1f KB   goal < 500 KB  %s\n", "history of 1000 typed cells", historyKb,
+                historyKb < 500 ? "PASS" : "MISS");
     return 0;
 }
 

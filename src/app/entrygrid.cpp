@@ -81,6 +81,8 @@ void EntryGrid::deleteCurrentRow()
 
 void EntryGrid::prepareEditor(QLineEdit *editor, const QModelIndex &index)
 {
+    // A visit to a cell begins: what is typed in it is one step to undo.
+    m_table.history().seal();
     m_editor = editor;
     m_editorIndex = index;
     m_originalText = index.data(Qt::EditRole).toString();
@@ -194,7 +196,7 @@ void EntryGrid::moveByKeyboard(int row, int column)
 void EntryGrid::tableMovedCurrentRow(int row, int previous)
 {
     showCurrentCell();
-    if (m_movingCurrentRow)
+    if (m_movingCurrentRow || m_finding)
         return;
     const bool cleared = m_table.isEmpty() && row == 1;
     if (!cleared || previous >= 3)
@@ -257,6 +259,7 @@ enum class Held
 {
     Nothing,
     CtrlOnly,
+    CtrlShiftOnly,
     Anything
 };
 
@@ -283,6 +286,9 @@ const EntryGrid::KeyBinding EntryGrid::keyBindings[] = {
     {Qt::Key_PageDown, Held::Nothing, &EntryGrid::keyPageDown},
     {Qt::Key_Insert, Held::Nothing, &EntryGrid::keyInsert},
     {Qt::Key_Delete, Held::CtrlOnly, &EntryGrid::deleteCurrentRow},
+    {Qt::Key_Z, Held::CtrlOnly, &EntryGrid::undo},
+    {Qt::Key_Y, Held::CtrlOnly, &EntryGrid::redo},
+    {Qt::Key_Z, Held::CtrlShiftOnly, &EntryGrid::redo},
     {Qt::Key_Escape, Held::Anything, &EntryGrid::keyEscape},
     {Qt::Key_Return, Held::Anything, &EntryGrid::keyEnter},
     {Qt::Key_Enter, Held::Anything, &EntryGrid::keyEnter},
@@ -300,7 +306,9 @@ bool EntryGrid::handleKey(QKeyEvent *event)
             continue;
         const bool held = binding.held == Held::Anything
                           || (binding.held == Held::Nothing && modifiers == Qt::NoModifier)
-                          || (binding.held == Held::CtrlOnly && modifiers == Qt::ControlModifier);
+                          || (binding.held == Held::CtrlOnly && modifiers == Qt::ControlModifier)
+                          || (binding.held == Held::CtrlShiftOnly
+                              && modifiers == (Qt::ControlModifier | Qt::ShiftModifier));
         if (!held || (binding.applies && !(this->*binding.applies)()))
             continue;
         if (binding.action)
@@ -399,10 +407,68 @@ void EntryGrid::keyEscape()
             m_table.deleteRow(row);
         return;
     }
+    restoreCell();
+}
+
+// Gives the cell back what it held when it was entered.
+void EntryGrid::restoreCell()
+{
     m_heldBack = false;
     m_editorText = m_originalText;
     m_editor->setText(m_originalText);
     storeInCurrentCell(m_originalText);
+}
+
+// ---- undo and redo ------------------------------------------------------
+
+// While a cell is being typed into, its typing is the last step: undone
+// through the history when it is the history's last step (redo brings it
+// back), else restored as Escape restores it (a command came in between,
+// or all that was typed is a key held back).
+void EntryGrid::undo()
+{
+    const bool typing = m_editor && (m_heldBack || m_editor->text() != m_originalText);
+    if (typing && !m_table.history().isOpenEditOf(m_table.currentRow() - 1, m_column)) {
+        restoreCell();
+        emit userEdited();
+        return;
+    }
+    placeAfter(m_table.undo());
+}
+
+void EntryGrid::redo()
+{
+    if (m_heldBack)
+        restoreCell();
+    placeAfter(m_table.redo());
+}
+
+// Puts the current cell where an undo or redo changed the table, without
+// the rules of a move: the history has put the table as it was there.
+void EntryGrid::placeAfter(const std::optional<EntryTable::Place> &place)
+{
+    if (!place)
+        return;
+    if (place->column >= 0)
+        m_column = place->column;
+    {
+        const QScopedValueRollback moving(m_movingCurrentRow, true);
+        m_table.setCurrentRow(place->row);
+    }
+    showCurrentCell();
+    emit userEdited();
+}
+
+bool EntryGrid::showMatch(int row, int column, qsizetype offset, qsizetype length)
+{
+    return m_errors.run([&] {
+        {
+            const QScopedValueRollback finding(m_finding, true);
+            moveTo(row, column);
+        }
+        if (m_editor)
+            m_editor->setSelection(int(offset), int(length));
+    });
 }
 
 namespace {

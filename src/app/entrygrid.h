@@ -5,10 +5,13 @@
 #include <QPointer>
 #include <QTableView>
 
+#include "entrytable.h"
+
+#include <optional>
+
 namespace glossmere {
 
 class EntryGridModel;
-class EntryTable;
 class ErrorReport;
 
 // The grid that shows and edits the entry table: a title row "GXT-Name" /
@@ -37,6 +40,16 @@ public:
 
     // Deletes the current row, as Ctrl+Delete does.
     void deleteCurrentRow();
+    // Ctrl+Z and Ctrl+Y: undo and redo the table's last step, the current
+    // cell put where the change was. In a cell being typed into, undo first
+    // gives the cell back what it held when it was entered, as Escape does.
+    void undo();
+    void redo();
+    // Makes (row, column) the current cell and selects length characters
+    // of it from offset, for a find: a move that is no click, so it raises
+    // no click notification, and the keyboard stays where it is. Returns
+    // whether the cell is current now (a key held back keeps the cell).
+    bool showMatch(int row, int column, qsizetype offset, qsizetype length);
 
     // Called by the delegate.
     void prepareEditor(QLineEdit *editor, const QModelIndex &index);
@@ -82,6 +95,8 @@ private:
     void keyDown();
     void keyInsert();
     void keyEscape();
+    void restoreCell();
+    void placeAfter(const std::optional<EntryTable::Place> &place);
     void checkHeldBack() const;
     void editorTextEdited(const QString &text);
     void storeInCurrentCell(const QString &text);
@@ -104,6 +119,7 @@ private:
     bool m_forwarding = false;  // a key is on its way to the editor
     bool m_movingCurrentRow = false; // the grid itself moves the table's current row
     bool m_resetting = false;   // the table is being reset
+    bool m_finding = false;     // a find moves the current cell
 };
 
 } // namespace glossmere

@@ -2,6 +2,7 @@
 
 #include "accesskeys.h"
 #include "entrygrid.h"
+#include "findbar.h"
 #include "fxtfilename.h"
 #include "fxtreader.h"
 #include "fxtwriter.h"
@@ -80,9 +81,14 @@ TfrmMainForm::TfrmMainForm(UserDialogs &dialogs, QStringList arguments, QWidget 
     createMenu();
     createToolBar();
 
+    // Every change the user makes can be undone, back to the last New or
+    // Open.
+    m_table.history().setEnabled(true);
     Content = new EntryGrid(m_table, m_errors, this);
     Content->setObjectName(QStringLiteral("Content"));
     setCentralWidget(Content);
+    m_findBar = new FindBar(*Content, this);
+    addToolBar(Qt::BottomToolBarArea, m_findBar);
     connect(Content, &EntryGrid::clicked, this, [this] { ContentClick(); });
     // Every change the user makes counts, not only the clicks.
     connect(Content, &EntryGrid::userEdited, this, [this] { m_modified = true; });
@@ -92,16 +98,7 @@ TfrmMainForm::TfrmMainForm(UserDialogs &dialogs, QStringList arguments, QWidget 
     StatusBar1->setFixedHeight(statusBarHeight);
     setStatusBar(StatusBar1);
 
-    // The keys people press anyway run the toolbar's commands as a click on
-    // the button does, change prompt included. They belong to the window,
-    // not to the menu items, which show no shortcut.
-    const std::pair<Qt::Key, QAction *> commandKeys[] = {
-        {Qt::Key_S, ToolButton3}, {Qt::Key_O, ToolButton2}, {Qt::Key_N, ToolButton1}};
-    for (const auto &[key, button] : commandKeys) {
-        auto *shortcut = new QShortcut(QKeySequence(Qt::ControlModifier | key), this);
-        shortcut->setAutoRepeat(false); // a held key saves once
-        connect(shortcut, &QShortcut::activated, button, &QAction::trigger);
-    }
+    createWindowKeys();
 
     // The client area is what lies below the menu bar: the toolbar, the grid
     // and the status bar.
@@ -208,6 +205,33 @@ void TfrmMainForm::createToolBar()
     ToolButton5 = addToolButton("ToolButton5", GlyphList::AddGlyph, &TfrmMainForm::ToolButton5Click);
     ToolButton6 = addToolButton("ToolButton6", GlyphList::DeleteGlyph, &TfrmMainForm::ToolButton6Click);
     ToolButton2->setData(0);
+}
+
+// The keys that belong to the window wherever the keyboard is in it: not
+// to the menu items, which show no shortcut.
+void TfrmMainForm::createWindowKeys()
+{
+    // The keys people press anyway run the toolbar's commands as a click on
+    // the button does, change prompt included.
+    const std::pair<Qt::Key, QAction *> commandKeys[] = {
+        {Qt::Key_S, ToolButton3}, {Qt::Key_O, ToolButton2}, {Qt::Key_N, ToolButton1}};
+    for (const auto &[key, button] : commandKeys) {
+        auto *shortcut = new QShortcut(QKeySequence(Qt::ControlModifier | key), this);
+        shortcut->setAutoRepeat(false); // a held key saves once
+        connect(shortcut, &QShortcut::activated, button, &QAction::trigger);
+    }
+    // Finding: F3 and Shift+F3 while the find bar is shown.
+    const std::pair<QKeyCombination, void (FindBar::*)()> findKeys[] = {
+        {Qt::ControlModifier | Qt::Key_F, &FindBar::open},
+        {QKeyCombination(Qt::Key_F3), &FindBar::findNext},
+        {Qt::ShiftModifier | Qt::Key_F3, &FindBar::findPrevious}};
+    for (const auto &[key, action] : findKeys) {
+        auto *shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, this, [this, action = action] {
+            if (action == &FindBar::open || m_findBar->isVisible())
+                (m_findBar->*action)();
+        });
+    }
 }
 
 void TfrmMainForm::placeOnScreen()

@@ -22,6 +22,7 @@ class QToolButton;
 namespace glossmere {
 
 class EntryGrid;
+class FindBar;
 class UserDialogs;
 
 // The main window: menu, toolbar, the grid of the entry table and an empty
@@ -48,6 +49,7 @@ public:
     const QString &fileName() const { return m_fileName; }
     bool isModified() const { return m_modified; }
     EntryTable &table() { return m_table; }
+    FindBar *findBar() const { return m_findBar; }
 
     // Commands
     void ToolButton1Click();  // New
@@ -99,11 +101,13 @@ private:
                          Command command);
     void connectCommand(QAction *action, Command command);
     void placeOnScreen();
+    void createWindowKeys();
 
     UserDialogs &m_dialogs;
     ErrorReport m_errors;
     EntryTable m_table;
     QStringList m_arguments;
+    FindBar *m_findBar = nullptr;
     std::function<void()> m_registerFileType;
     QPointer<QWidget> m_aboutForm;
     QString m_fileName;

@@ -4,6 +4,8 @@
 #include "documenterror.h"
 #include "memoryadvice.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 #include <cassert>
 #include <utility>
@@ -63,6 +65,7 @@ void EntryTable::clear()
     std::vector<Id>().swap(m_freeIds);
     m_order.clear();
     m_keys.clear();
+    m_history.clear();
     m_currentRow = 1;
     endResetModel();
     if (oldRow != m_currentRow)
@@ -71,7 +74,20 @@ void EntryTable::clear()
 
 int EntryTable::append(const QByteArray &key, const QByteArray &text)
 {
-    return addEntry({key, {}, false}, {text, {}, false}, cutKey(key), m_order.size(), true);
+    const qsizetype entriesBefore = entryCount();
+    const int row = addEntry({key, {}, false}, {text, {}, false}, cutKey(key), m_order.size(), true);
+    if (recording()) {
+        if (entryCount() > entriesBefore) {
+            m_history.recordInsert(row - 1, keyOf(row - 1), textOf(row - 1));
+        } else {
+            // The blank current entry took the key and the text.
+            m_history.recordEdit(EditHistory::Kind::Key, row - 1, {}, keyOf(row - 1));
+            m_history.seal();
+            m_history.recordEdit(EditHistory::Kind::Text, row - 1, {}, textOf(row - 1));
+            m_history.seal();
+        }
+    }
+    return row;
 }
 
 int EntryTable::append(QStringView key, QStringView text)
@@ -81,8 +97,10 @@ int EntryTable::append(QStringView key, QStringView text)
 
 void EntryTable::insert(const QByteArray &key, const QByteArray &text)
 {
-    addEntry({key, {}, false}, {text, {}, false}, cutKey(key),
-             static_cast<std::size_t>(m_currentRow - 1), false);
+    const int row = addEntry({key, {}, false}, {text, {}, false}, cutKey(key),
+                             static_cast<std::size_t>(m_currentRow - 1), false);
+    if (recording())
+        m_history.recordInsert(row - 1, keyOf(row - 1), textOf(row - 1));
 }
 
 int EntryTable::gridRowCount() const
@@ -128,7 +146,18 @@ void EntryTable::deleteRow(int row)
     const bool moveUp = m_currentRow == gridRowCount() - 1 && entryCount() > 1;
     if (moveUp)
         m_currentRow -= 1;
+    if (recording())
+        m_history.recordRemove(row - 1, keyOf(row - 1), textOf(row - 1));
+    removeEntry(row - 1);
+    if (moveUp)
+        emit currentRowChanged(m_currentRow, m_currentRow + 1);
+}
 
+// Removes the entry at position; the current row stays, unless it is past
+// the rows left.
+void EntryTable::removeEntry(qsizetype position)
+{
+    const int row = static_cast<int>(position) + 1;
     const Id id = idAtRow(row);
     Record &record = m_records[id];
     const bool lastEntry = entryCount() == 1;
@@ -146,9 +175,8 @@ void EntryTable::deleteRow(int row)
         notifyRowChanged(1); // the row stays, as the blank row of an empty table
     else
         endRemoveRows();
-
-    if (moveUp)
-        emit currentRowChanged(m_currentRow, m_currentRow + 1);
+    if (m_currentRow > gridRowCount() - 1)
+        setCurrentRow(gridRowCount() - 1);
 }
 
 void EntryTable::setKey(int row, const QByteArray &key)
@@ -165,11 +193,15 @@ void EntryTable::setKey(int row, const QByteArray &key)
     const Id id = idAtRow(row);
     Record &record = m_records[id];
     const QByteArrayView oldKey = m_cells.view(record.key);
+    // The old bytes may be overwritten in place.
+    const QByteArray before = recording() ? oldKey.toByteArray() : QByteArray();
     if (!oldKey.isEmpty())
         m_keys.remove(KeyIndex::hashKey(oldKey), id);
     record.key = m_cells.replace(record.key, key);
     if (!key.isEmpty())
         m_keys.insert(hash, id);
+    if (recording())
+        m_history.recordEdit(EditHistory::Kind::Key, row - 1, before, key);
     notifyRowChanged(row);
     compactIfWorthIt();
 }
@@ -178,7 +210,10 @@ void EntryTable::setText(int row, const QByteArray &text)
 {
     row = entryRowForEdit(row);
     Record &record = m_records[idAtRow(row)];
+    const QByteArray before = recording() ? m_cells.view(record.text).toByteArray() : QByteArray();
     record.text = m_cells.replace(record.text, text);
+    if (recording())
+        m_history.recordEdit(EditHistory::Kind::Text, row - 1, before, text);
     notifyRowChanged(row);
     compactIfWorthIt();
 }
@@ -225,12 +260,72 @@ std::size_t EntryTable::memoryUsage() const
            m_freeIds.capacity() * sizeof(Id) + m_order.memoryUsage() + m_keys.memoryUsage();
 }
 
+// ---- undo and redo ------------------------------------------------------
+
+std::optional<EntryTable::Place> EntryTable::undo()
+{
+    return replay(true);
+}
+
+std::optional<EntryTable::Place> EntryTable::redo()
+{
+    return replay(false);
+}
+
+std::optional<EntryTable::Place> EntryTable::replay(bool reverting)
+{
+    if (reverting ? !m_history.canUndo() : !m_history.canRedo())
+        return std::nullopt;
+    const QScopedValueRollback replaying(m_replaying, true);
+    const Place place = apply(reverting ? m_history.toUndo() : m_history.toRedo(), reverting);
+    if (reverting)
+        m_history.undone();
+    else
+        m_history.redone();
+    return place;
+}
+
+// Makes change again, or reverts it. Every check comes before the table
+// changes, so a refused step leaves the table as it was.
+EntryTable::Place EntryTable::apply(const EditHistory::Change &change, bool reverting)
+{
+    using Kind = EditHistory::Kind;
+    const qsizetype position = change.entry;
+    const int row = static_cast<int>(position) + 1;
+    const bool wholeEntry = change.kind == Kind::Insert || change.kind == Kind::Remove;
+    const bool adds = wholeEntry && (change.kind == Kind::Insert) != reverting;
+    if (position < 0 || position > entryCount() || (!adds && position == entryCount()))
+        throw DocumentError::indexOutOfBounds(position);
+    switch (change.kind) {
+    case Kind::Key:
+        setKey(row, reverting ? change.key : change.edited);
+        return {row, KeyColumn};
+    case Kind::Text:
+        setText(row, reverting ? change.text : change.edited);
+        return {row, TextColumn};
+    case Kind::Insert:
+    case Kind::Remove:
+        break;
+    }
+    if (adds)
+        insertEntry(position, change.key, change.text);
+    else
+        removeEntry(position);
+    return {std::clamp(row, 1, gridRowCount() - 1), -1};
+}
+
+void EntryTable::insertEntry(qsizetype position, const QByteArray &key, const QByteArray &text)
+{
+    addEntry({key, {}, false}, {text, {}, false}, cutKey(key), position, false);
+}
+
 // ---- bulk load ----------------------------------------------------------
 
 EntryTable::BulkLoad::BulkLoad(EntryTable &table, QByteArray content) : m_table(table)
 {
     assert(table.isEmpty());
     table.m_cells.clear();
+    table.m_history.clear();
     table.m_cells.adopt(std::move(content));
     table.beginResetModel();
     table.m_bulkLoading = true;
@@ -379,6 +474,8 @@ int EntryTable::entryRowForEdit(int row)
 {
     if (isEmpty() && row == 1) {
         addEntry({{}, {}, false}, {{}, {}, false}, {-1, 0}, 0, false);
+        if (recording())
+            m_history.recordInsert(0, {}, {}, true);
         return 1;
     }
     checkRow(row);

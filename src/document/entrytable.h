@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cellstore.h"
+#include "edithistory.h"
 #include "editorreading.h"
 #include "keyindex.h"
 #include "roworder.h"
@@ -8,7 +9,9 @@
 #include <QAbstractTableModel>
 #include <QByteArray>
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace glossmere {
@@ -76,8 +79,43 @@ public:
     // Calls function(key, text) for every entry in order.
     template <typename Function>
     void forEachEntry(Function &&function) const;
+    // Calls visit(entry, key, text) for the entries first .. last - 1, in
+    // order or backwards from last - 1, until visit returns false; returns
+    // whether it never did.
+    template <typename Visit>
+    bool visitForward(qsizetype first, qsizetype last, Visit &&visit) const
+    {
+        return visitEntries(first, last, false, visit);
+    }
+    template <typename Visit>
+    bool visitBackward(qsizetype first, qsizetype last, Visit &&visit) const
+    {
+        return visitEntries(first, last, true, visit);
+    }
+
+    // The history of the changes, for undo and redo; off until enabled (a
+    // table that a program fills needs none). Emptied by clear().
+    EditHistory &history() { return m_history; }
+    const EditHistory &history() const { return m_history; }
+
+    // Where an undo or redo changed the table: the grid row, and the column
+    // of the cell, or -1 when a whole entry came or went.
+    struct Place
+    {
+        int row;
+        int column;
+    };
+    // Reverts the last step, or makes the last undone step again; nothing
+    // when there is none. A step that would break a rule of the table now
+    // (a key that another entry has taken since) is refused with that
+    // rule's error, and the history stays as it was.
+    std::optional<Place> undo();
+    std::optional<Place> redo();
 
     std::size_t memoryUsage() const;
+    // The content of the file the table was read from, which the cells
+    // read from it point into (see CellStore), in file order.
+    QByteArrayView readContent() const { return m_cells.adopted(); }
 
     // The text an entry added with key and text gets when the key holds an
     // "=" at equals: the rest of the key, the "=", then the text.
@@ -138,6 +176,12 @@ private:
     static KeyCut cutKey(QByteArrayView key);
 
     int addEntry(Source key, Source text, KeyCut cut, qsizetype position, bool mayFillBlank);
+    void removeEntry(qsizetype position);
+    void insertEntry(qsizetype position, const QByteArray &key, const QByteArray &text);
+    Place apply(const EditHistory::Change &change, bool reverting);
+    std::optional<Place> replay(bool reverting);
+    template <typename Visit>
+    bool visitEntries(qsizetype first, qsizetype last, bool backward, Visit &&visit) const;
     Cell store(Source source);
     void checkUnique(QByteArrayView key, std::uint32_t hash, Id self) const;
     QByteArrayView keyOfId(Id id) const { return m_cells.view(m_records[id].key); }
@@ -146,6 +190,7 @@ private:
     qsizetype positionOf(Id id) const;
     int entryRowForEdit(int row);
     void checkRow(int row) const;
+    bool recording() const { return m_history.isEnabled() && !m_replaying; }
     void notifyRowChanged(int row);
     void compactIfWorthIt();
 
@@ -154,9 +199,23 @@ private:
     std::vector<Id> m_freeIds;
     RowOrder m_order;              // entry position -> id
     KeyIndex m_keys;
+    EditHistory m_history;
     int m_currentRow = 1;
     bool m_bulkLoading = false;
+    bool m_replaying = false; // an undo or redo is changing the table
 };
+
+template <typename Visit>
+bool EntryTable::visitEntries(qsizetype first, qsizetype last, bool backward, Visit &&visit) const
+{
+    const auto from = std::size_t(std::max<qsizetype>(first, 0));
+    const auto to = std::size_t(std::max<qsizetype>(last, 0));
+    const auto onId = [&](std::size_t position, Id id) {
+        const Record &record = m_records[id];
+        return visit(qsizetype(position), m_cells.view(record.key), m_cells.view(record.text));
+    };
+    return backward ? m_order.visitBackward(from, to, onId) : m_order.visitForward(from, to, onId);
+}
 
 template <typename Function>
 void EntryTable::forEachEntry(Function &&function) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +37,16 @@ public:
         }
     }
 
+    // Calls visit(position, id) for the positions first, first + 1, ... up
+    // to last - 1, or backwards from last - 1 down to first, until visit
+    // returns false; returns whether it never did. One search for the first
+    // block, then block by block: a walk over a million rows costs what
+    // forEach() does, not a million lookups.
+    template <typename Visit>
+    bool visitForward(std::size_t first, std::size_t last, Visit &&visit) const;
+    template <typename Visit>
+    bool visitBackward(std::size_t first, std::size_t last, Visit &&visit) const;
+
 private:
     static constexpr std::size_t blockSize = 1024;
 
@@ -51,5 +62,43 @@ private:
     std::vector<std::size_t> m_starts; // position of the first id of each block
     std::size_t m_size = 0;
 };
+
+template <typename Visit>
+bool RowOrder::visitForward(std::size_t first, std::size_t last, Visit &&visit) const
+{
+    last = std::min(last, m_size);
+    if (first >= last)
+        return true;
+    const Location where = locate(first);
+    std::size_t position = first;
+    for (std::size_t b = where.block; b < m_blocks.size() && position < last; ++b) {
+        const std::vector<Id> &block = m_blocks[b];
+        for (std::size_t i = b == where.block ? where.offset : 0; i < block.size() && position < last;
+             ++i, ++position) {
+            if (!visit(position, block[i]))
+                return false;
+        }
+    }
+    return true;
+}
+
+template <typename Visit>
+bool RowOrder::visitBackward(std::size_t first, std::size_t last, Visit &&visit) const
+{
+    last = std::min(last, m_size);
+    if (first >= last)
+        return true;
+    const Location where = locate(last - 1);
+    std::size_t position = last;
+    for (std::size_t b = where.block + 1; b-- > 0 && position > first;) {
+        const std::vector<Id> &block = m_blocks[b];
+        for (std::size_t i = b == where.block ? where.offset + 1 : block.size(); i-- > 0 && position > first;) {
+            --position;
+            if (!visit(position, block[i]))
+                return false;
+        }
+    }
+    return true;
+}
 
 } // namespace glossmere

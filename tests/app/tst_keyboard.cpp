@@ -6,6 +6,7 @@
 #include "codepage.h"
 #include "entrygrid.h"
 #include "entrytable.h"
+#include "findbar.h"
 #include "keyboardconventions.h"
 #include "mainform.h"
 #include "savedheader.h"
@@ -547,7 +548,8 @@ void TestKeyboard::randomWalk()
                             Qt::Key_Insert, Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Escape,
                             Qt::Key_Return, Qt::Key_Tab,    Qt::Key_S,        Qt::Key_Z,
                             Qt::Key_X,      Qt::Key_V,      Qt::Key_C,        Qt::Key_A,
-                            Qt::Key_F,      Qt::Key_N,      Qt::Key_O,        Qt::Key_F4};
+                            Qt::Key_F,      Qt::Key_N,      Qt::Key_O,        Qt::Key_F4,
+                            Qt::Key_Y,      Qt::Key_F3};
     const Qt::KeyboardModifiers modifierChoices[] = {
         Qt::NoModifier, Qt::NoModifier, Qt::NoModifier, Qt::ControlModifier, Qt::ShiftModifier,
         Qt::AltModifier, Qt::ControlModifier | Qt::ShiftModifier, Qt::ControlModifier | Qt::AltModifier};
@@ -628,8 +630,11 @@ void TestKeyboard::randomWalk()
             QVERIFY2(snapshot() == filesBefore, where);
         if (QTest::currentTestFailed())
             QFAIL(where);
-        // The editor has the keyboard again after whatever happened.
-        if (QApplication::focusWidget() != m_window->Content->cellEditor())
+        // The editor has the keyboard again after whatever happened, or the
+        // find bar's field, while the bar is shown.
+        const FindBar *find = m_window->findBar();
+        if (QApplication::focusWidget() != m_window->Content->cellEditor()
+            && !(find->isVisible() && QApplication::focusWidget() == find->field()))
             QFAIL(where + ": the cell editor lost the keyboard to "
                   + (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                                  : "nothing"));

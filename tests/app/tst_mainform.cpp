@@ -1,6 +1,7 @@
 #include "codepage.h"
 #include "documenterror.h"
 #include "entrygrid.h"
+#include "findbar.h"
 #include "entrytable.h"
 #include "glyphlist.h"
 #include "mainform.h"
@@ -130,6 +131,10 @@ QString duplicateKey(const QString &key)
 //   click:ROW,COLUMN  a mouse click on a grid cell (rows from 1)
 //   type:TEXT         key presses into the cell editor ("·" is a blank)
 //   change:NAME       another program adds a line to the file NAME
+//   find:TEXT         TEXT typed into the find bar's field, after a Ctrl+F
+//                     when the field does not have the keyboard
+//   window:KEY        a key through the window system, where the keyboard
+//                     is ("window:F3", "window:Shift+Return")
 // The answers are "ask:yes|no", "open:PATH|cancel", "save:PATH|cancel",
 // "replace:yes|no" and "changed:yes|no"; a dialog that has no answer left is
 // cancelled (No).
@@ -144,6 +149,11 @@ struct Scenario
     QString entries = {};
     std::optional<Files> after = {}; // the folder's content afterwards; as before when not given
     bool open = true;            // whether the window is still shown
+    // Checked only when given:
+    QString cell = {};           // the current cell, "ROW,COLUMN"
+    QString selected = {};       // the text selected in the cell editor
+    QString found = {};          // what the find bar says ("-": the bar is hidden)
+    QString keyboard = {};       // who has it: "cell" or "find"
 };
 
 } // namespace
@@ -171,6 +181,8 @@ private slots:
 
     void commands_data();
     void commands();
+    void findAndUndo_data();
+    void findAndUndo();
     void saveAsGivesTheFxtExtension_data();
     void saveAsGivesTheFxtExtension();
 
@@ -184,6 +196,7 @@ private slots:
 private:
     void startWindow(const QStringList &arguments = {QStringLiteral("glossmere")});
     void act(const QString &step);
+    void runScenario(const Scenario &scenario);
     void command(const QString &name);
     void drop(const QString &what);
     QString inFolder(QString text) const;
@@ -330,6 +343,15 @@ void TestMainForm::act(const QString &step)
         QVERIFY2(GridSteps::act(*m_window->Content, argument), qPrintable(step));
     } else if (step.startsWith(QLatin1String("drop:"))) {
         drop(argument);
+    } else if (step.startsWith(QLatin1String("find:"))) {
+        if (QApplication::focusWidget() != m_window->findBar()->field())
+            QTest::keyClick(m_window->windowHandle(), Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), m_window->findBar()->field());
+        GridSteps::typeText(QApplication::focusWidget(), inFolder(argument).replace(u'\u00b7', u' '));
+    } else if (step.startsWith(QLatin1String("window:"))) {
+        const QKeySequence sequence(argument);
+        QVERIFY2(sequence.count() == 1, qPrintable(step));
+        QTest::keyClick(m_window->windowHandle(), sequence[0].key(), sequence[0].keyboardModifiers());
     } else if (step == QLatin1String("Close")) {
         const bool closed = m_window->close();
         QCOMPARE(closed, !m_window->isVisible());
@@ -920,6 +942,11 @@ void TestMainForm::commands_data()
 void TestMainForm::commands()
 {
     QFETCH(Scenario, scenario);
+    runScenario(scenario);
+}
+
+void TestMainForm::runScenario(const Scenario &scenario)
+{
     createFiles(m_folder->path(), scenario.before);
     startWindow();
     queueAnswers(scenario.answers);
@@ -945,6 +972,141 @@ void TestMainForm::commands()
     QVERIFY(m_dialogs->saveAnswers.isEmpty());
     QVERIFY(m_dialogs->replaceAnswers.isEmpty());
     QVERIFY(m_dialogs->overChangesAnswers.isEmpty());
+
+    EntryGrid *grid = m_window->Content;
+    if (!scenario.cell.isEmpty())
+        QCOMPARE(QStringLiteral("%1,%2").arg(m_window->table().currentRow()).arg(grid->currentColumn()),
+                 scenario.cell);
+    if (!scenario.selected.isEmpty()) {
+        QVERIFY(grid->cellEditor());
+        QCOMPARE(grid->cellEditor()->selectedText(), scenario.selected);
+    }
+    FindBar *find = m_window->findBar();
+    if (!scenario.found.isEmpty()) {
+        QVERIFY(!find->isCounting());
+        QCOMPARE(find->isVisible() ? find->countText() : QStringLiteral("-"), scenario.found);
+    }
+    if (scenario.keyboard == u"cell")
+        QCOMPARE(QApplication::focusWidget(), grid->cellEditor());
+    else if (scenario.keyboard == u"find")
+        QCOMPARE(QApplication::focusWidget(), find->field());
+}
+
+// Finding and undoing: what each does to the entries, the current cell, the
+// selection and the modified flag.
+void TestMainForm::findAndUndo_data()
+{
+    QTest::addColumn<Scenario>("scenario");
+    auto add = [](const char *name, const Scenario &scenario) { QTest::newRow(name) << scenario; };
+
+    const Files mod{{"mod.fxt", "INTRO Welcome to the city\nCITY_1 The City never sleeps\nBYE Goodbye\n"}};
+    const QString modName = QStringLiteral("$/mod.fxt");
+    const QString modEntries = QStringLiteral("INTRO=Welcome to the city|CITY_1=The City never sleeps|BYE=Goodbye");
+    const QStringList openMod{"open:$/mod.fxt"};
+    const QStringList opened{"open dialog"};
+    auto inMod = [&](Scenario scenario) {
+        scenario.before = mod;
+        scenario.answers = openMod + scenario.answers;
+        scenario.script = "Open " + scenario.script;
+        scenario.log = opened + scenario.log;
+        // "-" stands for none.
+        scenario.fileName = scenario.fileName == u"-" ? QString() : modName;
+        scenario.entries = scenario.entries.isEmpty() ? modEntries
+                           : scenario.entries == u"-" ? QString() : scenario.entries;
+        return scenario;
+    };
+
+    // Find
+    add("find: typing finds from the current row, the match selected",
+        inMod({.script = "find:city", .cell = "1,1", .selected = "city", .found = "1 of 3", .keyboard = "find"}));
+    add("find: typing on refines the match where it is",
+        inMod({.script = "find:c find:ity", .cell = "1,1", .selected = "city", .found = "1 of 3"}));
+    add("find: the first letter alone",
+        inMod({.script = "find:c", .cell = "1,1", .selected = "c", .found = "1 of 4"}));
+    add("find: Enter finds the next, a key before its text",
+        inMod({.script = "find:city window:Return", .cell = "2,0", .selected = "CITY", .found = "2 of 3"}));
+    add("find: F3 finds the next, round the end",
+        inMod({.script = "find:city window:F3 window:F3 window:F3", .cell = "1,1", .selected = "city",
+               .found = "1 of 3"}));
+    add("find: Shift+Enter finds the previous, round the start",
+        inMod({.script = "find:city window:Shift+Return", .cell = "2,1", .selected = "City", .found = "3 of 3"}));
+    add("find: Shift+F3 finds the previous",
+        inMod({.script = "find:city window:F3 window:F3 window:Shift+F3", .cell = "2,0", .selected = "CITY",
+               .found = "2 of 3"}));
+    add("find: from the current row on",
+        inMod({.script = "click:3,0 find:e", .modified = true, .cell = "3,0", .selected = "E", .found = "9 of 10"}));
+    add("find: letter case is ignored",
+        inMod({.script = "find:GOODBYE", .cell = "3,1", .selected = "Goodbye", .found = "1 of 1"}));
+    add("find: nothing found, the cell stays",
+        inMod({.script = "find:xyz", .cell = "1,1", .found = "not found", .keyboard = "find"}));
+    add("find: a text the code page cannot hold",
+        inMod({.script = "find:\u0414\u043e\u043c", .cell = "1,1",
+               .found = "not found (\"\u0414\" is not in code page 1252)"}));
+    add("find: Escape gives the keyboard back to the cell, the match selected",
+        inMod({.script = "find:city window:Return window:Escape", .cell = "2,0", .selected = "CITY", .found = "-",
+               .keyboard = "cell"}));
+    add("find: typing after Escape replaces the match",
+        inMod({.script = "find:never window:Escape type:always", .modified = true,
+               .entries = "INTRO=Welcome to the city|CITY_1=The City always sleeps|BYE=Goodbye",
+               .cell = "2,1"}));
+    add("find: F3 does nothing while the bar is hidden",
+        inMod({.script = "find:city window:Escape window:F3", .cell = "1,1", .selected = "city", .found = "-"}));
+    add("find: Ctrl+F again keeps the text, selected",
+        inMod({.script = "find:city window:Escape find:bye", .cell = "3,0", .selected = "BYE", .found = "1 of 2"}));
+    add("find: a blank entry that the cell leaves goes, the flag stays",
+        inMod({.script = "key:Insert find:sleeps", .cell = "2,1", .selected = "sleeps", .found = "1 of 1"}));
+    add("find: the count follows an edit",
+        inMod({.script = "find:city window:Escape type:town find:", .modified = true,
+               .entries = "INTRO=Welcome to the town|CITY_1=The City never sleeps|BYE=Goodbye",
+               .found = "2 matches"}));
+
+    // Undo and redo
+    add("undo: a cell's typing is one step",
+        inMod({.script = "click:2,1 type:x type:yz key:Ctrl+Z", .modified = true, .cell = "2,1"}));
+    add("undo: redone with Ctrl+Y",
+        inMod({.script = "click:2,1 type:xyz key:Ctrl+Z key:Ctrl+Y", .modified = true,
+               .entries = "INTRO=Welcome to the city|CITY_1=xyz|BYE=Goodbye", .cell = "2,1"}));
+    add("undo: redone with Ctrl+Shift+Z",
+        inMod({.script = "click:2,1 type:xyz key:Ctrl+Z key:Ctrl+Shift+Z", .modified = true,
+               .entries = "INTRO=Welcome to the city|CITY_1=xyz|BYE=Goodbye", .cell = "2,1"}));
+    add("undo: each visit to a cell, last first, the cell put there",
+        inMod({.script = "click:1,0 type:K1 click:2,0 type:K2 key:Ctrl+Z", .modified = true,
+               .entries = "K1=Welcome to the city|CITY_1=The City never sleeps|BYE=Goodbye", .cell = "2,0"}));
+    add("undo: two visits back",
+        inMod({.script = "click:1,0 type:K1 click:3,1 type:K2 key:Ctrl+Z key:Ctrl+Z", .modified = true,
+               .cell = "1,0"}));
+    add("undo: Ctrl+Delete",
+        inMod({.script = "key:Ctrl+Delete key:Ctrl+Z", .modified = true, .cell = "1,1"}));
+    add("undo: Delete entry from the toolbar, the cell on the entry again",
+        inMod({.script = "click:2,1 press:ToolButton6 key:Up key:Ctrl+Z", .modified = true, .cell = "2,1"}));
+    add("undo: Insert",
+        inMod({.script = "click:2,1 key:Insert key:Ctrl+Z", .modified = true, .cell = "2,1"}));
+    add("undo: the row Down adds",
+        inMod({.script = "key:Ctrl+Down key:Down type:NEW key:Ctrl+Z key:Ctrl+Z", .modified = true,
+               .cell = "3,1"}));
+    add("undo: Add entry, the flag set by the undo",
+        inMod({.script = "Add key:Ctrl+Z", .modified = true}));
+    add("undo: nothing to undo changes nothing",
+        inMod({.script = "key:Ctrl+Z key:Ctrl+Y", .cell = "1,1"}));
+    add("undo: a key held back is given up first",
+        inMod({.script = "click:2,0 type:bye key:Ctrl+Z", .modified = true, .cell = "2,0"}));
+    add("undo: after a save the flag is set again",
+        inMod({.script = "click:2,1 type:x Save key:Ctrl+Z", .modified = true,
+               .after = Files{{"mod.fxt", savedHeader + "INTRO Welcome to the city\r\nCITY_1 x\r\nBYE Goodbye\r\n"}}}));
+    add("undo: New empties the history",
+        inMod({.answers = {"ask:no"}, .script = "click:2,1 type:x New key:Ctrl+Z", .log = {"ask"}, .fileName = "-",
+               .entries = "-"}));
+    add("undo: Open empties the history",
+        inMod({.answers = {"ask:no", "open:$/mod.fxt"}, .script = "click:2,1 type:x Open key:Ctrl+Z",
+               .log = {"ask", "open dialog"}}));
+    add("undo: typing into an empty table, undone whole",
+        {.script = "type:hello key:Ctrl+Z", .modified = true, .entries = "", .cell = "1,1"});
+}
+
+void TestMainForm::findAndUndo()
+{
+    QFETCH(Scenario, scenario);
+    runScenario(scenario);
 }
 
 void TestMainForm::saveAsGivesTheFxtExtension_data()

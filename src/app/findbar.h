@@ -1,0 +1,80 @@
+#pragma once
+
+#include "entrysearch.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QToolBar>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+
+namespace glossmere {
+
+class EntryGrid;
+class EntryTable;
+
+// The find bar along the bottom of the window: a text field, and how many
+// matches there are. Typing searches as you type, from the current row on;
+// a match becomes the current cell, with the grid's cell editor on it and
+// the match selected. Enter (or F3) finds the next, Shift+Enter (or
+// Shift+F3) the previous, round the ends; Escape closes the bar and gives
+// the keyboard back to the cell. A find moves the current cell and changes
+// nothing else.
+//
+// The matches are counted a slice at a time from the event loop, so that
+// counting a million entries never holds up typing; any change of the
+// table starts the count again.
+class FindBar : public QToolBar
+{
+    Q_OBJECT
+
+public:
+    FindBar(EntryGrid &grid, QWidget *parent = nullptr);
+
+    QLineEdit *field() const { return m_field; }
+    // "3 of 17", "not found", ...
+    QString countText() const;
+    bool isCounting() const { return m_countTimer.isActive(); }
+
+    // Shows the bar with the keyboard in its field, the field's text
+    // selected.
+    void open();
+    // Hides the bar; the cell editor gets the keyboard.
+    void dismiss();
+    void findNext();
+    void findPrevious();
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
+
+private:
+    enum class Direction { Here, Next, Previous };
+    void search(Direction direction);
+    EntrySearch::Place currentPlace() const;
+    void startCount();
+    void countSlice();
+    void tableChanged();
+    void showCount();
+
+    EntryGrid &m_grid;
+    EntryTable &m_table;
+    QLineEdit *m_field = nullptr;
+    QLabel *m_count = nullptr;
+    EntrySearch m_search;
+    std::optional<EntrySearch::Match> m_match; // the match last shown
+    bool m_showing = false;                    // the grid is moving to a match
+
+    // The count: total so far, the matches before m_match, and the next
+    // entry to count; a count that is done keeps its result until the
+    // search, the match or the table changes.
+    QTimer m_countTimer;
+    qsizetype m_counted = 0;
+    qsizetype m_total = 0;
+    qsizetype m_before = 0;
+    bool m_countDone = false;
+};
+
+} // namespace glossmere

@@ -126,10 +126,11 @@ qsizetype EntrySearch::countIn(QByteArrayView cell, qsizetype bound) const
 // whole inside one cell; the bytes between cells (blanks, line breaks,
 // comments, cells edited since) find nothing. Other cells are searched one
 // by one, in order with the runs.
+template <typename Visit>
 class EntrySearch::Scan
 {
 public:
-    Scan(const EntrySearch &search, QByteArrayView content, const std::function<bool(const Match &)> &visit)
+    Scan(const EntrySearch &search, QByteArrayView content, Visit &visit)
         : m_search(search), m_content(content), m_visit(visit), m_length(search.m_folded.size())
     {
         m_run.reserve(runCells);
@@ -216,21 +217,27 @@ private:
 
     const EntrySearch &m_search;
     QByteArrayView m_content;
-    const std::function<bool(const Match &)> &m_visit;
+    Visit &m_visit;
     qsizetype m_length;
     std::vector<Cell> m_run;
 };
 
-bool EntrySearch::visitMatches(const EntryTable &table, qsizetype first, qsizetype last,
-                               const std::function<bool(const Match &)> &visit) const
+template <typename Visit>
+bool EntrySearch::scan(const EntryTable &table, qsizetype first, qsizetype last, Visit &visit) const
 {
     if (matchesNothing())
         return true;
-    Scan scan(*this, table.readContent(), visit);
+    Scan<Visit> scan(*this, table.readContent(), visit);
     const bool all = table.visitForward(first, last, [&](qsizetype entry, QByteArrayView key, QByteArrayView text) {
         return scan.add(entry, key, text);
     });
     return all && scan.finish();
+}
+
+bool EntrySearch::visitMatches(const EntryTable &table, qsizetype first, qsizetype last,
+                               const std::function<bool(const Match &)> &visit) const
+{
+    return scan(table, first, last, visit);
 }
 
 std::optional<EntrySearch::Match> EntrySearch::next(const EntryTable &table, Place from) const
@@ -296,10 +303,11 @@ std::optional<EntrySearch::Match> EntrySearch::previous(const EntryTable &table,
 qsizetype EntrySearch::count(const EntryTable &table, qsizetype first, qsizetype last) const
 {
     qsizetype count = 0;
-    visitMatches(table, first, last, [&](const Match &) {
+    auto counted = [&](const Match &) {
         ++count;
         return true;
-    });
+    };
+    scan(table, first, last, counted);
     return count;
 }
 

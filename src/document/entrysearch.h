@@ -68,7 +68,10 @@ public:
                       const std::function<bool(const Match &)> &visit) const;
 
 private:
+    template <typename Visit>
     class Scan;
+    template <typename Visit>
+    bool scan(const EntryTable &table, qsizetype first, qsizetype last, Visit &visit) const;
     bool matchesNothing() const { return m_empty || m_unencodableAt >= 0; }
     qsizetype find(QByteArrayView cell, qsizetype from) const;
     qsizetype firstFrom(QByteArrayView cell, qsizetype from) const;

@@ -34,6 +34,12 @@ Place placeFrom(const QString &text)
     return {parts.value(0).toInt(), parts.value(1).toInt(), parts.value(2).toInt()};
 }
 
+void fill(EntryTable &table, const Entries &entries)
+{
+    for (const Entry &entry : entries)
+        table.append(entry.key, entry.text);
+}
+
 } // namespace
 
 class TestEntrySearch : public QObject
@@ -95,8 +101,7 @@ void TestEntrySearch::nextAndPrevious()
     QFETCH(QString, next);
     QFETCH(QString, previous);
     EntryTable table;
-    for (const Entry &entry : entries)
-        table.append(entry.key, entry.text);
+    fill(table, entries);
     const EntrySearch search(text);
     QCOMPARE(describe(search.next(table, placeFrom(from))), next);
     QCOMPARE(describe(search.previous(table, placeFrom(from))), previous);
@@ -127,8 +132,7 @@ void TestEntrySearch::count()
     QFETCH(QString, place);
     QFETCH(int, before);
     EntryTable table;
-    for (const Entry &entry : entries)
-        table.append(entry.key, entry.text);
+    fill(table, entries);
     const EntrySearch search(text);
     QCOMPARE(search.count(table, 0, table.entryCount()), qsizetype(count));
     // Counted in parts, the parts add up.

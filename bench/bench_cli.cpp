@@ -19,7 +19,14 @@
 //   - the core in a process of its own (this program started again to do
 //     only that): FxtReader::read of the file, and FxtReader::read then
 //     FxtWriter::write of a fresh LF copy onto itself;
-//   - fxt check FILE;
+//   - fxt check --no-long-keys FILE: the editor's reading and the game's
+//     of every line, compared, and the game's keys;
+//   - fxt check FILE: the same, and a warning for every key longer than
+//     the 7 characters of a script's label, which almost every key of the
+//     benchmark file is: about a million warnings are written;
+//   - fxt check --no-long-keys on a copy with a ";" comment before the
+//     entries, which the game reads as a key: from there on the game's keys
+//     are no longer the editor's, and check indexes them too;
 //   - fxt fmt FILE on the file, which is formatted: fmt reads and compares;
 //   - fxt fmt FILE on a fresh LF copy, which fmt reads and rewrites.
 // Every process is timed from its start to its exit. A new process pays
@@ -28,8 +35,11 @@
 // keeps freed memory); so the goals compare fxt with the core in a process
 // of its own, doing the same reading and writing: check and fmt within
 // 1.5x of the read, fmt with its rewrite within 1.5x of the read and write.
-// How fxt compares with the core in this process is shown too. The written
-// files are removed at the end.
+// The goal of check is on its run without the long keys' warnings: with
+// them, what is timed is mostly the writing of a million messages, shown
+// beside it (it exits with 1: problems found). How fxt compares with the
+// core in this process is shown too. The written files are removed at the
+// end.
 
 #include "benchreport.h"
 #include "fxtgenerator.h"
@@ -73,6 +83,7 @@ struct Files
     QString canonical;  // the benchmark file, as a save writes it
     QString lfOriginal; // the same with LF line ends, kept to copy from
     QString lfCopy;     // what a run rewrites
+    QString semicolon;  // the benchmark file with a ";" comment before the entries
     QString written;    // what FxtWriter::write writes in this process
 };
 
@@ -150,13 +161,17 @@ Files makeFiles(const Options &options)
     files.lfOriginal = folder.filePath(QStringLiteral("cli-lf-%1.fxt").arg(options.entries));
     files.lfCopy = folder.filePath(QStringLiteral("cli-lf-copy-%1.fxt").arg(options.entries));
     files.written = folder.filePath(QStringLiteral("cli-written-%1.fxt").arg(options.entries));
-    writeFile(files.lfOriginal, FileContent::read(files.canonical).replace("\r\n", "\n"));
+    files.semicolon = folder.filePath(QStringLiteral("cli-semicolon-%1.fxt").arg(options.entries));
+    const QByteArray canonical = FileContent::read(files.canonical);
+    writeFile(files.lfOriginal, QByteArray(canonical).replace("\r\n", "\n"));
+    QByteArray semicolon = canonical;
+    writeFile(files.semicolon, semicolon.insert(semicolon.indexOf("\r\n\r\n") + 4, "; note\r\n"));
     return files;
 }
 
 void removeWritten(const Files &files)
 {
-    for (const QString &path : {files.lfOriginal, files.lfCopy, files.written})
+    for (const QString &path : {files.lfOriginal, files.lfCopy, files.written, files.semicolon})
         QFile::remove(path);
 }
 
@@ -199,9 +214,9 @@ double timeProcess(const QString &program, const QStringList &arguments, int exp
     return seconds;
 }
 
-double timeFxt(const Options &options, const QString &command, const QString &path)
+double timeFxt(const Options &options, const QStringList &arguments, int expected = 0)
 {
-    return timeProcess(options.fxt, {command, path}, 0);
+    return timeProcess(options.fxt, arguments, expected);
 }
 
 double timeCore(const QString &job, const QString &path)
@@ -279,6 +294,14 @@ std::vector<double> sums(const std::vector<double> &a, const std::vector<double>
     return total;
 }
 
+// A figure of another kind of run, shown with its multiple of base.
+Figure beside(Figure f, const Figure &base)
+{
+    f.multiple = f.stats.median / base.stats.median;
+    f.informational = true;
+    return f;
+}
+
 Figure againstThisProcess(Figure f, const Figure &base)
 {
     f.id += QStringLiteral(".here");
@@ -291,6 +314,7 @@ Figure againstThisProcess(Figure f, const Figure &base)
 QList<Figure> measure(const Options &options, const Files &files)
 {
     const QString check = QStringLiteral("check");
+    const QString noLongKeys = QStringLiteral("--no-long-keys");
     const QString fmt = QStringLiteral("fmt");
     const auto s = repeatInTurn(
         options.runs,
@@ -298,15 +322,17 @@ QList<Figure> measure(const Options &options, const Files &files)
             [&] { return timeRead(files.canonical); },
             [&] { return timeWrite(files.canonical, files.written); },
             [&] { return timeCore(QStringLiteral("read"), files.canonical); },
-            [&] { return timeFxt(options, check, files.canonical); },
-            [&] { return timeFxt(options, fmt, files.canonical); },
+            [&] { return timeFxt(options, {check, noLongKeys, files.canonical}); },
+            [&] { return timeFxt(options, {fmt, files.canonical}); },
             [&] {
                 return timeLfRewrite(
                     files, [&] { return timeCore(QStringLiteral("rewrite"), files.lfCopy); });
             },
             [&] {
-                return timeLfRewrite(files, [&] { return timeFxt(options, fmt, files.lfCopy); });
+                return timeLfRewrite(files, [&] { return timeFxt(options, {fmt, files.lfCopy}); });
             },
+            [&] { return timeFxt(options, {check, files.canonical}, 1); },
+            [&] { return timeFxt(options, {check, noLongKeys, files.semicolon}, 1); },
         });
     const Figure read = reference(
         figure(QStringLiteral("read"), QStringLiteral("core here: FxtReader::read"), s[0]));
@@ -319,7 +345,16 @@ QList<Figure> measure(const Options &options, const Files &files)
     const Figure coreRewrite =
         reference(figure(QStringLiteral("process.rewrite"),
                          QStringLiteral("core process: read + write, LF copy"), s[5]));
-    const Figure checkFigure = figure(QStringLiteral("check"), QStringLiteral("fxt check"), s[3]);
+    const Figure checkFigure =
+        figure(QStringLiteral("check"), QStringLiteral("fxt check --no-long-keys"), s[3]);
+    const Figure everyWarning =
+        beside(figure(QStringLiteral("check.longkeys"),
+                      QStringLiteral("the same, with the long keys' warnings"), s[7]),
+               coreRead);
+    const Figure gameKeys = beside(figure(QStringLiteral("check.gamekeys"),
+                                          QStringLiteral("the same, the game's keys indexed too"),
+                                          s[8]),
+                                   coreRead);
     const Figure fmtFigure =
         figure(QStringLiteral("fmt"), QStringLiteral("fxt fmt, formatted file"), s[4]);
     const Figure rewriteFigure =
@@ -332,6 +367,8 @@ QList<Figure> measure(const Options &options, const Files &files)
         coreRewrite,
         compared(checkFigure, coreRead),
         againstThisProcess(checkFigure, read),
+        everyWarning,
+        gameKeys,
         compared(fmtFigure, coreRead),
         againstThisProcess(fmtFigure, read),
         compared(rewriteFigure, coreRewrite),

@@ -2,56 +2,127 @@
 
 #include "commandparser.h"
 #include "fxtchecker.h"
+#include "fxtfileset.h"
+#include "gamechecker.h"
 #include "inputfile.h"
 #include "report.h"
 #include "text.h"
+
+#include <limits>
 
 namespace glossmere {
 
 void CheckCommand::run(const QStringList &arguments, Report &report)
 {
+    const QString command = QStringLiteral("check");
+    const QString noLongKeys = QStringLiteral("no-long-keys");
     CommandParser parser(
-        QStringLiteral("check"), QStringLiteral("[options] FILE..."),
-        QStringLiteral("Reads every line of FXT files by the editor's rules and reports every\n"
-                       "problem, as FILE:LINE: on standard error: errors keep the editor from\n"
-                       "reading a file whole (a duplicate key, a NUL byte); warnings say what it\n"
-                       "reads otherwise than the file seems to say, or what its next save\n"
-                       "changes. Ends with a summary line per file on standard output."));
-    parser.addArgument(QStringLiteral("FILE"),
-                       QStringLiteral("An FXT file; \"-\" reads standard input."));
+        command, QStringLiteral("[options] FILE..."),
+        QStringLiteral(
+            "Reads every line of FXT files by the editor's rules and reports every\n"
+            "problem, as FILE:LINE: on standard error: errors keep the editor from\n"
+            "reading a file whole (a duplicate key, a NUL byte); warnings say what it\n"
+            "reads otherwise than the file seems to say, or what its next save\n"
+            "changes.\n"
+            "\n"
+            "The files are also read as the game reads a mod's text folder: all of\n"
+            "them as one set, in the order they are named, a folder standing for its\n"
+            ".fxt files in name order. Warnings name every line the game reads\n"
+            "otherwise than the editor (a line too long for it, a key with \"#\" or\n"
+            "\"//\" or a tab, a text starting with \"#\", and more), every key the game\n"
+            "already has from an earlier line or file, and every key longer than the\n"
+            "7 characters of a script's label.\n"
+            "\n"
+            "Ends with a summary line per file on standard output, and one for the\n"
+            "set when it holds several files."));
+    parser.addOption(
+        {noLongKeys, QStringLiteral("No warning for keys longer than 7 characters (for scripts "
+                                    "that name texts by long labels).")});
+    parser.addArgument(
+        QStringLiteral("FILE"),
+        QStringLiteral("An FXT file, or a folder: its .fxt files; \"-\" reads standard input."));
     parser.setEpilogue(
-        QStringLiteral("Exit status: 0 no problems, 1 problems found, 2 a usage error or a file\n"
-                       "that cannot be read.\n"));
+        QStringLiteral("Exit status: 0 no problems, 1 problems found (warnings too), 2 a usage\n"
+                       "error or a file or folder that cannot be read.\n"));
     if (!parser.parse(arguments, 1, -1, report.console()))
         return;
+
+    FxtFileSet files(command);
     for (const QString &name : parser.arguments())
-        report.run([&] { checkFile(name, report); });
+        report.run([&] { files.add(name); });
+    Set set;
+    set.names = files.displayNames();
+    set.longKeys = !parser.isSet(noLongKeys);
+    qsizetype unread = 0;
+    for (qsizetype i = 0; i < files.files().size(); ++i) {
+        if (!report.run([&] { checkFile(files.files()[i].name, i, set, report); }))
+            ++unread;
+    }
+    if (set.names.size() > 1) {
+        QString line =
+            QStringLiteral("%1 in all: ").arg(Text::counted(set.names.size(), "file", "files")) +
+            counts(set.entries, set.errors, set.warnings);
+        if (unread > 0)
+            line += QStringLiteral("; ") + Text::counted(unread, "file", "files") +
+                    QStringLiteral(" could not be read");
+        report.result(line);
+    }
 }
 
-void CheckCommand::checkFile(const QString &name, Report &report)
+void CheckCommand::checkFile(const QString &name, qsizetype file, Set &set, Report &report)
 {
     const QByteArray content = InputFile::read(name);
-    const QString input = InputFile::displayName(name);
+    set.contents.append(content);
+    const QString input = set.names[file];
     FxtChecker checker(content);
-    const QList<Finding> findings = checker.run();
-    for (const Finding &finding : findings)
-        report.finding(input, finding);
+    // The editor's findings of a line before the game's (the NUL byte's
+    // aside, which the editor finds at the end).
+    const QList<Finding> &editorFindings = checker.findings();
+    qsizetype reported = 0;
+    const auto reportEditorsUpTo = [&](qsizetype line) {
+        for (; reported < editorFindings.size() && editorFindings[reported].line <= line;
+             ++reported)
+            report.finding(input, editorFindings[reported]);
+    };
+    GameChecker game(checker.content(), file, set.names, set.keys, checker.duplicates(),
+                     file == set.names.size() - 1, set.longKeys, [&](const Finding &finding) {
+                         reportEditorsUpTo(finding.line);
+                         report.finding(input, finding);
+                     });
+    game.reserve(checker.entryBound());
+    // One reading of the lines for both.
+    checker.run([&](std::uint32_t hash) { game.prefetch(hash); },
+                [&](const EditorReading::Line &line) { game.take(line); });
+    game.finish();
+    reportEditorsUpTo(std::numeric_limits<qsizetype>::max());
+
     const qsizetype errors = checker.errorCount();
-    report.result(
-        summary(input, checker.entryCount(), errors, findings.size() - errors, checker.stopLine()));
+    const qsizetype warnings = editorFindings.size() - errors + game.warningCount();
+    set.entries += checker.entryCount();
+    set.errors += errors;
+    set.warnings += warnings;
+    report.result(summary(input, checker.entryCount(), errors, warnings, checker.stopLine(),
+                          game.stopLine()));
 }
 
 QString CheckCommand::summary(const QString &input, qsizetype entries, qsizetype errors,
-                              qsizetype warnings, qsizetype stopLine)
+                              qsizetype warnings, qsizetype stopLine, qsizetype gameStopLine)
 {
-    QString text = input + QStringLiteral(": ") + Text::counted(entries, "entry", "entries");
-    if (errors == 0 && warnings == 0)
-        return text + QStringLiteral(", no problems");
-    text += QStringLiteral(", ") + Text::counted(errors, "error", "errors") + QStringLiteral(", ") +
-            Text::counted(warnings, "warning", "warnings");
+    QString text = input + QStringLiteral(": ") + counts(entries, errors, warnings);
+    if (gameStopLine > 0)
+        text += QStringLiteral("; the game stops at line %1").arg(gameStopLine);
     if (stopLine > 0)
         text += QStringLiteral("; the editor stops reading at line %1").arg(stopLine);
     return text;
+}
+
+QString CheckCommand::counts(qsizetype entries, qsizetype errors, qsizetype warnings)
+{
+    QString text = Text::counted(entries, "entry", "entries");
+    if (errors == 0 && warnings == 0)
+        return text + QStringLiteral(", no problems");
+    return text + QStringLiteral(", ") + Text::counted(errors, "error", "errors") +
+           QStringLiteral(", ") + Text::counted(warnings, "warning", "warnings");
 }
 
 } // namespace glossmere

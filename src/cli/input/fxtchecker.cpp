@@ -26,14 +26,25 @@ FxtChecker::FxtChecker(QByteArrayView content)
     : m_reading(content), m_content(m_reading.content())
 {
     m_headerLines = countHeaderLines(m_content);
+    m_entryBound = m_reading.entryBound();
 }
 
-QList<Finding> FxtChecker::run()
+QList<Finding> FxtChecker::run(const std::function<void(std::uint32_t)> &prefetch,
+                               const std::function<void(const EditorReading::Line &)> &visit)
 {
-    m_keys.reserve(m_reading.entryBound());
+    m_keys.reserve(m_entryBound);
     checkStart();
-    m_reading.read([this](std::uint32_t hash) { m_keys.prefetch(hash); },
-                   [this](const EditorReading::Line &line) { checkLine(line); });
+    m_reading.read(
+        [&](std::uint32_t hash) {
+            m_keys.prefetch(hash);
+            if (prefetch)
+                prefetch(hash);
+        },
+        [&](const EditorReading::Line &line) {
+            checkLine(line);
+            if (visit)
+                visit(line);
+        });
     checkNul();
     return m_findings;
 }
@@ -118,8 +129,10 @@ void FxtChecker::checkEntry(const EditorReading::Line &entry)
 void FxtChecker::checkDuplicate(qsizetype number, QByteArrayView key, std::uint32_t hash)
 {
     const qsizetype first = m_keys.add(key, hash, number);
-    if (first >= 0)
+    if (first >= 0) {
+        m_duplicates.insert(number, first);
         add(Finding::duplicateKey(number, DisplayText::quoted(key), first));
+    }
 }
 
 void FxtChecker::checkKey(qsizetype number, QByteArrayView key, qsizetype equals,

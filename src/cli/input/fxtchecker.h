@@ -5,9 +5,11 @@
 #include "problems.h"
 
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 
 #include <cstdint>
+#include <functional>
 
 namespace glossmere {
 
@@ -21,13 +23,26 @@ public:
     explicit FxtChecker(QByteArrayView content);
 
     // Reads the content (once) and returns every finding, in line order.
-    QList<Finding> run();
+    // A reader of the same lines can go along (GameChecker): each line is
+    // handed to visit(const EditorReading::Line &) once it is checked, and
+    // the hash of each key to prefetch(hash) as it is read (see
+    // EditorReading::read). findings() grows as the lines are read.
+    QList<Finding> run(const std::function<void(std::uint32_t)> &prefetch = {},
+                       const std::function<void(const EditorReading::Line &)> &visit = {});
+    const QList<Finding> &findings() const { return m_findings; }
+
+    // What the editor reads: the content up to a NUL byte, if any.
+    QByteArrayView content() const { return m_content; }
+    // An upper bound of the number of entries, for reserving room.
+    std::size_t entryBound() const { return m_entryBound; }
 
     qsizetype entryCount() const { return m_entryCount; }
     qsizetype errorCount() const { return m_errorCount; }
     // The line at which the editor stops reading (its first error), or 0
     // when it reads the content whole.
     qsizetype stopLine() const { return m_stopLine; }
+    // For each line with a key used before: the line it was first used on.
+    const QHash<qsizetype, qsizetype> &duplicates() const { return m_duplicates; }
 
 private:
     using RawLine = FxtLineScanner::Line;
@@ -49,12 +64,14 @@ private:
     EditorReading m_reading;
     QByteArrayView m_content;    // what is read: up to the NUL byte, if any
     qsizetype m_headerLines = 0; // how many of the header's lines the content starts with
+    std::size_t m_entryBound = 0;
     KeyPositions m_keys;         // the line each key was first used on
     bool m_seenLf = false;
     bool m_seenCr = false;
     qsizetype m_entryCount = 0;
     qsizetype m_errorCount = 0;
     qsizetype m_stopLine = 0;
+    QHash<qsizetype, qsizetype> m_duplicates;
     QList<Finding> m_findings;
 };
 

@@ -1,0 +1,227 @@
+#pragma once
+
+#include "editorreading.h"
+#include "fxtlinescanner.h"
+#include "keypositions.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QStringView>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+namespace glossmere {
+
+// The game's reading of a mod's text, beside the editor's (EditorReading):
+// the game's text loader reads every ".fxt" file of the mod's text folder,
+// in name order, into one table of keys, and reads each line by rules of
+// its own:
+//
+// - A line ends at LF (a CR before it belongs to the break); a lone CR is
+//   whitespace inside the line, where the editor ends a line at it.
+// - A line of more than longestLine characters, its break not counted,
+//   ends the reading of the file: nothing from it on is read.
+// - A "#" or "//" before the first whitespace character (blank, tab,
+//   vertical tab, form feed, CR) makes the line a comment.
+// - The key ends at the first whitespace character, and the text is all
+//   that follows that one character, untrimmed; a text starting with "#"
+//   is empty. A line starting with whitespace gives an entry with the empty
+//   key; a line without whitespace gives nothing.
+// - Keys are compared in upper case, and a key the table has already (from
+//   an earlier line or file) is refused: the first one stays (Keys).
+//
+// Each line of the game's reading comes with the editor's reading of the
+// same bytes and how the two differ, so that whoever shows the game's
+// reading (fxt check, the editor) shows the same differences. An entry
+// with the empty key counts as no entry on either side: no script can name
+// it, and the editor's save drops it.
+class GameReading
+{
+public:
+    // The loader reads a line into a buffer of 256 bytes.
+    static constexpr qsizetype longestLine = 255;
+    // The older script commands name a text by a label of up to 7
+    // characters; a longer key is reached only by those that take long labels.
+    static constexpr qsizetype longestLabel = 7;
+
+    // What the game reads otherwise than the editor, the first that applies.
+    enum class Difference
+    {
+        None,
+        StopsReading, // the line is too long: nothing from it on is read
+        JoinedLines,  // a lone CR joins lines the editor reads apart
+        CommentInKey, // "#" or "//" in the editor's key: a comment to the game
+        SplitKey,     // a tab, vertical tab or form feed in the editor's key ends the game's
+        NoKey,        // the line starts with whitespace: no key
+        NoBlank,      // no whitespace on the line: no entry
+        EmptiedText,  // the text starts with "#": the game's is empty
+        OtherText,    // the same key with another text: the end of the line, which the editor trims
+        OtherEntry,   // an entry whose key the editor does not read from the line
+    };
+
+    struct Line
+    {
+        enum Kind
+        {
+            Nothing, // no whitespace: nothing is read
+            Comment,
+            Entry,
+            TooLong // the reading of the file ends here
+        };
+        Kind kind = Nothing;
+        // The line without its break. Offsets are into the content.
+        qsizetype start = 0;
+        qsizetype end = 0;
+        // The numbers the editor gives the first and the last of its lines
+        // that this line holds: more than one where lone CRs join them.
+        qsizetype number = 0;
+        qsizetype lastNumber = 0;
+        qsizetype keyStart = 0;
+        qsizetype keyLength = 0;
+        qsizetype separator = -1;    // the whitespace character that ends the key, or -1
+        qsizetype commentStart = -1; // the "#" or "//" that makes a comment, or -1
+        qsizetype textStart = 0;     // the text as the game keeps it
+        qsizetype textLength = 0;
+        bool textEmptied = false;   // a text that starts with "#", which the game keeps none of
+        std::uint32_t hash = 0;     // of a non-empty key, as Keys hashes it; 0 otherwise
+        EditorReading::Line editor; // the editor's reading of the first of its lines
+        Difference difference = Difference::None;
+
+        bool hasKey() const { return kind == Entry && keyLength > 0; }
+        qsizetype length() const { return end - start; }
+        bool isJoined() const { return lastNumber > number; }
+    };
+
+    // The keys the game has taken so far, from one file or several, each
+    // with where it was taken from.
+    class Keys
+    {
+    public:
+        struct Origin
+        {
+            qsizetype file = 0; // the caller's number of the file
+            qsizetype line = 0;
+        };
+
+        bool isEmpty() const { return m_count == 0; }
+        // Makes room for count keys more.
+        void reserve(std::size_t count);
+        void prefetch(std::uint32_t hash) const { m_positions.prefetch(hash); }
+        // Takes key (not empty; hash is GameReading::hashKey(key)) unless
+        // the game has an equal key already: then it returns where that one
+        // came from, and the game refuses key. key must stay valid while
+        // the keys are used.
+        std::optional<Origin> add(QByteArrayView key, std::uint32_t hash, Origin origin);
+
+    private:
+        static qsizetype position(Origin origin);
+        static Origin origin(qsizetype position);
+
+        KeyPositions m_positions;
+        std::size_t m_count = 0;
+        std::size_t m_reserved = 0;
+        std::deque<QByteArray>
+            m_normalized; // keys in the form KeyPositions matches as the game does
+    };
+
+    // The game's lines made from the editor's, for a reader that goes
+    // through the editor's lines anyway: one reading of the lines then
+    // gives both.
+    class Lines
+    {
+    public:
+        // content is what the editor's lines are of (EditorReading::content()).
+        explicit Lines(QByteArrayView content) : m_content(content) {}
+
+        // Takes the editor's next line, in order. Returns the game's line it
+        // ends, or nullptr: while a lone CR joins it to the next, and for
+        // every line after one too long, at which the game stops reading.
+        // The line returned stays valid until the next call.
+        const Line *take(const EditorReading::Line &editor);
+        bool stopped() const { return m_stopped; }
+
+    private:
+        void finish();
+
+        QByteArrayView m_content;
+        Line m_line; // the line being read
+        bool m_joining = false;
+        bool m_stopped = false;
+        // The editor's entries with a key on the lines joined, and the
+        // only one of them while there is only one.
+        qsizetype m_editorKeys = 0;
+        EditorReading::Line m_soleEditorKey;
+    };
+
+    explicit GameReading(QByteArrayView content) : m_content(content) {}
+
+    // Reads the lines in order and calls visit(const Line &) for each, up to
+    // and including a line that is too long. Lines are read in batches:
+    // prefetch(hash) is called with the hash of each key as it is read, so
+    // that the caller's lookups of a batch find what they read first in the
+    // cache (see EditorReading::read).
+    template <typename Prefetch, typename Visit>
+    void read(Prefetch &&prefetch, Visit &&visit) const;
+    template <typename Visit> void read(Visit &&visit) const
+    {
+        read([](std::uint32_t) {}, visit);
+    }
+
+    static bool isWhitespace(unsigned char byte);
+    static bool isLongKey(QByteArrayView key) { return key.size() > longestLabel; }
+    // Whether the game takes a and b for the same key (see Keys): the same
+    // in upper case, by the code page's letters.
+    static bool sameKey(QByteArrayView a, QByteArrayView b);
+    static std::uint32_t hashKey(QByteArrayView key);
+    // Whether the keys the game takes for the same are those the editor
+    // takes for the same (CodePage::equalsIgnoringCase): on every code page
+    // but the Turkish.
+    static bool comparesKeysAsTheEditor();
+
+    // Whether the loader reads a file of this name: one ending in ".fxt",
+    // in any case.
+    static bool isTextFile(QStringView fileName);
+    // Whether the loader reads the file named a before the one named b.
+    static bool readsBefore(QStringView a, QStringView b);
+
+private:
+    static constexpr int batchSize = 16;
+
+    static void split(QByteArrayView content, Line &line);
+    // How line, of one of the editor's lines, differs from the editor's reading.
+    static Difference compare(const Line &line);
+    // Whether line has the editor's entry: its key and its text.
+    static bool agrees(const Line &line, const EditorReading::Line &editor);
+
+    QByteArrayView m_content;
+};
+
+template <typename Prefetch, typename Visit>
+void GameReading::read(Prefetch &&prefetch, Visit &&visit) const
+{
+    std::array<Line, batchSize> batch;
+    int pending = 0;
+    Lines lines(m_content);
+    FxtLineScanner scanner(m_content);
+    FxtLineScanner::Line raw;
+    while (!lines.stopped() && scanner.next(raw)) {
+        const Line *line = lines.take(EditorReading::classify(m_content, raw));
+        if (!line)
+            continue;
+        batch[static_cast<std::size_t>(pending++)] = *line;
+        if (line->hash != 0)
+            prefetch(line->hash);
+        if (pending == batchSize) {
+            for (const Line &read : batch)
+                visit(read);
+            pending = 0;
+        }
+    }
+    for (int i = 0; i < pending; ++i)
+        visit(std::as_const(batch[static_cast<std::size_t>(i)]));
+}
+
+} // namespace glossmere

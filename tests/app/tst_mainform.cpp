@@ -183,6 +183,7 @@ private slots:
     void commands();
     void findAndUndo_data();
     void findAndUndo();
+    void undoAndRedoStepByStep();
     void saveAsGivesTheFxtExtension_data();
     void saveAsGivesTheFxtExtension();
 
@@ -1107,6 +1108,62 @@ void TestMainForm::findAndUndo()
 {
     QFETCH(Scenario, scenario);
     runScenario(scenario);
+}
+
+// Every kind of change, one after the other; then each undone with Ctrl+Z,
+// the table as it was before it, the current cell where it was and the
+// flag set after each; then each made again with Ctrl+Y.
+void TestMainForm::undoAndRedoStepByStep()
+{
+    createFiles(m_folder->path(), Files{{"mod.fxt", "INTRO Welcome\nCITY_1 The City\nBYE Goodbye\n"}});
+    startWindow();
+    m_dialogs->openAnswers.enqueue(m_folder->filePath(QStringLiteral("mod.fxt")));
+    m_window->ToolButton2Click();
+    struct Change
+    {
+        const char *script;
+        const char *cellAfterUndo; // "ROW,COLUMN"
+    };
+    const Change changes[] = {
+        {"click:1,1 type:X", "1,1"},             // a text typed
+        {"click:2,0 type:K2", "2,0"},            // a key typed
+        {"key:Insert", "2,0"},                   // a blank entry inserted above
+        {"type:NEW", "2,0"},                     // typed into it
+        {"key:Ctrl+Down key:Down", "4,0"},       // the entry Down adds
+        {"type:Z", "5,0"},                       // typed into it
+        {"Add", "5,0"},                          // Add entry, at the end
+        {"key:Ctrl+Up key:Ctrl+Delete", "1,0"},  // Ctrl+Delete
+        {"press:ToolButton6", "1,0"},            // Delete entry
+    };
+    QStringList tables{entriesText(m_window->table())};
+    for (const Change &change : changes) {
+        for (const QString &step : QString::fromLatin1(change.script).split(u' '))
+            act(step);
+        tables.append(entriesText(m_window->table()));
+        QVERIFY2(tables.constLast() != tables.at(tables.size() - 2), change.script);
+    }
+    QVERIFY(m_dialogs->log == QStringList{QStringLiteral("open dialog")});
+
+    for (qsizetype i = std::size(changes) - 1; i >= 0; --i) {
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(entriesText(m_window->table()), tables[i]);
+        QCOMPARE(QStringLiteral("%1,%2").arg(m_window->table().currentRow()).arg(m_window->Content->currentColumn()),
+                 QString::fromLatin1(changes[i].cellAfterUndo));
+        QVERIFY(m_window->isModified());
+    }
+    // Nothing left to undo.
+    QTest::keyClick(m_window->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(entriesText(m_window->table()), tables.constFirst());
+
+    for (qsizetype i = 1; i < tables.size(); ++i) {
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Y, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(entriesText(m_window->table()), tables[i]);
+    }
+    QTest::keyClick(m_window->windowHandle(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(entriesText(m_window->table()), tables.constLast());
+    QCOMPARE(m_dialogs->log, QStringList{QStringLiteral("open dialog")}); // no error on the way
 }
 
 void TestMainForm::saveAsGivesTheFxtExtension_data()

@@ -504,8 +504,8 @@ void TestCliCheck::setsThatCannotBeCheckedAsNamed()
     fixtures.add(QStringLiteral("mod/a.fxt"), savedHeader + "A 1\r\n");
     fixtures.add(QStringLiteral("mod/b.fxt"), savedHeader + "B 1\r\n");
     const FxtRun run = fixtures.run(QStringList{"check"} + arguments, savedHeader + "S 1\r\n");
-    QCOMPARE(run.err,
-             QString::fromUtf8(err).arg(QDir::toNativeSeparators(fixtures.path())).toUtf8());
+    const QByteArray folder = QDir::toNativeSeparators(fixtures.path()).toUtf8();
+    QCOMPARE(run.err, QByteArray(err).replace("%1", folder));
     QCOMPARE(run.out, out);
     QCOMPARE(run.exitCode, 2);
 }

@@ -67,12 +67,14 @@ void FindBar::dismiss()
 
 void FindBar::findNext()
 {
-    search(Direction::Next);
+    if (isVisible())
+        search(Direction::Next);
 }
 
 void FindBar::findPrevious()
 {
-    search(Direction::Previous);
+    if (isVisible())
+        search(Direction::Previous);
 }
 
 bool FindBar::eventFilter(QObject *object, QEvent *event)

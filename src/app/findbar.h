@@ -44,6 +44,7 @@ public:
     void open();
     // Hides the bar; the cell editor gets the keyboard.
     void dismiss();
+    // The next and the previous match, while the bar is shown.
     void findNext();
     void findPrevious();
 

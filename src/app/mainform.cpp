@@ -220,18 +220,13 @@ void TfrmMainForm::createWindowKeys()
         shortcut->setAutoRepeat(false); // a held key saves once
         connect(shortcut, &QShortcut::activated, button, &QAction::trigger);
     }
-    // Finding: F3 and Shift+F3 while the find bar is shown.
+    // Finding (F3 and Shift+F3 do nothing while the find bar is hidden).
     const std::pair<QKeyCombination, void (FindBar::*)()> findKeys[] = {
         {Qt::ControlModifier | Qt::Key_F, &FindBar::open},
         {QKeyCombination(Qt::Key_F3), &FindBar::findNext},
         {Qt::ShiftModifier | Qt::Key_F3, &FindBar::findPrevious}};
-    for (const auto &[key, action] : findKeys) {
-        auto *shortcut = new QShortcut(QKeySequence(key), this);
-        connect(shortcut, &QShortcut::activated, this, [this, action = action] {
-            if (action == &FindBar::open || m_findBar->isVisible())
-                (m_findBar->*action)();
-        });
-    }
+    for (const auto &[key, handler] : findKeys)
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, m_findBar, handler);
 }
 
 void TfrmMainForm::placeOnScreen()

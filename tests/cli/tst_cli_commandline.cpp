@@ -15,6 +15,8 @@ private slots:
     void helpGoesToStandardOutput_data();
     void helpGoesToStandardOutput();
     void versionIsTheProjects();
+    void optionsBeforeTheCommandAreItsOwn_data();
+    void optionsBeforeTheCommandAreItsOwn();
     void usageErrorsExitWithTwo_data();
     void usageErrorsExitWithTwo();
     void usageErrorTouchesNoFile();
@@ -41,6 +43,12 @@ void TestCliCommandLine::helpGoesToStandardOutput_data()
     QTest::newRow("help wins over missing arguments")
         << QStringList{"diff", "--help", "only-one"}
         << QByteArray("Usage: fxt diff [options] OLD NEW\n");
+    QTest::newRow("help before the command: the command's")
+        << QStringList{"--help", "export", "a.fxt"}
+        << QByteArray("Usage: fxt export [options] FILE\n");
+    QTest::newRow("help before the command, after a page and with the version")
+        << QStringList{"--code-page", "1251", "-hv", "check"}
+        << QByteArray("Usage: fxt check [options] FILE...\n");
 }
 
 void TestCliCommandLine::helpGoesToStandardOutput()
@@ -64,6 +72,53 @@ void TestCliCommandLine::versionIsTheProjects()
         QCOMPARE(run.out, QByteArray("fxt 0.1\n"));
         QCOMPARE(run.err, QByteArray());
     }
+}
+
+void TestCliCommandLine::optionsBeforeTheCommandAreItsOwn_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    const QByteArray cyrillic = "key,text\r\n\xD0\x9C\xD0\x98\xD0\xA0,\xD0\xB4\xD0\xB0\r\n";
+    QTest::newRow("the page, then the command")
+        << QStringList{"--code-page", "1251", "export", "ru.fxt"} << 0 << cyrillic << QByteArray();
+    QTest::newRow("the page as one word, then the command")
+        << QStringList{"--code-page=1251", "check", "ru.fxt", "dup.fxt"} << 1
+        << QByteArray("ru.fxt: 1 entry, no problems\ndup.fxt: 1 entry, 0 errors, 1 warning\n"
+                      "2 files in all: 2 entries, 0 errors, 1 warning\n")
+        << QByteArray("dup.fxt:4: warning: the game already has the key "
+                      "\"\xD0\xBC\xD0\xB8\xD1\x80\" from ru.fxt:4: it keeps that one and "
+                      "ignores this line\n");
+    QTest::newRow("the page after the command wins")
+        << QStringList{"--code-page", "1252", "export", "--code-page", "1251", "ru.fxt"} << 0
+        << cyrillic << QByteArray();
+    QTest::newRow("-- before the command ends the options")
+        << QStringList{"--code-page", "1251", "--", "export", "-ru.fxt"} << 0 << cyrillic
+        << QByteArray();
+    QTest::newRow("the version before a command: the command does not run")
+        << QStringList{"-v", "fmt", "ru.fxt"} << 0 << QByteArray("fxt 0.1\n") << QByteArray();
+}
+
+// As after the command: "fxt --code-page 1251 export F" is "fxt export
+// --code-page 1251 F". The files' bytes are Cyrillic on page 1251 (МИР да,
+// and мир нет: the same key), and other letters on the system's.
+void TestCliCommandLine::optionsBeforeTheCommandAreItsOwn()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    Fixtures fixtures;
+    const QByteArray ru = savedHeader + "\xCC\xC8\xD0 \xE4\xE0\r\n"; // МИР да
+    fixtures.add(QStringLiteral("ru.fxt"), ru);
+    fixtures.add(QStringLiteral("-ru.fxt"), ru);
+    fixtures.add(QStringLiteral("dup.fxt"), savedHeader + "\xEC\xE8\xF0 \xED\xE5\xF2\r\n");
+    const FxtRun run = fixtures.run(arguments);
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(fixtures.content(QStringLiteral("ru.fxt")), ru);
 }
 
 void TestCliCommandLine::usageErrorsExitWithTwo_data()
@@ -104,6 +159,27 @@ void TestCliCommandLine::usageErrorsExitWithTwo_data()
     QTest::newRow("import without -o")
         << QStringList{"import", "in.csv"} << QByteArray("Missing the output file: -o OUT.fxt.")
         << QByteArray("fxt import --help");
+    // Before the command only the program's options are taken.
+    QTest::newRow("a command's option before the command")
+        << QStringList{"--format", "csv", "export", "a.fxt"}
+        << QByteArray("Unknown option 'format'.") << QByteArray("fxt --help");
+    QTest::newRow("the page before the command, without its value")
+        << QStringList{"--code-page"} << QByteArray("Missing value after '--code-page'.")
+        << QByteArray("fxt --help");
+    QTest::newRow("the command taken for the page")
+        << QStringList{"--code-page", "check", "a.fxt"}
+        << QByteArray("Unknown code page \"check\": 874, 1250, 1251, 1252, 1253, 1254, 1255, "
+                      "1256, 1257 or 1258.")
+        << QByteArray("fxt --help");
+    QTest::newRow("a page and no command")
+        << QStringList{"--code-page=1251"} << QByteArray("Missing command.")
+        << QByteArray("fxt --help");
+    QTest::newRow("a page and an unknown command")
+        << QStringList{"--code-page", "1251", "lint", "a.fxt"}
+        << QByteArray("Unknown command \"lint\".") << QByteArray("fxt --help");
+    QTest::newRow("a page before a command without its arguments")
+        << QStringList{"--code-page", "1251", "check"} << QByteArray("Missing FILE.")
+        << QByteArray("fxt check --help");
 }
 
 // A usage error is said on standard error with the help to look at, and

@@ -6,10 +6,7 @@
 
 namespace glossmere {
 
-namespace {
-
-// "874, 1250, 1251, ... or 1258"
-QString codePageList()
+QString CommandParser::codePageList()
 {
     QStringList numbers;
     for (int number : CodePage::numbers())
@@ -17,8 +14,6 @@ QString codePageList()
     const QString last = numbers.takeLast();
     return numbers.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
-
-} // namespace
 
 CommandParser::CommandParser(const QString &command, const QString &syntax,
                              const QString &description)
@@ -47,10 +42,14 @@ void CommandParser::addArgument(const QString &name, const QString &description)
     m_argumentNames.append(name);
 }
 
+void CommandParser::stopAtFirstArgument()
+{
+    m_parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+}
+
 bool CommandParser::parse(const QStringList &arguments, int minimum, int maximum, Console &console)
 {
-    if (!m_parser.parse(QStringList{QStringLiteral("fxt")} + arguments))
-        fail(m_parser.errorText());
+    parseOptions(arguments);
     if (m_parser.isSet(m_help)) {
         console.out(helpText().toUtf8());
         return false;
@@ -58,6 +57,12 @@ bool CommandParser::parse(const QStringList &arguments, int minimum, int maximum
     checkCount(minimum, maximum);
     selectCodePage();
     return true;
+}
+
+void CommandParser::parseOptions(const QStringList &arguments)
+{
+    if (!m_parser.parse(QStringList{QStringLiteral("fxt")} + arguments))
+        fail(m_parser.errorText());
 }
 
 void CommandParser::selectCodePage() const

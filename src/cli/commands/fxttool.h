@@ -5,11 +5,14 @@
 
 namespace glossmere {
 
+class CommandParser;
 class Console;
 class Report;
 
-// The fxt program: picks the command the first argument names and runs it,
-// or answers --help and --version.
+// The fxt program: picks the command the first word that is no option names
+// and runs it, or answers --help and --version. --help and --code-page may
+// come before the command too, and go to it; --version there shows the
+// version instead of running the command.
 class FxtTool
 {
 public:
@@ -29,7 +32,9 @@ private:
     static const Command commands[];
 
     void dispatch(const QStringList &arguments, Report &report);
-    void runProgramOptions(const QStringList &arguments);
+    static const Command *find(const QString &name);
+    void runProgramOptions(CommandParser &parser, const QStringList &arguments);
+    void showVersion();
     static QString commandList();
 
     Console &m_console;

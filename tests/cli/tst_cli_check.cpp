@@ -34,6 +34,13 @@ QByteArray findingsOf(const QStringList &lines)
     return err;
 }
 
+// The exit status of a check whose standard error is err: notes are no
+// problems.
+int statusOf(const QByteArray &err)
+{
+    return err.contains(": error: ") || err.contains(": warning: ") ? 1 : 0;
+}
+
 // A line of length characters: a key and a text of x.
 QByteArray lineOf(qsizetype length)
 {
@@ -93,7 +100,7 @@ void TestCliCheck::reportsEveryProblemAtItsLine_data()
     QTest::addColumn<QByteArray>("summary");
     const QByteArray h = savedHeader; // lines 1 to 3
     const QString header =
-        QStringLiteral("1: warning: the file does not start with the Glossmere header: "
+        QStringLiteral("1: note: the file does not start with the Glossmere header: "
                        "the next save writes it");
     const QString unique = QStringLiteral(" (keys are unique ignoring case)");
     const QString readsOn = QStringLiteral(
@@ -163,16 +170,16 @@ void TestCliCheck::reportsEveryProblemAtItsLine_data()
                        "of the first key, \"ï»¿#\"",
                        "1: warning: the key \"ï»¿#\" holds \"#\": the game takes the line for a "
                        "comment, and has no entry \"ï»¿#\"",
-                       "2: warning: the next save drops this comment",
-                       "3: warning: the next save drops this empty line"}
-        << QByteArray("t.fxt: 2 entries, 0 errors, 5 warnings");
+                       "2: note: the next save drops this comment",
+                       "3: note: the next save drops this empty line"}
+        << QByteArray("t.fxt: 2 entries, 0 errors, 2 warnings, 3 notes");
     QTest::newRow("trailing blanks of a text")
         << h + "KEY Hello \t\r\n"
-        << QStringList{"4: warning: blanks at the end of the line are trimmed: the text is read as "
+        << QStringList{"4: note: blanks at the end of the line are trimmed: the text is read as "
                        "\"Hello\"",
                        "4: warning: the game keeps the end of the line that the editor trims: it "
                        "reads the text of \"KEY\" as \"Hello \\t\""}
-        << QByteArray("t.fxt: 1 entry, 0 errors, 2 warnings");
+        << QByteArray("t.fxt: 1 entry, 0 errors, 1 warning, 1 note");
     QTest::newRow("the blank a save writes after an empty text")
         << h + "KEY \r\n"
         << QStringList{"4: warning: the text of \"KEY\" is empty"}
@@ -180,19 +187,19 @@ void TestCliCheck::reportsEveryProblemAtItsLine_data()
     QTest::newRow("more blanks after an empty text")
         << h + "KEY \t\r\nOTHER\r\n"
         << QStringList{"4: warning: the text of \"KEY\" is empty",
-                       "4: warning: blanks at the end of the line are trimmed",
+                       "4: note: blanks at the end of the line are trimmed",
                        "4: warning: the game keeps the end of the line that the editor trims: it "
                        "reads the text of \"KEY\" as \"\\t\"",
                        "5: warning: the text of \"OTHER\" is empty",
                        "5: warning: the line has no blank: the game reads nothing from it, and has "
                        "no entry \"OTHER\" until the next save writes the line with one"}
-        << QByteArray("t.fxt: 2 entries, 0 errors, 5 warnings");
+        << QByteArray("t.fxt: 2 entries, 0 errors, 4 warnings, 1 note");
     QTest::newRow("leading blanks")
         << h + " \tKEY  spaced text\r\n"
-        << QStringList{"4: warning: blanks at the start of the line are trimmed",
+        << QStringList{"4: note: blanks at the start of the line are trimmed",
                        "4: warning: the line starts with a blank: the game reads it as an entry "
                        "without a key, and has no entry \"KEY\""}
-        << QByteArray("t.fxt: 1 entry, 0 errors, 2 warnings");
+        << QByteArray("t.fxt: 1 entry, 0 errors, 1 warning, 1 note");
     QTest::newRow("a tab does not separate key and text")
         << h + "KEY\tHello there\r\n"
         << QStringList{"4: warning: the key \"KEY\\tHello\" holds a control character: only a "
@@ -203,45 +210,51 @@ void TestCliCheck::reportsEveryProblemAtItsLine_data()
         << QByteArray("t.fxt: 1 entry, 0 errors, 2 warnings");
     QTest::newRow("comments and empty lines after the header")
         << h + "; note\r\nA 1\r\n\r\n \t\r\n# more\r\n"
-        << QStringList{"4: warning: the next save drops this comment",
+        << QStringList{"4: note: the next save drops this comment",
                        "4: warning: the game takes no \";\" for a comment: it reads this line as "
                        "the key \";\" with the text \"note\"",
-                       "6: warning: the next save drops this empty line",
-                       "7: warning: the next save drops this empty line",
-                       "8: warning: the next save drops this comment"}
-        << QByteArray("t.fxt: 1 entry, 0 errors, 5 warnings");
+                       "6: note: the next save drops this empty line",
+                       "7: note: the next save drops this empty line",
+                       "8: note: the next save drops this comment"}
+        << QByteArray("t.fxt: 1 entry, 0 errors, 1 warning, 4 notes");
+    // What only a save changes fails no script that checks a mod.
+    QTest::newRow("a clean file written by hand")
+        << QByteArray("A 1\nB 2\n")
+        << QStringList{header, "1: note: the line ends with LF: the next save ends every line "
+                               "with CR LF"}
+        << QByteArray("t.fxt: 2 entries, no problems, 2 notes");
     QTest::newRow("no header") << QByteArray("A 1\r\n") << QStringList{header}
-                               << QByteArray("t.fxt: 1 entry, 0 errors, 1 warning");
+                               << QByteArray("t.fxt: 1 entry, no problems, 1 note");
     QTest::newRow("someone else's header")
         << QByteArray("# Made by hand\r\n\r\nA 1\r\n")
-        << QStringList{header, "1: warning: the next save drops this comment",
-                       "2: warning: the next save drops this empty line"}
-        << QByteArray("t.fxt: 1 entry, 0 errors, 3 warnings");
+        << QStringList{header, "1: note: the next save drops this comment",
+                       "2: note: the next save drops this empty line"}
+        << QByteArray("t.fxt: 1 entry, no problems, 3 notes");
     QTest::newRow("empty file") << QByteArray() << QStringList{header}
-                                << QByteArray("t.fxt: 0 entries, 0 errors, 1 warning");
+                                << QByteArray("t.fxt: 0 entries, no problems, 1 note");
     QTest::newRow("header with LF breaks") << QByteArray(h).replace("\r\n", "\n") + "A 1\nB 2\n"
-                                           << QStringList{"1: warning: the line ends with LF: the "
+                                           << QStringList{"1: note: the line ends with LF: the "
                                                           "next save ends every line with CR LF"}
-                                           << QByteArray("t.fxt: 2 entries, 0 errors, 1 warning");
+                                           << QByteArray("t.fxt: 2 entries, no problems, 1 note");
     QTest::newRow("CR breaks, last line without a break")
         << h + "A 1\rB 2\rC 3"
-        << QStringList{"4: warning: the line ends with CR: the next save ends every line with CR "
+        << QStringList{"4: note: the line ends with CR: the next save ends every line with CR "
                        "LF",
                        "4: warning: the game takes no lone CR for a line break: to it, lines 4 to 6 "
                        "are one line, the key \"A\" with the text \"1\\rB 2\\rC 3\"",
-                       "6: warning: the last line has no line break: the next save ends it with CR "
+                       "6: note: the last line has no line break: the next save ends it with CR "
                        "LF"}
-        << QByteArray("t.fxt: 3 entries, 0 errors, 3 warnings");
+        << QByteArray("t.fxt: 3 entries, 0 errors, 1 warning, 2 notes");
     QTest::newRow("LF CR is two breaks")
         << h + "A 1\n\rB 2\r\n"
-        << QStringList{"4: warning: the line ends with LF: the next save ends every line with CR "
+        << QStringList{"4: note: the line ends with LF: the next save ends every line with CR "
                        "LF",
-                       "5: warning: the next save drops this empty line",
-                       "5: warning: the line ends with CR: the next save ends every line with CR "
+                       "5: note: the next save drops this empty line",
+                       "5: note: the line ends with CR: the next save ends every line with CR "
                        "LF",
                        "5: warning: the game takes no lone CR for a line break: to it, lines 5 to 6 "
                        "are one line, an entry without a key"}
-        << QByteArray("t.fxt: 2 entries, 0 errors, 4 warnings");
+        << QByteArray("t.fxt: 2 entries, 0 errors, 1 warning, 3 notes");
     QTest::newRow("quotes and controls are shown escaped")
         << h + "A\"\\\x01 x\r\nA\"\\\x01 y\r\n"
         << QStringList{"4: warning: the key \"A\\\"\\\\\\x01\" holds a control character: only a "
@@ -267,7 +280,7 @@ void TestCliCheck::reportsEveryProblemAtItsLine()
     const FxtRun run = fixtures.run({"check", "t.fxt"});
     QCOMPARE(run.err, findingsOf(findings));
     QCOMPARE(run.out, summary + '\n');
-    QCOMPARE(run.exitCode, findings.isEmpty() ? 0 : 1);
+    QCOMPARE(run.exitCode, statusOf(findingsOf(findings)));
     QCOMPARE(fixtures.content(QStringLiteral("t.fxt")), content);
 }
 
@@ -280,7 +293,7 @@ void TestCliCheck::reportsWhatTheGameReadsOtherwise_data()
     const QByteArray h = savedHeader; // lines 1 to 3
     const QByteArray hLf = QByteArray(savedHeader).replace("\r\n", "\n");
     const QString lf =
-        QStringLiteral("1: warning: the line ends with LF: the next save ends every line with CR LF");
+        QStringLiteral("1: note: the line ends with LF: the next save ends every line with CR LF");
     const QString unique = QStringLiteral(" (keys are unique ignoring case)");
     const QString tooLong =
         QStringLiteral("warning: the line is %1 characters long, more than the 255 the game "
@@ -294,7 +307,7 @@ void TestCliCheck::reportsWhatTheGameReadsOtherwise_data()
         << QByteArray("t.fxt: 1 entry, no problems");
     QTest::newRow("a line of 255 characters, LF")
         << QStringList{} << hLf + lineOf(255) + "\n" << QStringList{lf}
-        << QByteArray("t.fxt: 1 entry, 0 errors, 1 warning");
+        << QByteArray("t.fxt: 1 entry, no problems, 1 note");
     QTest::newRow("a line of 256 characters, CR LF")
         << QStringList{} << h + "A 1\r\n" + lineOf(256) + "\r\nC 3\r\nD 4\r\n"
         << QStringList{"5: " + tooLong.arg(256).arg("3 entries")}
@@ -302,21 +315,21 @@ void TestCliCheck::reportsWhatTheGameReadsOtherwise_data()
     QTest::newRow("a line of 256 characters, LF")
         << QStringList{} << hLf + lineOf(256) + "\nC 3\n"
         << QStringList{lf, "4: " + tooLong.arg(256).arg("2 entries")}
-        << QByteArray("t.fxt: 2 entries, 0 errors, 2 warnings; the game stops at line 4");
+        << QByteArray("t.fxt: 2 entries, 0 errors, 1 warning, 1 note; the game stops at line 4");
     QTest::newRow("a comment too long, last")
         << QStringList{} << h + "A 1\r\n# " + QByteArray(300, 'x') + "\r\n"
-        << QStringList{"5: warning: the next save drops this comment",
+        << QStringList{"5: note: the next save drops this comment",
                        "5: warning: the line is 302 characters long, more than the 255 the game "
                        "reads: it stops reading the file here (no entry is lost)"}
-        << QByteArray("t.fxt: 1 entry, 0 errors, 2 warnings; the game stops at line 5");
+        << QByteArray("t.fxt: 1 entry, 0 errors, 1 warning, 1 note; the game stops at line 5");
     QTest::newRow("lines a lone CR joins, too long together")
         << QStringList{}
         << h + "A " + QByteArray(150, 'a') + "\rB " + QByteArray(150, 'b') + "\r\n"
-        << QStringList{"4: warning: the line ends with CR: the next save ends every line with CR LF",
+        << QStringList{"4: note: the line ends with CR: the next save ends every line with CR LF",
                        "4: warning: the game takes no lone CR for a line break: to it, lines 4 to 5 "
                        "are one line of 305 characters, more than the 255 the game reads: it stops "
                        "reading the file here, and misses the last 2 entries"}
-        << QByteArray("t.fxt: 2 entries, 0 errors, 2 warnings; the game stops at line 4");
+        << QByteArray("t.fxt: 2 entries, 0 errors, 1 warning, 1 note; the game stops at line 4");
     QTest::newRow("# in a key")
         << QStringList{} << h + "AB#C text\r\n"
         << QStringList{"4: warning: the key \"AB#C\" holds \"#\": the game takes the line for a "
@@ -336,10 +349,10 @@ void TestCliCheck::reportsWhatTheGameReadsOtherwise_data()
         << QByteArray("t.fxt: 1 entry, 0 errors, 2 warnings");
     QTest::newRow("a line starting with a tab")
         << QStringList{} << h + "\tKEY text\r\n"
-        << QStringList{"4: warning: blanks at the start of the line are trimmed",
+        << QStringList{"4: note: blanks at the start of the line are trimmed",
                        "4: warning: the line starts with a tab: the game reads it as an entry "
                        "without a key, and has no entry \"KEY\""}
-        << QByteArray("t.fxt: 1 entry, 0 errors, 2 warnings");
+        << QByteArray("t.fxt: 1 entry, 0 errors, 1 warning, 1 note");
     QTest::newRow("a text starting with #")
         << QStringList{} << h + "KEY #1 in the charts\r\n"
         << QStringList{"4: warning: the text of \"KEY\" starts with \"#\": the game reads it as empty"}
@@ -364,22 +377,23 @@ void TestCliCheck::reportsWhatTheGameReadsOtherwise_data()
     // The game takes keys where the editor does not, and not where it does.
     QTest::newRow("keys of the game and of the editor, mixed")
         << QStringList{} << h + "A 1\r\n B x\r\na 2\r\nB 3\r\n; c\r\n; d\r\n"
-        << QStringList{"5: warning: blanks at the start of the line are trimmed",
+        << QStringList{"5: note: blanks at the start of the line are trimmed",
                        "5: warning: the line starts with a blank: the game reads it as an entry "
                        "without a key, and has no entry \"B\"",
                        "6: error: the key \"a\" is already used on line 4" + unique,
                        "6: warning: the game reads on: it keeps the text of line 4 for this key and "
                        "ignores this line",
                        "7: error: the key \"B\" is already used on line 5" + unique,
-                       "8: warning: the next save drops this comment",
+                       "8: note: the next save drops this comment",
                        "8: warning: the game takes no \";\" for a comment: it reads this line as "
                        "the key \";\" with the text \"c\"",
-                       "9: warning: the next save drops this comment",
+                       "9: note: the next save drops this comment",
                        "9: warning: the game takes no \";\" for a comment: it reads this line as "
                        "the key \";\" with the text \"d\"",
                        "9: warning: the game already has the key \";\" from line 8: it keeps that "
                        "one and ignores this line"}
-        << QByteArray("t.fxt: 4 entries, 2 errors, 8 warnings; the editor stops reading at line 6");
+        << QByteArray("t.fxt: 4 entries, 2 errors, 5 warnings, 3 notes; the editor stops reading "
+                      "at line 6");
     // Only here do upper case and the editor's folding differ: ı is I.
     QTest::newRow("Turkish dotless i")
         << QStringList{"--code-page", "1254"} << h + "ID 1\r\n\xFD" "D 2\r\n"
@@ -401,7 +415,7 @@ void TestCliCheck::reportsWhatTheGameReadsOtherwise()
     const FxtRun run = fixtures.run(QStringList{"check"} + options + QStringList{"t.fxt"});
     QCOMPARE(run.err, findingsOf(findings));
     QCOMPARE(run.out, summary + '\n');
-    QCOMPARE(run.exitCode, findings.isEmpty() ? 0 : 1);
+    QCOMPARE(run.exitCode, statusOf(findingsOf(findings)));
 }
 
 void TestCliCheck::readsASetInTheGamesOrder_data()
@@ -426,6 +440,13 @@ void TestCliCheck::readsASetInTheGamesOrder_data()
         << QByteArray("text/c.FXT: 2 entries, no problems\ntext/A.fxt: 2 entries, no problems\n"
                       "text/b.fxt: 2 entries, 0 errors, 2 warnings\n"
                       "3 files in all: 6 entries, 0 errors, 2 warnings\n");
+    QTest::newRow("a file with notes only: counted apart in the set")
+        << QStringList{"first.fxt", "hand.fxt"}
+        << QByteArray("hand.fxt:1: note: the file does not start with the Glossmere header: the "
+                      "next save writes it\n"
+                      "hand.fxt:2: note: the next save drops this empty line\n")
+        << QByteArray("first.fxt: 1 entry, no problems\nhand.fxt: 1 entry, no problems, 2 notes\n"
+                      "2 files in all: 2 entries, no problems, 2 notes\n");
     QTest::newRow("a file, then a folder")
         << QStringList{"first.fxt", "text"}
         << a + ":5: warning: the game already has the key \"MSN2\" from first.fxt:4" + keeps + b +
@@ -453,10 +474,11 @@ void TestCliCheck::readsASetInTheGamesOrder()
     fixtures.add(QStringLiteral("text/notes.txt"), "MSN4 not a text of the game\r\n");
     fixtures.add(QStringLiteral("text/old.fxt/d.fxt"), savedHeader + "MSN4 neither\r\n");
     fixtures.add(QStringLiteral("first.fxt"), savedHeader + "MSN2 First!\r\n");
+    fixtures.add(QStringLiteral("hand.fxt"), "MSN5 By hand.\r\n\r\n");
     const FxtRun run = fixtures.run(QStringList{"check"} + arguments);
     QCOMPARE(run.err, err);
     QCOMPARE(run.out, out);
-    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.exitCode, statusOf(err));
 }
 
 void TestCliCheck::setsThatCannotBeCheckedAsNamed_data()
@@ -584,7 +606,7 @@ void TestCliCheck::agreesWithTheEditorsReader()
     }
     const FxtRun run = runFxt(QDir::tempPath(), {"check", "-"}, content);
     QCOMPARE(run.err.contains(": error: "), !readWhole);
-    QCOMPARE(run.exitCode, run.err.isEmpty() ? 0 : 1);
+    QCOMPARE(run.exitCode, statusOf(run.err));
     const QRegularExpressionMatch summary =
         QRegularExpression(
             QStringLiteral("^<stdin>: (\\d+) entr(y|ies), .*?(stops reading at line (\\d+))?\\n$"))

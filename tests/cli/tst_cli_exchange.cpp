@@ -52,11 +52,15 @@ QByteArray everyByteEntries(int count, bool withTabs)
     return content;
 }
 
+// The expected standard error: each of lines after "INPUT:", but a line of
+// fxt's own ("fxt: ..."), which names no input.
 QByteArray findingsOf(const QString &input, const QStringList &lines)
 {
     QByteArray err;
     for (const QString &line : lines)
-        err += (input + u':' + line + u'\n').toUtf8();
+        err += (line.startsWith(QLatin1String("fxt: ")) ? line + u'\n'
+                                                        : input + u':' + line + u'\n')
+                   .toUtf8();
     return err;
 }
 
@@ -313,6 +317,8 @@ void TestCliExchange::importRefusesEntriesAtTheirLines_data()
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QStringList>("findings");
     const QString unique = QStringLiteral(" (keys are unique ignoring case)");
+    const QString pages =
+        QStringLiteral(" (874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257 or 1258)");
     QTest::newRow("duplicate keys, ignoring case of 8-bit letters too")
         << "in.csv"
         << QByteArray(
@@ -362,11 +368,23 @@ void TestCliExchange::importRefusesEntriesAtTheirLines_data()
         << QByteArray(
                "key\ttext\nOK\tcaf\xC3\xA9 \xE2\x82\xAC\nA\tcheck \xE2\x9C\x93\n\xE2\x86\x92\tx\n")
         << QStringList{"3: error: the entry \"A\" cannot be kept: The character \"✓\" (U+2713) "
-                       "cannot be stored in an "
-                       "FXT file",
+                       "is not in code page 1252 (Western), so an FXT file cannot hold it",
                        "4: error: the entry \"→\" cannot be kept: The character \"→\" (U+2192) "
-                       "cannot be stored in an "
-                       "FXT file"};
+                       "is not in code page 1252 (Western), so an FXT file cannot hold it",
+                       "fxt: 2 entries hold characters that code page 1252 (Western) cannot "
+                       "hold; choose the page of the game's language with --code-page N" +
+                           pages};
+    // Counted by what the entries hold, whatever each was refused for.
+    QTest::newRow("a character the code page cannot hold, among other refusals")
+        << "in.tsv"
+        << QByteArray("key\ttext\nA\tends \nB=\xE2\x9C\x93\tx\nC\tok\n")
+        << QStringList{"2: error: the entry \"A\" cannot be kept: Text may not end with blanks or "
+                       "control characters: reading the file trims them",
+                       "3: error: the entry \"B=✓\" cannot be kept: Key may not contain equals "
+                       "sign (\"=\")",
+                       "fxt: 1 entry holds characters that code page 1252 (Western) cannot hold; "
+                       "choose the page of the game's language with --code-page N" +
+                           pages};
 }
 
 // Both refusal tables: the findings at their lines, nothing written.
@@ -564,7 +582,7 @@ void TestCliExchange::codePageChoosesHowBytesAreRead()
                                          QStringLiteral("1252"), QStringLiteral("ru.csv"), QStringLiteral("-o"),
                                          QStringLiteral("west.fxt")});
     QCOMPARE(refused.exitCode, 1);
-    QVERIFY2(refused.err.contains("cannot be stored"), refused.err.constData());
+    QVERIFY2(refused.err.contains("so an FXT file cannot hold it"), refused.err.constData());
     QVERIFY(!fixtures.entries().contains(QStringLiteral("west.fxt")));
     // check shows keys decoded by the page: a duplicate ignoring Cyrillic case.
     fixtures.add(QStringLiteral("dup.fxt"), "\xcf\xd0\xc8\xc2\xc5\xd2 a\r\n\xef\xf0\xe8\xe2\xe5\xf2 b\r\n");

@@ -162,9 +162,9 @@ void TestCliProcess::closedStandardStreams_data()
     QTest::addColumn<QByteArray>("err");
     QTest::addColumn<bool>("rewritten");
     QTest::newRow("standard input, read as empty")
-        << QList<QByteArray>{"check", "-"} << QByteArray("<&-") << 1
-        << QByteArray("<stdin>: 0 entries, 0 errors, 1 warning\n")
-        << QByteArray("<stdin>:1: warning: the file does not start with the Glossmere header: "
+        << QList<QByteArray>{"check", "-"} << QByteArray("<&-") << 0
+        << QByteArray("<stdin>: 0 entries, no problems, 1 note\n")
+        << QByteArray("<stdin>:1: note: the file does not start with the Glossmere header: "
                       "the next save writes it\n")
         << false;
     QTest::newRow("standard output") << QList<QByteArray>{"fmt", "t.fxt"} << QByteArray(">&-") << 0

@@ -22,8 +22,9 @@ void CheckCommand::run(const QStringList &arguments, Report &report)
             "Reads every line of FXT files by the editor's rules and reports every\n"
             "problem, as FILE:LINE: on standard error: errors keep the editor from\n"
             "reading a file whole (a duplicate key, a NUL byte); warnings say what it\n"
-            "reads otherwise than the file seems to say, or what its next save\n"
-            "changes.\n"
+            "reads otherwise than the file seems to say. Notes say what only its next\n"
+            "save changes (the header it writes, the comments and empty lines it\n"
+            "drops, the blanks it trims, the line breaks it writes as CR LF).\n"
             "\n"
             "The files are also read as the game reads a mod's text folder: all of\n"
             "them as one set, in the order they are named, a folder standing for its\n"
@@ -42,8 +43,8 @@ void CheckCommand::run(const QStringList &arguments, Report &report)
         QStringLiteral("FILE"),
         QStringLiteral("An FXT file, or a folder: its .fxt files; \"-\" reads standard input."));
     parser.setEpilogue(
-        QStringLiteral("Exit status: 0 no problems, 1 problems found (warnings too), 2 a usage\n"
-                       "error or a file or folder that cannot be read.\n"));
+        QStringLiteral("Exit status: 0 no problems, or notes alone; 1 problems found (warnings\n"
+                       "too); 2 a usage error or a file or folder that cannot be read.\n"));
     if (!parser.parse(arguments, 1, -1, report.console()))
         return;
 
@@ -61,7 +62,7 @@ void CheckCommand::run(const QStringList &arguments, Report &report)
     if (set.names.size() > 1) {
         QString line =
             QStringLiteral("%1 in all: ").arg(Text::counted(set.names.size(), "file", "files")) +
-            counts(set.entries, set.errors, set.warnings);
+            counted(set.counts);
         if (unread > 0)
             line += QStringLiteral("; ") + Text::counted(unread, "file", "files") +
                     QStringLiteral(" could not be read");
@@ -96,19 +97,19 @@ void CheckCommand::checkFile(const QString &name, qsizetype file, Set &set, Repo
     game.finish();
     reportEditorsUpTo(std::numeric_limits<qsizetype>::max());
 
-    const qsizetype errors = checker.errorCount();
-    const qsizetype warnings = editorFindings.size() - errors + game.warningCount();
-    set.entries += checker.entryCount();
-    set.errors += errors;
-    set.warnings += warnings;
-    report.result(summary(input, checker.entryCount(), errors, warnings, checker.stopLine(),
-                          game.stopLine()));
+    Counts counts;
+    counts.entries = checker.entryCount();
+    counts.errors = checker.errorCount();
+    counts.notes = checker.noteCount();
+    counts.warnings = editorFindings.size() - counts.errors - counts.notes + game.warningCount();
+    set.counts += counts;
+    report.result(summary(input, counts, checker.stopLine(), game.stopLine()));
 }
 
-QString CheckCommand::summary(const QString &input, qsizetype entries, qsizetype errors,
-                              qsizetype warnings, qsizetype stopLine, qsizetype gameStopLine)
+QString CheckCommand::summary(const QString &input, const Counts &counts, qsizetype stopLine,
+                              qsizetype gameStopLine)
 {
-    QString text = input + QStringLiteral(": ") + counts(entries, errors, warnings);
+    QString text = input + QStringLiteral(": ") + counted(counts);
     if (gameStopLine > 0)
         text += QStringLiteral("; the game stops at line %1").arg(gameStopLine);
     if (stopLine > 0)
@@ -116,13 +117,28 @@ QString CheckCommand::summary(const QString &input, qsizetype entries, qsizetype
     return text;
 }
 
-QString CheckCommand::counts(qsizetype entries, qsizetype errors, qsizetype warnings)
+CheckCommand::Counts &CheckCommand::Counts::operator+=(const Counts &other)
 {
-    QString text = Text::counted(entries, "entry", "entries");
-    if (errors == 0 && warnings == 0)
-        return text + QStringLiteral(", no problems");
-    return text + QStringLiteral(", ") + Text::counted(errors, "error", "errors") +
-           QStringLiteral(", ") + Text::counted(warnings, "warning", "warnings");
+    entries += other.entries;
+    errors += other.errors;
+    warnings += other.warnings;
+    notes += other.notes;
+    return *this;
+}
+
+// "4 entries, 1 error, 3 warnings, 2 notes"; notes only where there are
+// some, as they are no problems.
+QString CheckCommand::counted(const Counts &counts)
+{
+    QString text = Text::counted(counts.entries, "entry", "entries");
+    if (counts.errors == 0 && counts.warnings == 0)
+        text += QStringLiteral(", no problems");
+    else
+        text += QStringLiteral(", ") + Text::counted(counts.errors, "error", "errors") +
+                QStringLiteral(", ") + Text::counted(counts.warnings, "warning", "warnings");
+    if (counts.notes > 0)
+        text += QStringLiteral(", ") + Text::counted(counts.notes, "note", "notes");
+    return text;
 }
 
 } // namespace glossmere

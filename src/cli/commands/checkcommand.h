@@ -19,6 +19,17 @@ public:
     static void run(const QStringList &arguments, Report &report);
 
 private:
+    // What a file holds, or the files of a set together.
+    struct Counts
+    {
+        qsizetype entries = 0;
+        qsizetype errors = 0;
+        qsizetype warnings = 0;
+        qsizetype notes = 0;
+
+        Counts &operator+=(const Counts &other);
+    };
+
     // What the files of one check share: the game reads them as one set.
     struct Set
     {
@@ -26,15 +37,13 @@ private:
         GameReading::Keys keys;     // the keys the game has taken from the files so far
         QList<QByteArray> contents; // of the files read, which keys refers to
         bool longKeys = true;
-        qsizetype entries = 0;
-        qsizetype errors = 0;
-        qsizetype warnings = 0;
+        Counts counts;
     };
 
     static void checkFile(const QString &name, qsizetype file, Set &set, Report &report);
-    static QString summary(const QString &input, qsizetype entries, qsizetype errors,
-                           qsizetype warnings, qsizetype stopLine, qsizetype gameStopLine);
-    static QString counts(qsizetype entries, qsizetype errors, qsizetype warnings);
+    static QString summary(const QString &input, const Counts &counts, qsizetype stopLine,
+                           qsizetype gameStopLine);
+    static QString counted(const Counts &counts);
 };
 
 } // namespace glossmere

@@ -1,5 +1,6 @@
 #include "importcommand.h"
 
+#include "codepage.h"
 #include "commandarguments.h"
 #include "commandparser.h"
 #include "console.h"
@@ -51,10 +52,27 @@ void ImportCommand::run(const QStringList &arguments, Report &report)
     const EntryFormat &format = EntryFormat::chosen(parser, name);
     EntryImporter importer;
     format.read(InputFile::read(name), importer);
-    if (const QList<Finding> findings = importer.findings(); !findings.isEmpty())
-        throw ContentError(InputFile::displayName(name), findings,
+    if (const QList<Finding> findings = importer.findings(); !findings.isEmpty()) {
+        ContentError error(InputFile::displayName(name), findings,
                            QStringLiteral("nothing written"));
+        if (importer.unencodableCount() > 0)
+            error.setAdvice(codePageAdvice(importer.unencodableCount()));
+        throw error;
+    }
     write(importer, output, report);
+}
+
+// Each refused line names the page; this says once that another can be
+// chosen. The page is most often the system's, which a translator of
+// another script never chose for the game's language.
+QString ImportCommand::codePageAdvice(qsizetype entries)
+{
+    const int page = CodePage::number();
+    return QStringLiteral("%1 %2 characters that code page %3 (%4) cannot hold; choose the page "
+                          "of the game's language with --code-page N (%5)")
+        .arg(Text::counted(entries, "entry", "entries"),
+             entries == 1 ? QStringLiteral("holds") : QStringLiteral("hold"), QString::number(page),
+             CodePage::name(page), CommandParser::codePageList());
 }
 
 void ImportCommand::write(const EntryImporter &importer, const QString &output, Report &report)

@@ -17,6 +17,7 @@ public:
 
 private:
     static void write(const EntryImporter &importer, const QString &output, Report &report);
+    static QString codePageAdvice(qsizetype entries);
 };
 
 } // namespace glossmere

@@ -29,10 +29,16 @@ QList<Finding> EntryImporter::findings() const
 bool EntryImporter::acceptable(qsizetype line, const QString &key, const QString &text)
 {
     const QString problem = EntryRules::entryProblem(key, text);
-    if (!problem.isEmpty())
-        refuse(line, QStringLiteral("the entry %1 cannot be kept: %2")
-                         .arg(DisplayText::quoted(key), problem));
-    return problem.isEmpty();
+    if (problem.isEmpty())
+        return true;
+    refuse(
+        line,
+        QStringLiteral("the entry %1 cannot be kept: %2").arg(DisplayText::quoted(key), problem));
+    // Looked for again only in an entry refused: an import of a million
+    // entries that are all fine is not read twice.
+    if (CodePage::firstUnencodable(key) >= 0 || CodePage::firstUnencodable(text) >= 0)
+        ++m_unencodable;
+    return false;
 }
 
 bool EntryImporter::isUnique(qsizetype line, const QString &key, const QByteArray &bytes)

@@ -26,6 +26,9 @@ public:
 
     // Every problem, in line order.
     QList<Finding> findings() const;
+    // How many of the entries refused hold a character the code page
+    // cannot hold, whatever else they were refused for.
+    qsizetype unencodableCount() const { return m_unencodable; }
     const EntryTable &table() const { return m_table; }
 
 private:
@@ -37,6 +40,7 @@ private:
     std::deque<QByteArray> m_keyBytes; // what m_keys looks at
     KeyPositions m_keys;               // the line each key was first used on
     QList<Finding> m_findings;
+    qsizetype m_unencodable = 0;
 };
 
 } // namespace glossmere

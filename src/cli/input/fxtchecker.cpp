@@ -52,7 +52,7 @@ QList<Finding> FxtChecker::run(const std::function<void(std::uint32_t)> &prefetc
 void FxtChecker::checkStart()
 {
     if (m_headerLines < 3) {
-        add(1, Finding::Warning,
+        add(1, Finding::Note,
             QStringLiteral(
                 "the file does not start with the Glossmere header: the next save writes it"));
     }
@@ -67,6 +67,9 @@ void FxtChecker::checkLine(const EditorReading::Line &line)
     checkBreak(line.raw);
 }
 
+// The editor reads LF, CR and CR LF alike: only its save changes them. (A
+// lone CR is a line break the game does not take, which the game's reading
+// tells.)
 void FxtChecker::checkBreak(const RawLine &raw)
 {
     const QByteArrayView lineBreak = m_content.sliced(raw.end, raw.next - raw.end);
@@ -75,12 +78,12 @@ void FxtChecker::checkBreak(const RawLine &raw)
     const QString fix = QStringLiteral("the next save ends every line with CR LF");
     if (lineBreak == "\n" && !m_seenLf) {
         m_seenLf = true;
-        add(raw.number, Finding::Warning, QStringLiteral("the line ends with LF: ") + fix);
+        add(raw.number, Finding::Note, QStringLiteral("the line ends with LF: ") + fix);
     } else if (lineBreak == "\r" && !m_seenCr) {
         m_seenCr = true;
-        add(raw.number, Finding::Warning, QStringLiteral("the line ends with CR: ") + fix);
+        add(raw.number, Finding::Note, QStringLiteral("the line ends with CR: ") + fix);
     } else if (lineBreak.isEmpty() && !m_reading.hasNul()) {
-        add(raw.number, Finding::Warning,
+        add(raw.number, Finding::Note,
             QStringLiteral("the last line has no line break: the next save ends it with CR LF"));
     }
 }
@@ -89,7 +92,7 @@ void FxtChecker::checkDropped(const RawLine &raw, const Line &line)
 {
     if (raw.number <= m_headerLines)
         return;
-    add(raw.number, Finding::Warning,
+    add(raw.number, Finding::Note,
         line.kind == Line::Comment ? QStringLiteral("the next save drops this comment")
                                    : QStringLiteral("the next save drops this empty line"));
 }
@@ -161,10 +164,12 @@ void FxtChecker::checkKey(qsizetype number, QByteArrayView key, qsizetype equals
     }
 }
 
+// The blanks around a line are no part of the editor's key or text; what
+// the game keeps of them the game's reading tells.
 void FxtChecker::checkTrimming(const RawLine &raw, const Line &line)
 {
     if (line.trimmedStart > raw.start)
-        add(raw.number, Finding::Warning,
+        add(raw.number, Finding::Note,
             QStringLiteral("blanks at the start of the line are trimmed"));
     const qsizetype trimmedEnd = line.trimmedStart + line.trimmedLength;
     const QByteArrayView tail = m_content.sliced(trimmedEnd, raw.end - trimmedEnd);
@@ -176,7 +181,7 @@ void FxtChecker::checkTrimming(const RawLine &raw, const Line &line)
         message += QStringLiteral(": the text is read as %1")
                        .arg(DisplayText::quoted(m_content.sliced(line.textStart, line.textLength)));
     }
-    add(raw.number, Finding::Warning, message);
+    add(raw.number, Finding::Note, message);
 }
 
 void FxtChecker::checkNul()
@@ -196,6 +201,8 @@ void FxtChecker::add(const Finding &finding)
         ++m_errorCount;
         if (m_stopLine == 0)
             m_stopLine = finding.line;
+    } else if (finding.severity == Finding::Note) {
+        ++m_noteCount;
     }
     m_findings.append(finding);
 }

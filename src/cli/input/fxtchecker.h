@@ -15,8 +15,11 @@ namespace glossmere {
 
 // Reads FXT content line by line by the editor's reading and finds
 // everything that keeps the editor from reading it whole (errors: a
-// duplicate key, a NUL byte) and everything the editor reads otherwise than
-// the file seems to say, or that its next save changes (warnings).
+// duplicate key, a NUL byte), everything the editor reads otherwise than
+// the file seems to say (warnings: a byte-order mark in the first key, a
+// key cut at "="), and what only its next save changes (notes: the header
+// it writes, the comments and empty lines it drops, the blanks it trims,
+// the line breaks it writes as CR LF).
 class FxtChecker
 {
 public:
@@ -38,6 +41,7 @@ public:
 
     qsizetype entryCount() const { return m_entryCount; }
     qsizetype errorCount() const { return m_errorCount; }
+    qsizetype noteCount() const { return m_noteCount; }
     // The line at which the editor stops reading (its first error), or 0
     // when it reads the content whole.
     qsizetype stopLine() const { return m_stopLine; }
@@ -70,6 +74,7 @@ private:
     bool m_seenCr = false;
     qsizetype m_entryCount = 0;
     qsizetype m_errorCount = 0;
+    qsizetype m_noteCount = 0;
     qsizetype m_stopLine = 0;
     QHash<qsizetype, qsizetype> m_duplicates;
     QList<Finding> m_findings;

@@ -14,14 +14,18 @@ namespace glossmere {
 
 // A problem found in an input, at a line of it. An error keeps the input
 // from being used (the editor cannot read the file whole, an entry cannot
-// be imported); a warning tells what the editor does differently from what
-// the file seems to say.
+// be imported); a warning tells what the editor or the game does
+// differently from what the file seems to say. A note is no problem: it
+// tells only what the editor's next save changes (the header it writes, a
+// comment it drops), which every file not last saved by the editor has,
+// so that a mod's own checks can pass on a file written by hand.
 struct Finding
 {
     enum Severity
     {
         Error,
-        Warning
+        Warning,
+        Note
     };
 
     qsizetype line = 0; // from 1; 0 for the input as a whole
@@ -50,11 +54,16 @@ public:
     const QList<Finding> &findings() const { return m_findings; }
     QString outcome() const { return m_outcome; }
     int exitStatus() const { return m_exitStatus; }
+    // What to do about the findings as a whole, said once after them
+    // (another code page, say); empty for none.
+    QString advice() const { return m_advice; }
+    void setAdvice(const QString &advice) { m_advice = advice; }
 
 private:
     QString m_input;
     QList<Finding> m_findings;
     QString m_outcome;
+    QString m_advice;
     int m_exitStatus;
 };
 

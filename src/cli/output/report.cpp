@@ -24,6 +24,8 @@ bool Report::run(const std::function<void()> &step)
     } catch (const ContentError &error) {
         for (const Finding &f : error.findings())
             finding(error.input(), f);
+        if (!error.advice().isEmpty())
+            m_console.errLine(QStringLiteral("fxt: ") + error.advice());
         m_console.errLine(QStringLiteral("%1: %2").arg(error.input(), error.outcome()));
         raise(static_cast<Status>(error.exitStatus()));
     } catch (const DocumentError &error) {
@@ -39,13 +41,15 @@ bool Report::run(const std::function<void()> &step)
 
 void Report::finding(const QString &input, const Finding &finding)
 {
-    const QString severity =
-        finding.severity == Finding::Error ? QStringLiteral("error") : QStringLiteral("warning");
+    const QString severity = finding.severity == Finding::Error     ? QStringLiteral("error")
+                             : finding.severity == Finding::Warning ? QStringLiteral("warning")
+                                                                    : QStringLiteral("note");
     const QString where = finding.line > 0
                               ? QStringLiteral("%1:%2").arg(input, QString::number(finding.line))
                               : input;
     m_console.errLine(QStringLiteral("%1: %2: %3").arg(where, severity, finding.message));
-    raise(ProblemsFound);
+    if (finding.severity != Finding::Note)
+        raise(ProblemsFound);
 }
 
 void Report::result(const QString &line)

@@ -13,7 +13,8 @@ class Console;
 // The one place that tells the user how a command went: results on
 // standard output, problems on standard error as "FILE:LINE: severity:
 // message", and the exit status (0 success, 1 problems found, 2 a usage or
-// I/O error; the worst one seen wins).
+// I/O error; the worst one seen wins). A note is shown among the problems
+// but is none: it leaves the exit status as it is.
 class Report
 {
 public:

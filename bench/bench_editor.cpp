@@ -55,7 +55,9 @@ class BenchDialogs : public UserDialogs
 {
 public:
     QString savePath;
-    bool askSaveChanges() override { return false; }
+    Answer askSaveChanges() override { return No; }
+    bool confirmSaveWithoutKeylessEntries(qsizetype, const QString &) override { return true; }
+    bool confirmReplacePartlyRead(const QString &, qsizetype, qsizetype) override { return true; }
     std::optional<QString> chooseFileToOpen() override { return std::nullopt; }
     std::optional<QString> chooseFileToSave() override { return savePath; }
     bool confirmReplace(const QString &) override { return true; }

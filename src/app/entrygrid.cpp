@@ -90,6 +90,10 @@ void EntryGrid::prepareEditor(QLineEdit *editor, const QModelIndex &index)
     m_heldBack = false;
     editor->setText(m_originalText);
     editor->selectAll(); // typing into a cell just entered replaces its text
+    // The editor covers the mark of a key cell left empty under a text.
+    const bool keyless = EntryGridDelegate::isKeylessText(m_table, index);
+    editor->setPlaceholderText(keyless ? EntryGridDelegate::keylessMark() : QString());
+    editor->setToolTip(keyless ? EntryGridDelegate::keylessTip() : QString());
     editor->installEventFilter(this);
     // textChanged, not textEdited: the editor's own undo and redo (Ctrl+Z,
     // Ctrl+Y, Alt+Backspace, its context menu) change the text without

@@ -3,7 +3,10 @@
 #include "accesskeys.h"
 #include "entrygrid.h"
 #include "findbar.h"
+#include "codepage.h"
+#include "documenterror.h"
 #include "fxtfilename.h"
+#include "fxtformat.h"
 #include "fxtreader.h"
 #include "fxtwriter.h"
 #include "userdialogs.h"
@@ -91,7 +94,7 @@ TfrmMainForm::TfrmMainForm(UserDialogs &dialogs, QStringList arguments, QWidget 
     addToolBar(Qt::BottomToolBarArea, m_findBar);
     connect(Content, &EntryGrid::clicked, this, [this] { ContentClick(); });
     // Every change the user makes counts, not only the clicks.
-    connect(Content, &EntryGrid::userEdited, this, [this] { m_modified = true; });
+    connect(Content, &EntryGrid::userEdited, this, [this] { setModified(true); });
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -259,11 +262,17 @@ bool TfrmMainForm::changePrompt()
 {
     if (!m_modified)
         return true;
-    if (!m_dialogs.askSaveChanges())
+    switch (m_dialogs.askSaveChanges()) {
+    case UserDialogs::No:
         return true;
+    case UserDialogs::Cancel:
+        return false; // the way back: nothing changes
+    case UserDialogs::Yes:
+        break;
+    }
     if (!ToolButton3Click())
         return false;
-    m_modified = false;
+    setModified(false);
     return true;
 }
 
@@ -274,7 +283,8 @@ void TfrmMainForm::ToolButton1Click()
     m_table.clear();
     m_fileName.clear();
     m_diskPath.clear();
-    m_modified = false;
+    m_partialRead.reset();
+    setModified(false);
 }
 
 void TfrmMainForm::ToolButton2Click()
@@ -296,7 +306,7 @@ void TfrmMainForm::openDocument(const std::optional<QString> &given)
             return;
         chosen = *path;
     }
-    m_modified = false;
+    setModified(false);
     ToolButton1Click();
     m_fileName = fromCommandLine ? m_arguments.value(1) : chosen;
     // Taken before reading: a change made while the file is read is seen
@@ -304,10 +314,18 @@ void TfrmMainForm::openDocument(const std::optional<QString> &given)
     rememberDiskFile();
     try {
         FxtReader::read(m_fileName, m_table);
+    } catch (const DocumentError &error) {
+        ToolButton2->setData(0);
+        // Only a file that does not exist keeps its name, for Save to create.
+        if (!QFileInfo::exists(m_fileName))
+            throw;
+        // What was read is not the whole file: Save must not replace it,
+        // and a Save As onto it asks what replacing it would lose.
+        m_partialRead.emplace(m_fileName, error, m_table.entryCount());
+        m_fileName.clear();
+        throw DocumentError(m_partialRead->message());
     } catch (...) {
         ToolButton2->setData(0);
-        // What was read is not the whole file: Save must not replace it.
-        // Only a file that does not exist keeps its name, for Save to create.
         if (QFileInfo::exists(m_fileName))
             m_fileName.clear();
         throw;
@@ -364,12 +382,32 @@ bool TfrmMainForm::ToolButton3Click()
 {
     if (m_fileName.isEmpty())
         return SaveFXTAs1Click();
-    if (!mayOverwrite())
+    if (!mayDropKeylessEntries() || !mayOverwrite())
         return false;
     FxtWriter::write(m_table, m_fileName);
-    m_modified = false; // only once the file is written
+    setModified(false); // only once the file is written
     rememberDiskFile();
+    if (m_partialRead && m_partialRead->isFile(m_fileName))
+        m_partialRead.reset(); // the file holds what the document holds now
     return true;
+}
+
+// Entries with a text but no key have no line in the file: a save would
+// drop them without a word. No keeps them and shows the first.
+bool TfrmMainForm::mayDropKeylessEntries()
+{
+    const FxtFormat::Dropped dropped = FxtFormat::droppedEntries(m_table);
+    if (dropped.count == 0)
+        return true;
+    const QString text = CodePage::decode(m_table.textOf(dropped.first));
+    constexpr qsizetype shown = 40;
+    const QString beginning = text.size() > shown ? text.left(shown) + QChar(0x2026) : text;
+    if (m_dialogs.confirmSaveWithoutKeylessEntries(dropped.count, beginning))
+        return true;
+    Content->showMatch(int(dropped.first) + 1, EntryTable::KeyColumn, 0, 0);
+    if (Content->cellEditor())
+        Content->cellEditor()->setFocus();
+    return false;
 }
 
 void TfrmMainForm::rememberDiskFile()
@@ -396,9 +434,15 @@ bool TfrmMainForm::SaveFXTAs1Click()
     if (!chosen)
         return false;
     const QString target = FxtFileName::withFxtExtension(*chosen);
-    // The name with ".fxt" may be a file the user never chose: ask first.
-    if (QFileInfo::exists(target) && !m_dialogs.confirmReplace(target))
+    // The file that was read only in part would lose what was not read;
+    // any other name with ".fxt" may be a file the user never chose.
+    if (m_partialRead && m_partialRead->isFile(target)) {
+        if (!m_dialogs.confirmReplacePartlyRead(QFileInfo(target).absoluteFilePath(),
+                                                m_partialRead->linesRead(), m_partialRead->entriesRead()))
+            return false;
+    } else if (QFileInfo::exists(target) && !m_dialogs.confirmReplace(target)) {
         return false;
+    }
     m_fileName = target;
     return ToolButton3Click();
 }
@@ -423,7 +467,15 @@ void TfrmMainForm::Exit1Click()
 
 void TfrmMainForm::ContentClick()
 {
-    m_modified = true;
+    setModified(true);
+}
+
+void TfrmMainForm::setModified(bool modified)
+{
+    if (modified == m_modified)
+        return;
+    m_modified = modified;
+    emit modifiedChanged(modified);
 }
 
 void TfrmMainForm::Info1Click()

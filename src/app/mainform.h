@@ -4,6 +4,7 @@
 #include "errorreport.h"
 #include "filestatus.h"
 #include "glyphlist.h"
+#include "partialread.h"
 
 #include <QMainWindow>
 #include <QMimeData>
@@ -62,6 +63,10 @@ public:
     void ContentClick();      // mark modified
     void Info1Click();        // About
 
+signals:
+    void modifiedChanged(bool modified);
+
+public:
     // Controls
     QMenuBar *MainMenu = nullptr;
     QToolBar *ToolBar = nullptr;
@@ -89,6 +94,8 @@ private:
     void openDocument(const std::optional<QString> &given);
     static std::optional<QString> droppedFile(const QMimeData *data);
     bool changePrompt();
+    bool mayDropKeylessEntries();
+    void setModified(bool modified);
     void rememberDiskFile();
     bool mayOverwrite() const;
     void createMenu();
@@ -115,6 +122,8 @@ private:
     // another program changed it since; for m_diskPath only.
     QString m_diskPath;
     std::optional<FileIdentity> m_diskIdentity;
+    // The file Open read only in part, while the document holds that part.
+    std::optional<PartialRead> m_partialRead;
     bool m_modified = false;
     bool m_exitConfirmed = false;
 };

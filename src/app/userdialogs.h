@@ -13,8 +13,25 @@ class UserDialogs
 public:
     virtual ~UserDialogs() = default;
 
-    // "Changes were made. Save them first?" — true for Yes.
-    virtual bool askSaveChanges() = 0;
+    enum Answer
+    {
+        Yes,
+        No,
+        Cancel
+    };
+
+    // "Changes were made. Save them first?" — Yes (the default), No, or
+    // Cancel (also Escape and the close box): the command does not go on.
+    virtual Answer askSaveChanges() = 0;
+    // Entries that hold a text but no key, which a file cannot keep: count
+    // of them, and the text of the first. Whether to save without them;
+    // No is the default.
+    virtual bool confirmSaveWithoutKeylessEntries(qsizetype count, const QString &firstText) = 0;
+    // The file at path was read only in part: linesRead of its lines, which
+    // gave entriesRead entries. Whether to replace it with those; No is the
+    // default.
+    virtual bool confirmReplacePartlyRead(const QString &path, qsizetype linesRead,
+                                          qsizetype entriesRead) = 0;
     // The file chosen in the open dialog, or nothing when cancelled.
     virtual std::optional<QString> chooseFileToOpen() = 0;
     // The file chosen in the save dialog, or nothing when cancelled.

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLocale>
 
 namespace glossmere {
 
@@ -42,9 +43,39 @@ bool WidgetDialogs::askYesNo(const QString &text, bool yesIsDefault)
                                       yesIsDefault);
 }
 
-bool WidgetDialogs::askSaveChanges()
+WidgetDialogs::Answer WidgetDialogs::askSaveChanges()
 {
-    return askYesNo(QStringLiteral("Changes were made. Save them first?"), true);
+    constexpr Answer answers[] = {Yes, No, Cancel}; // by SystemMessageBox::Answer
+    return answers[SystemMessageBox::askYesNoCancel(
+        m_parent, applicationTitle(), QStringLiteral("Changes were made. Save them first?"),
+        SystemMessageBox::NoIcon)];
+}
+
+bool WidgetDialogs::confirmSaveWithoutKeylessEntries(qsizetype count, const QString &firstText)
+{
+    // One entry is named by its text, so that the user knows which.
+    if (count == 1) {
+        return askYesNo(QStringLiteral("1 entry has a text but no key (\"%1\"), and a file cannot keep "
+                                       "it. Save without it?")
+                            .arg(firstText),
+                        false);
+    }
+    return askYesNo(QStringLiteral("%1 entries have a text but no key, and a file cannot keep them. "
+                                   "Save without them?")
+                        .arg(QLocale::system().toString(count)),
+                    false);
+}
+
+bool WidgetDialogs::confirmReplacePartlyRead(const QString &path, qsizetype linesRead,
+                                             qsizetype entriesRead)
+{
+    const QLocale locale = QLocale::system();
+    return SystemMessageBox::askYesNo(
+        m_parent, applicationTitle(),
+        QStringLiteral("\"%1\" was read only in part (%2 of its lines). Replacing it keeps only the %3 "
+                       "entries read. Replace it?")
+            .arg(QDir::toNativeSeparators(path), locale.toString(linesRead), locale.toString(entriesRead)),
+        SystemMessageBox::Warning, false);
 }
 
 bool WidgetDialogs::confirmSaveOverChanges(const QString &path)

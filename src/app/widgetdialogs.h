@@ -21,7 +21,10 @@ public:
     // The window the dialogs are modal to; none before it exists.
     void setParentWindow(QWidget *window);
 
-    bool askSaveChanges() override;
+    Answer askSaveChanges() override;
+    bool confirmSaveWithoutKeylessEntries(qsizetype count, const QString &firstText) override;
+    bool confirmReplacePartlyRead(const QString &path, qsizetype linesRead,
+                                  qsizetype entriesRead) override;
     std::optional<QString> chooseFileToOpen() override;
     std::optional<QString> chooseFileToSave() override;
     bool confirmReplace(const QString &path) override;

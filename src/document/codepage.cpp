@@ -33,6 +33,16 @@ bool CodePage::isSupported(int number)
     return std::find(all.begin(), all.end(), number) != all.end();
 }
 
+QString CodePage::name(int number)
+{
+    static const std::map<int, const char *> names{
+        {874, "Thai"},     {1250, "Central European"}, {1251, "Cyrillic"}, {1252, "Western"},
+        {1253, "Greek"},   {1254, "Turkish"},          {1255, "Hebrew"},   {1256, "Arabic"},
+        {1257, "Baltic"},  {1258, "Vietnamese"}};
+    const auto found = names.find(number);
+    return found == names.end() ? QString() : QString::fromLatin1(found->second);
+}
+
 const CodePage::Page &CodePage::page(int number)
 {
     static std::map<int, std::unique_ptr<Page>> built;

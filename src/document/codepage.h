@@ -35,6 +35,9 @@ public:
     // The page numbers there are, in order.
     static const std::vector<int> &numbers();
     static bool isSupported(int number);
+    // The script or region a page is for, as Windows names it ("Cyrillic"),
+    // or an empty string for an unsupported number.
+    static QString name(int number);
 
     // Makes number the page of everything that follows; an unsupported
     // number is ignored. Call before any table holds keys: keys are folded

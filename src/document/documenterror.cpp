@@ -1,5 +1,7 @@
 #include "documenterror.h"
 
+#include "codepage.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -32,6 +34,12 @@ DocumentError &DocumentError::atLine(qsizetype line, const QByteArray &key, qsiz
     return *this;
 }
 
+DocumentError &DocumentError::ofLines(qsizetype count)
+{
+    m_lineCount = count;
+    return *this;
+}
+
 DocumentError DocumentError::duplicateKey(const QString &key, qsizetype existingEntry)
 {
     DocumentError error(QStringLiteral("A key with the name of \"%1\" already exists").arg(key));
@@ -51,8 +59,12 @@ DocumentError DocumentError::unencodableCharacter(QStringView text, qsizetype at
     const char32_t code = pair ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
     const QString character = text.sliced(at, pair ? 2 : 1).toString();
     const QString hex = QString::number(code, 16).toUpper().rightJustified(4, u'0');
-    return DocumentError(
-        QStringLiteral("The character \"%1\" (U+%2) cannot be stored in an FXT file").arg(character, hex));
+    // The page named, so that a translator whose system has another script
+    // sees why, and what to choose instead.
+    const int page = CodePage::number();
+    return DocumentError(QStringLiteral("The character \"%1\" (U+%2) is not in code page %3 (%4), so an "
+                                        "FXT file cannot hold it")
+                             .arg(character, hex, QString::number(page), CodePage::name(page)));
 }
 
 DocumentError DocumentError::cannotOpen(const QString &path, const QString &systemText)

@@ -33,6 +33,10 @@ public:
     QByteArray lineKey() const { return m_lineKey; }
     qsizetype firstLine() const { return m_firstLine; }
     DocumentError &atLine(qsizetype line, const QByteArray &key = {}, qsizetype firstLine = 0);
+    // For a failure at a line: how many lines the whole file has (0 when
+    // not known), so that what was not read can be told.
+    qsizetype lineCount() const { return m_lineCount; }
+    DocumentError &ofLines(qsizetype count);
 
     // A key that the entry at existingEntry (from 0) of the table has.
     static DocumentError duplicateKey(const QString &key, qsizetype existingEntry = -1);
@@ -71,6 +75,7 @@ private:
     qsizetype m_line = 0;
     QByteArray m_lineKey;
     qsizetype m_firstLine = 0;
+    qsizetype m_lineCount = 0;
     qsizetype m_existingEntry = -1;
     QString m_reason;
 };

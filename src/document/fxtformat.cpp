@@ -52,8 +52,8 @@ void FxtFormat::serialize(const EntryTable &table, const std::function<void(QByt
     add(lineBreak);
     add(lineBreak);
     table.forEachEntry([&](QByteArrayView key, QByteArrayView text) {
-        if (key.isEmpty())
-            return; // an entry without a key has no line
+        if (!hasLine(key))
+            return;
         add(key);
         piece.push_back(' ');
         add(text);
@@ -71,10 +71,23 @@ qint64 FxtFormat::serializedSize(const EntryTable &table)
 {
     qint64 size = headerLine1.size() + headerLine2.size() + 3 * lineBreak.size();
     table.forEachEntry([&](QByteArrayView key, QByteArrayView text) {
-        if (!key.isEmpty())
+        if (hasLine(key))
             size += key.size() + 1 + text.size() + lineBreak.size();
     });
     return size;
+}
+
+FxtFormat::Dropped FxtFormat::droppedEntries(const EntryTable &table)
+{
+    Dropped dropped;
+    table.visitForward(0, table.entryCount(), [&](qsizetype entry, QByteArrayView key, QByteArrayView text) {
+        if (isDropped(key, text)) {
+            if (dropped.count++ == 0)
+                dropped.first = entry;
+        }
+        return true;
+    });
+    return dropped;
 }
 
 QByteArray FxtFormat::serialize(const EntryTable &table)

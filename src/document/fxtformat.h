@@ -39,6 +39,20 @@ public:
     // key with an empty text.
     static Line parse(QByteArrayView content, qsizetype start, qsizetype end);
 
+    // Whether an entry has a line in the file: only one with a key has.
+    static bool hasLine(QByteArrayView key) { return !key.isEmpty(); }
+    // Whether an entry holds something that a save leaves out: a text but
+    // no key.
+    static bool isDropped(QByteArrayView key, QByteArrayView text) { return !hasLine(key) && !text.isEmpty(); }
+    // The entries a save leaves out although they hold something: a text
+    // without a key. How many, and the position of the first (-1: none).
+    struct Dropped
+    {
+        qsizetype count = 0;
+        qsizetype first = -1;
+    };
+    static Dropped droppedEntries(const EntryTable &table);
+
     // The whole file Save writes for the table: the header, then a line
     // "key text" for every entry with a key, each line ended by CR LF.
     static QByteArray serialize(const EntryTable &table);

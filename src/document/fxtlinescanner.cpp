@@ -35,4 +35,13 @@ bool FxtLineScanner::next(Line &line)
     return true;
 }
 
+qsizetype FxtLineScanner::lineCount(QByteArrayView content)
+{
+    FxtLineScanner scanner(content);
+    Line line;
+    while (scanner.next(line)) {
+    }
+    return line.number;
+}
+
 } // namespace glossmere

@@ -21,6 +21,8 @@ public:
 
     // The next line, or false at the end of the content.
     bool next(Line &line);
+    // The number of lines of content, as next() counts them.
+    static qsizetype lineCount(QByteArrayView content);
 
 private:
     QByteArrayView m_content;

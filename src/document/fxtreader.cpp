@@ -4,6 +4,7 @@
 #include "editorreading.h"
 #include "entrytable.h"
 #include "filecontent.h"
+#include "fxtlinescanner.h"
 
 namespace glossmere {
 
@@ -15,6 +16,7 @@ void FxtReader::read(const QString &path, EntryTable &table)
 void FxtReader::load(QByteArray content, EntryTable &table, const QString &sourceName)
 {
     qsizetype nulLine = 0;
+    qsizetype lineCount = 0;
     {
         // The table keeps the whole content, what follows a NUL byte too:
         // cut off, the content would be copied whenever the caller still
@@ -33,14 +35,17 @@ void FxtReader::load(QByteArray content, EntryTable &table, const QString &sourc
                              const QByteArrayView key = reading.content().sliced(
                                  line.parsed.keyStart, line.keptKeyLength());
                              error.atLine(line.number(), key.toByteArray(),
-                                          reading.lineOfEntry(error.existingEntry()));
+                                                  reading.lineOfEntry(error.existingEntry()))
+                                 .ofLines(FxtLineScanner::lineCount(load.content()));
                              throw;
                          }
                      });
         nulLine = reading.nulLine();
+        if (nulLine > 0)
+            lineCount = FxtLineScanner::lineCount(load.content());
     }
     if (nulLine > 0)
-        throw DocumentError::nulByte(sourceName).atLine(nulLine);
+        throw DocumentError::nulByte(sourceName).atLine(nulLine).ofLines(lineCount);
 }
 
 } // namespace glossmere

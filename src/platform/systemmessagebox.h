@@ -23,6 +23,17 @@ public:
     // closed without a button (Escape, the close box), that is No.
     static bool askYesNo(QWidget *owner, const QString &title, const QString &text, Icon icon,
                          bool yesIsDefault);
+    enum Answer
+    {
+        Yes,
+        No,
+        Cancel
+    };
+    // A question with Yes (the default), No and Cancel. Escape and the
+    // close box are Cancel: the way back for a user who did not mean to go
+    // on.
+    static Answer askYesNoCancel(QWidget *owner, const QString &title, const QString &text,
+                                 Icon icon);
     // A message with OK.
     static void show(QWidget *owner, const QString &title, const QString &text, Icon icon);
 };

@@ -39,6 +39,22 @@ bool SystemMessageBox::askYesNo(QWidget *owner, const QString &title, const QStr
     return box.clickedButton() == yes;
 }
 
+SystemMessageBox::Answer SystemMessageBox::askYesNoCancel(QWidget *owner, const QString &title,
+                                                          const QString &text, Icon icon)
+{
+    QMessageBox box(iconOf(icon), title, text, QMessageBox::NoButton, owner);
+    QPushButton *yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    centreOnScreen(box, owner);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return Yes;
+    return box.clickedButton() == no ? No : Cancel;
+}
+
 void SystemMessageBox::show(QWidget *owner, const QString &title, const QString &text, Icon icon)
 {
     QMessageBox box(iconOf(icon), title, text, QMessageBox::Ok, owner);

@@ -34,6 +34,20 @@ bool SystemMessageBox::askYesNo(QWidget *owner, const QString &title, const QStr
     return messageBox(owner, title, text, MB_YESNO | defaultButton | iconOf(icon)) == IDYES;
 }
 
+// The system's box: Escape and the close box give IDCANCEL.
+SystemMessageBox::Answer SystemMessageBox::askYesNoCancel(QWidget *owner, const QString &title,
+                                                          const QString &text, Icon icon)
+{
+    switch (messageBox(owner, title, text, MB_YESNOCANCEL | MB_DEFBUTTON1 | iconOf(icon))) {
+    case IDYES:
+        return Yes;
+    case IDNO:
+        return No;
+    default:
+        return Cancel;
+    }
+}
+
 void SystemMessageBox::show(QWidget *owner, const QString &title, const QString &text, Icon icon)
 {
     messageBox(owner, title, text, MB_OK | iconOf(icon));

@@ -155,7 +155,7 @@ void TestEntryGrid::keyboardAndMouseScenarios_data()
         << QStringList{QStringLiteral("Key may not start with \"#\" or \";\": the line would be read as a comment.")};
     QTest::newRow("a character the code page cannot hold is refused")
         << ab << "end type:\u0414" << "A=1|B=2" << 1 << 1
-        << QStringList{QStringLiteral("The character \"\u0414\" (U+0414) cannot be stored in an FXT file.")};
+        << QStringList{QStringLiteral("The character \"\u0414\" (U+0414) is not in code page 1252 (Western), so an FXT file cannot hold it.")};
     QTest::newRow("Latin letters of the code page are fine")
         << ab << "type:\u00c9t\u00e9\u00b7\u20ac" << QStringLiteral("A=\u00c9t\u00e9 \u20ac|B=2") << 1 << 1 << QStringList();
     QTest::newRow("typing in the middle of a cell keeps the caret there")

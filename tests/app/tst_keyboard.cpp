@@ -606,7 +606,7 @@ void TestKeyboard::randomWalk()
         } else {
             const char *name = commands[random.bounded(int(std::size(commands)))];
             last = QStringLiteral("command %1").arg(QLatin1String(name));
-            m_dialogs->saveChangesAnswers.enqueue(random.bounded(2) == 0);
+            m_dialogs->saveChangesAnswers.enqueue(UserDialogs::Answer(random.bounded(3)));
             const QString open = openChoices[random.bounded(int(openChoices.size()))];
             m_dialogs->openAnswers.enqueue(open.isEmpty() ? std::nullopt
                                                           : std::optional<QString>(folder.filePath(open)));
@@ -614,11 +614,15 @@ void TestKeyboard::randomWalk()
             m_dialogs->saveAnswers.enqueue(save.isEmpty() ? std::nullopt
                                                           : std::optional<QString>(folder.filePath(save)));
             m_dialogs->replaceAnswers.enqueue(random.bounded(2) == 0);
+            m_dialogs->keylessAnswers.enqueue(random.bounded(2) == 0);
+            m_dialogs->partlyReadAnswers.enqueue(random.bounded(2) == 0);
             m_window->findChild<QAction *>(QLatin1String(name))->trigger();
             m_dialogs->saveChangesAnswers.clear();
             m_dialogs->openAnswers.clear();
             m_dialogs->saveAnswers.clear();
             m_dialogs->replaceAnswers.clear();
+            m_dialogs->keylessAnswers.clear();
+            m_dialogs->partlyReadAnswers.clear();
             mayWrite = true;
         }
         closeMenus(m_window.get());

@@ -34,6 +34,7 @@
 #include <QToolButton>
 
 #include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -118,6 +119,29 @@ QString cannotCreate(const QString &path)
 QString duplicateKey(const QString &key)
 {
     return QStringLiteral("A key with the name of \"%1\" already exists").arg(key);
+}
+
+// The message of a file read only in part: the reader's, where it stopped
+// ("line 3; first on line 1"), and how many lines were not read.
+QString partlyReadSaying(const QString &message, const QString &where, const QString &notRead)
+{
+    return QStringLiteral("%1 (%2). %3: the document is untitled, so that a save cannot replace the file "
+                          "with the part read")
+        .arg(message, where, notRead);
+}
+
+QString partlyRead(const QString &message, const QString &where, int notRead)
+{
+    return partlyReadSaying(message, where,
+                            notRead == 1 ? QStringLiteral("That line was not read")
+                                         : QStringLiteral("The %1 lines from there on were not read").arg(notRead));
+}
+
+// The same for a file of which nothing could be read.
+QString nothingRead(const QString &message)
+{
+    return message + QStringLiteral(". Nothing was read: the document is untitled, so that a save cannot "
+                                    "replace the file");
 }
 
 // One scenario of commands. The script is a list of steps separated by
@@ -277,8 +301,15 @@ void TestMainForm::queueAnswers(const QStringList &answers)
     for (const QString &answer : answers) {
         const QString kind = answer.section(u':', 0, 0);
         const QString value = inFolder(answer.section(u':', 1));
-        if (kind == QLatin1String("ask"))
-            m_dialogs->saveChangesAnswers.enqueue(value == QLatin1String("yes"));
+        if (kind == QLatin1String("ask")) {
+            const UserDialogs::Answer answer = value == QLatin1String("yes")   ? UserDialogs::Yes
+                                               : value == QLatin1String("no") ? UserDialogs::No
+                                                                               : UserDialogs::Cancel;
+            m_dialogs->saveChangesAnswers.enqueue(answer);
+        } else if (kind == QLatin1String("keyless"))
+            m_dialogs->keylessAnswers.enqueue(value == QLatin1String("yes"));
+        else if (kind == QLatin1String("partly"))
+            m_dialogs->partlyReadAnswers.enqueue(value == QLatin1String("yes"));
         else if (kind == QLatin1String("replace"))
             m_dialogs->replaceAnswers.enqueue(value == QLatin1String("yes"));
         else if (kind == QLatin1String("changed"))
@@ -324,6 +355,12 @@ void TestMainForm::act(const QString &step)
     const QString argument = step.section(u':', 1);
     if (step.startsWith(QLatin1String("click:")) || step.startsWith(QLatin1String("type:"))) {
         QVERIFY2(GridSteps::act(*m_window->Content, step), qPrintable(step));
+    } else if (step.startsWith(QLatin1String("link:"))) {
+        // Another name for a file: link:NEW=OLD, a hard link.
+        std::error_code error;
+        std::filesystem::create_hard_link(m_folder->filePath(argument.section(u'=', 1)).toStdWString(),
+                                          m_folder->filePath(argument.section(u'=', 0, 0)).toStdWString(), error);
+        QVERIFY2(!error, error.message().c_str());
     } else if (step.startsWith(QLatin1String("change:"))) {
         // Another program adds a line to the file.
         QFile file(m_folder->filePath(argument));
@@ -684,23 +721,106 @@ void TestMainForm::commands_data()
          .fileName = "$/draft", .after = Files{{"draft", savedHeader}}});
     add("Open: a duplicate key ends the read, the document becomes untitled",
         {.before = dup, .answers = {"open:$/dup.fxt", "save:cancel"}, .script = "Open Save",
-         .log = {"open dialog", "raised: " + duplicateKey("a"), "save dialog"}, .entries = "A=1|B=2"});
+         .log = {"open dialog", "raised: " + partlyRead(duplicateKey("a"), "line 3; first on line 1", 2),
+                 "save dialog"},
+         .entries = "A=1|B=2"});
     add("Open: a NUL byte ends the read, Save does not overwrite without asking",
-        {.before = Files{{"nulbyte.fxt", QByteArray("A 1\nB 2\0C 3\n", 12)}},
-         .answers = {"open:$/nulbyte.fxt", "save:$/nulbyte.fxt", "replace:no"}, .script = "Open Save",
+        {.before = Files{{"nulbyte.fxt", QByteArray("A 1\nB 2\0C 3\nD 4\n", 16)}},
+         .answers = {"open:$/nulbyte.fxt", "save:$/nulbyte.fxt"}, .script = "Open Save",
          .log = {"open dialog",
-                 "raised: File \"$/nulbyte.fxt\" contains a NUL byte; the lines after it were not read",
-                 "save dialog", "replace? $/nulbyte.fxt"},
+                 "raised: " + partlyReadSaying("File \"$/nulbyte.fxt\" contains a NUL byte; the lines after it were not read",
+                                               "line 2", "The rest of that line and the line after it were not read"),
+                 "save dialog", "partly read? $/nulbyte.fxt 2 lines 2 entries"},
          .entries = "A=1|B=2"});
     add("Open: a folder cannot be opened and is no name to save to",
         {.before = Files{{"sub.fxt/", {}}}, .answers = {"open:$/sub.fxt"}, .script = "Open",
-         .log = {"open dialog", "raised: Cannot open file \"$/sub.fxt\". " + SystemTexts::cRuntime(EISDIR)}});
+         .log = {"open dialog", "raised: " + nothingRead("Cannot open file \"$/sub.fxt\". " + SystemTexts::cRuntime(EISDIR))}});
     add("Open from the menu reports a missing file with a full stop",
         {.answers = {"open:$/draft"}, .script = "trigger:OpenFXT2",
          .log = {"open dialog", "error: " + cannotOpen("$/draft") + "."}, .fileName = "$/draft"});
     add("Open from the toolbar reports a duplicate key",
         {.before = dup, .answers = {"open:$/dup.fxt"}, .script = "press:ToolButton2",
-         .log = {"open dialog", "error: " + duplicateKey("a") + "."}, .entries = "A=1|B=2"});
+         .log = {"open dialog", "error: " + partlyRead(duplicateKey("a"), "line 3; first on line 1", 2) + "."},
+         .entries = "A=1|B=2"});
+
+    // Cancel at the change prompt (also Escape and the close box) is the way
+    // back: the command does not go on, and nothing changes.
+    const QString edited = QStringLiteral("Open click:2,1 type:x ");
+    const Scenario cancelled{.before = docAndOther, .answers = {"open:$/doc.fxt", "ask:cancel"},
+                             .log = {"open dialog", "ask"}, .fileName = docName, .modified = true,
+                             .entries = "A=1|B=x", .cell = "2,1"};
+    for (const char *command : {"New", "Open", "Exit", "Close", "key:Ctrl+N", "drop:$/other.fxt"}) {
+        Scenario scenario = cancelled;
+        scenario.script = edited + QLatin1String(command);
+        QTest::newRow(qPrintable(QStringLiteral("%1: Cancel keeps the document as it was").arg(command)))
+            << scenario;
+    }
+
+    // A text without a key has no line in the file: Save asks before it
+    // drops such entries.
+    const QString keyless = QStringLiteral("Open click:2,1 key:Insert type:hello ");
+    add("Save: a text without a key asks; No stops the save and shows the entry's key",
+        {.before = doc, .answers = {"open:$/doc.fxt", "keyless:no"}, .script = keyless + "Save",
+         .log = {"open dialog", "keyless? 1 \"hello\""}, .fileName = docName, .modified = true,
+         .entries = "A=1|=hello|B=2", .cell = "2,0", .keyboard = "cell"});
+    add("Save: a text without a key asks; Yes saves without it",
+        {.before = doc, .answers = {"open:$/doc.fxt", "keyless:yes"}, .script = keyless + "Save",
+         .log = {"open dialog", "keyless? 1 \"hello\""}, .fileName = docName, .entries = "A=1|=hello|B=2",
+         .after = Files{{"doc.fxt", savedHeader + "A 1\r\nB 2\r\n"}}});
+    add("Save: several texts without a key are counted, the first is shown",
+        {.before = doc, .answers = {"open:$/doc.fxt"},
+         .script = "Open click:2,1 key:Insert type:one click:3,1 key:Insert type:two key:Ctrl+S",
+         .log = {"open dialog", "keyless? 2 \"one\""}, .fileName = docName, .modified = true,
+         .entries = "A=1|=one|=two|B=2", .cell = "2,0"});
+    add("Save: a long text without a key is named by its beginning",
+        {.answers = {"save:$/new.fxt"}, .script = "type:A·text·of·more·than·forty·characters,·all·in·one Save",
+         .log = {"save dialog", "keyless? 1 \"A text of more than forty characters, al\u2026\""},
+         .fileName = "$/new.fxt", .modified = true, .entries = "=A text of more than forty characters, all in one",
+         .after = Files{}});
+    add("Save: an entry without key or text is no question",
+        {.before = doc, .answers = {"open:$/doc.fxt"}, .script = "Open Add click:2,1 type:x Save",
+         .log = {"open dialog"}, .fileName = docName, .entries = "A=1|B=x|=",
+         .after = Files{{"doc.fxt", savedHeader + "A 1\r\nB x\r\n"}}});
+    add("New: Yes, then No at the question about texts without a key: New does not go on",
+        {.before = doc, .answers = {"open:$/doc.fxt", "ask:yes", "keyless:no"}, .script = keyless + "New",
+         .log = {"open dialog", "ask", "keyless? 1 \"hello\""}, .fileName = docName, .modified = true,
+         .entries = "A=1|=hello|B=2", .cell = "2,0"});
+    add("Exit: Yes, then No at the question about texts without a key: the window stays",
+        {.before = doc, .answers = {"open:$/doc.fxt", "ask:yes", "keyless:no"}, .script = keyless + "Exit",
+         .log = {"open dialog", "ask", "keyless? 1 \"hello\""}, .fileName = docName, .modified = true,
+         .entries = "A=1|=hello|B=2"});
+
+    // A file read only in part is not replaced by that part without a
+    // question of its own, under whatever name it is chosen.
+    const QString dupRead = "raised: " + partlyRead(duplicateKey("a"), "line 3; first on line 1", 2);
+    add("Save As onto a file read in part asks what it would lose; No leaves it",
+        {.before = dup, .answers = {"open:$/dup.fxt", "save:$/dup.fxt"}, .script = "Open Save",
+         .log = {"open dialog", dupRead, "save dialog", "partly read? $/dup.fxt 2 lines 2 entries"},
+         .entries = "A=1|B=2"});
+    add("Save As onto a file read in part: Yes replaces it with what was read",
+        {.before = dup, .answers = {"open:$/dup.fxt", "save:$/dup.fxt", "partly:yes"}, .script = "Open SaveAs",
+         .log = {"open dialog", dupRead, "save dialog", "partly read? $/dup.fxt 2 lines 2 entries"},
+         .fileName = "$/dup.fxt", .entries = "A=1|B=2",
+         .after = Files{{"dup.fxt", savedHeader + "A 1\r\nB 2\r\n"}}});
+    add("Save As onto a file read in part, by another name of it",
+        {.before = Files{{"dup.fxt", dup["dup.fxt"]}, {"sub/", {}}},
+         .answers = {"open:$/dup.fxt", "save:$/sub/../dup"}, .script = "Open Save",
+         .log = {"open dialog", dupRead, "save dialog", "partly read? $/dup.fxt 2 lines 2 entries"},
+         .entries = "A=1|B=2"});
+    add("Save As onto a file read in part, by a hard link to it",
+        {.before = dup, .answers = {"open:$/dup.fxt", "save:$/link.fxt"}, .script = "link:link.fxt=dup.fxt Open Save",
+         .log = {"open dialog", dupRead, "save dialog", "partly read? $/link.fxt 2 lines 2 entries"},
+         .entries = "A=1|B=2", .after = Files{{"dup.fxt", dup["dup.fxt"]}, {"link.fxt", dup["dup.fxt"]}}});
+    add("After New, the file read in part is asked about as any other",
+        {.before = dup, .answers = {"open:$/dup.fxt", "save:$/dup.fxt"}, .script = "Open New click:1,0 type:K Save",
+         .log = {"open dialog", dupRead, "save dialog", "replace? $/dup.fxt"}, .modified = true,
+         .entries = "K="});
+    add("A file that could not be read at all is asked about too",
+        {.before = Files{{"sub.fxt/", {}}}, .answers = {"open:$/sub.fxt", "save:$/sub.fxt"},
+         .script = "Open click:1,0 type:K Save",
+         .log = {"open dialog", "raised: " + nothingRead("Cannot open file \"$/sub.fxt\". " + SystemTexts::cRuntime(EISDIR)),
+                 "save dialog", "partly read? $/sub.fxt 0 lines 0 entries"},
+         .modified = true, .entries = "K="});
 
     // Ctrl+S, Ctrl+O and Ctrl+N run Save, Open and New as their buttons do.
     add("Ctrl+S saves as Save does",
@@ -735,7 +855,8 @@ void TestMainForm::commands_data()
          .fileName = "$/other.fxt", .entries = "X=9",
          .after = Files{{"doc.fxt", savedHeader + "A 1\r\nB x\r\n"}, {"other.fxt", "X 9\n"}}});
     add("Dropping a file with a duplicate key reports it as Open does",
-        {.before = dup, .script = "drop:$/dup.fxt", .log = {"error: " + duplicateKey("a") + "."},
+        {.before = dup, .script = "drop:$/dup.fxt",
+         .log = {"error: " + partlyRead(duplicateKey("a"), "line 3; first on line 1", 2) + "."},
          .entries = "A=1|B=2"});
     add("Dropping a file that is gone reports it as Open does",
         {.script = "drop:$/draft", .log = {"error: " + cannotOpen("$/draft") + "."}, .fileName = "$/draft"});
@@ -1217,7 +1338,8 @@ void TestMainForm::startUpOpen_data()
         << QStringList{"error: " + cannotOpen("$/missing.fxt") + "."} << "$/missing.fxt" << "";
     QTest::newRow("a file with a duplicate key: what was read, untitled")
         << Files{{"dup.fxt", "A 1\nB 2\nb 3\n"}} << QStringList{"glossmere", "$/dup.fxt"}
-        << QStringList{"error: " + duplicateKey("b") + "."} << "" << "A=1|B=2";
+        << QStringList{"error: " + partlyRead(duplicateKey("b"), "line 3; first on line 2", 1) + "."} << ""
+        << "A=1|B=2";
 }
 
 void TestMainForm::startUpOpen()

@@ -128,7 +128,7 @@ void TestSystemCodePage::refusesALetterThePageCannotHold()
     QVERIFY(GridSteps::act(grid, QStringLiteral("end")));
     QVERIFY(GridSteps::act(grid, QStringLiteral("type:\u03a3")));
     QCOMPARE(m_dialogs->errors(),
-             QStringList{QStringLiteral("The character \"\u03a3\" (U+03A3) cannot be stored in an FXT file.")});
+             QStringList{QStringLiteral("The character \"\u03a3\" (U+03A3) is not in code page 1251 (Cyrillic), so an FXT file cannot hold it.")});
     QCOMPARE(grid.cellIndex(1, 1).data().toString(), QStringLiteral("\u043c\u0438\u0440"));
 }
 
@@ -137,7 +137,9 @@ void TestSystemCodePage::keysAreUniqueIgnoringCyrillicCase()
     // ПРИВЕТ a, привет b
     openFile("\xcf\xd0\xc8\xc2\xc5\xd2 a\r\n\xef\xf0\xe8\xe2\xe5\xf2 b\r\n");
     QCOMPARE(m_dialogs->errors(),
-             QStringList{QStringLiteral("A key with the name of \"\u043f\u0440\u0438\u0432\u0435\u0442\" already exists.")});
+             QStringList{QStringLiteral("A key with the name of \"\u043f\u0440\u0438\u0432\u0435\u0442\" already exists (line 2; "
+                                        "first on line 1). That line was not read: the document is untitled, so that "
+                                        "a save cannot replace the file with the part read.")});
     QCOMPARE(entriesText(m_window->table()), QStringLiteral("\u041f\u0420\u0418\u0412\u0415\u0422=a"));
 }
 

@@ -18,7 +18,7 @@ const QString lineBreaks = QStringLiteral("Text may not contain line breaks or N
 
 QString cannotBeStored(const QString &character, const QString &code)
 {
-    return QStringLiteral("The character \"%1\" (U+%2) cannot be stored in an FXT file").arg(character, code);
+    return QStringLiteral("The character \"%1\" (U+%2) is not in code page 1252 (Western), so an FXT file cannot hold it").arg(character, code);
 }
 
 // The entry as it comes back from a saved file.

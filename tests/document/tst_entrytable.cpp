@@ -297,7 +297,7 @@ void TestEntryTable::textThatTheCodePageCannotHoldIsRefused()
     t.append(QStringLiteral("É"), QStringLiteral("€ and Š"));
     QCOMPARE(entriesOf(t), (Entries{{"\xC9", "\x80 and \x8A"}}));
     QCOMPARE(t.data(t.index(0, 1)).toString(), QStringLiteral("€ and Š"));
-    const QString failure = QStringLiteral("The character \"Д\" (U+0414) cannot be stored in an FXT file");
+    const QString failure = QStringLiteral("The character \"Д\" (U+0414) is not in code page 1252 (Western), so an FXT file cannot hold it");
     QCOMPARE(failureOf([&] { t.append(QStringLiteral("K2"), QStringLiteral("Дa")); }), failure);
     QCOMPARE(failureOf([&] { t.setText(1, QStringLiteral("Дa")); }), failure);
     QCOMPARE(t.entryCount(), 1);

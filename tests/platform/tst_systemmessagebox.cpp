@@ -20,6 +20,8 @@ class TestSystemMessageBox : public QObject
 private slots:
     void question_data();
     void question();
+    void questionWithCancel_data();
+    void questionWithCancel();
     void messageIsCentredOnTheScreen();
 };
 
@@ -78,6 +80,50 @@ void TestSystemMessageBox::question()
     const QPoint middle = owner.screen()->geometry().center();
     QVERIFY2((seen.centre - middle).manhattanLength() <= 2,
              qPrintable(QStringLiteral("centre %1,%2").arg(seen.centre.x()).arg(seen.centre.y())));
+}
+
+void TestSystemMessageBox::questionWithCancel_data()
+{
+    QTest::addColumn<QString>("press"); // a key, a button's text, or "close" for the close box
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Enter takes Yes, the default") << "Return" << int(SystemMessageBox::Yes);
+    QTest::newRow("Escape is Cancel") << "Escape" << int(SystemMessageBox::Cancel);
+    QTest::newRow("the No button") << "&No" << int(SystemMessageBox::No);
+    QTest::newRow("the Cancel button") << "Cancel" << int(SystemMessageBox::Cancel);
+    QTest::newRow("the close box is Cancel") << "close" << int(SystemMessageBox::Cancel);
+}
+
+// The question about unsaved changes: a way back besides Yes and No.
+void TestSystemMessageBox::questionWithCancel()
+{
+    QFETCH(QString, press);
+    QFETCH(int, answer);
+    QWidget owner;
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    QStringList buttons;
+    QTimer::singleShot(0, [&buttons, press] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QAbstractButton *pressed = nullptr;
+        for (QAbstractButton *button : box->buttons()) {
+            buttons.append(button->text());
+            if (button->text() == press)
+                pressed = button;
+        }
+        buttons.sort();
+        if (pressed)
+            QTest::mouseClick(pressed, Qt::LeftButton);
+        else if (press == QLatin1String("close"))
+            box->close();
+        else
+            QTest::keyClick(box, QKeySequence(press)[0].key());
+    });
+    const SystemMessageBox::Answer result = SystemMessageBox::askYesNoCancel(
+        &owner, QStringLiteral("Glossmere"), QStringLiteral("Changes were made. Save them first?"),
+        SystemMessageBox::NoIcon);
+    QCOMPARE(int(result), answer);
+    QCOMPARE(buttons, (QStringList{"&No", "&Yes", "Cancel"}));
 }
 
 void TestSystemMessageBox::messageIsCentredOnTheScreen()

@@ -13,11 +13,13 @@ namespace glossmere {
 class ScriptedDialogs : public UserDialogs
 {
 public:
-    QQueue<bool> saveChangesAnswers;               // Yes = true; No when empty
+    QQueue<Answer> saveChangesAnswers;             // No when empty
     QQueue<std::optional<QString>> openAnswers;    // cancelled when empty
     QQueue<std::optional<QString>> saveAnswers;    // cancelled when empty
     QQueue<bool> replaceAnswers;                   // No when empty
     QQueue<bool> overChangesAnswers;               // No when empty
+    QQueue<bool> keylessAnswers;                   // No when empty
+    QQueue<bool> partlyReadAnswers;                // No when empty
     QStringList log;                               // what was shown, in order
 
     QStringList errors() const
@@ -30,10 +32,20 @@ public:
         return result;
     }
 
-    bool askSaveChanges() override
+    Answer askSaveChanges() override
     {
         log.append(QStringLiteral("ask"));
-        return !saveChangesAnswers.isEmpty() && saveChangesAnswers.dequeue();
+        return saveChangesAnswers.isEmpty() ? No : saveChangesAnswers.dequeue();
+    }
+    bool confirmSaveWithoutKeylessEntries(qsizetype count, const QString &firstText) override
+    {
+        log.append(QStringLiteral("keyless? %1 \"%2\"").arg(count).arg(firstText));
+        return !keylessAnswers.isEmpty() && keylessAnswers.dequeue();
+    }
+    bool confirmReplacePartlyRead(const QString &path, qsizetype linesRead, qsizetype entriesRead) override
+    {
+        log.append(QStringLiteral("partly read? %1 %2 lines %3 entries").arg(path).arg(linesRead).arg(entriesRead));
+        return !partlyReadAnswers.isEmpty() && partlyReadAnswers.dequeue();
     }
     std::optional<QString> chooseFileToOpen() override
     {

@@ -9,6 +9,7 @@
 #include "fxtformat.h"
 #include "fxtreader.h"
 #include "fxtwriter.h"
+#include "sessionblock.h"
 #include "userdialogs.h"
 
 #include <QCloseEvent>
@@ -24,6 +25,8 @@
 #include <QPainter>
 #include <QStyleOption>
 #include <QScreen>
+#include <QGuiApplication>
+#include <QSessionManager>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
@@ -95,6 +98,22 @@ TfrmMainForm::TfrmMainForm(UserDialogs &dialogs, QStringList arguments, QWidget 
     connect(Content, &EntryGrid::clicked, this, [this] { ContentClick(); });
     // Every change the user makes counts, not only the clicks.
     connect(Content, &EntryGrid::userEdited, this, [this] { setModified(true); });
+    connect(this, &TfrmMainForm::modifiedChanged, this, [this](bool modified) {
+        // Windows names the reason when it waits for programs at log-off.
+        if (modified) {
+            SessionBlock::set(this, m_fileName.isEmpty()
+                                        ? QStringLiteral("Unsaved changes in an untitled document")
+                                        : QStringLiteral("Unsaved changes in \"%1\"")
+                                              .arg(QDir::toNativeSeparators(QFileInfo(m_fileName).absoluteFilePath())));
+        } else
+            SessionBlock::clear(this);
+    });
+    // The session manager (Windows, or a desktop's on X11) asks before the
+    // session ends; the program's answer may stop it.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+        if (!mayEndSession(manager.allowsInteraction()))
+            manager.cancel();
+    });
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -470,8 +489,24 @@ void TfrmMainForm::ContentClick()
     setModified(true);
 }
 
+bool TfrmMainForm::mayEndSession(bool mayAsk)
+{
+    if (!m_modified)
+        return true;
+    if (!mayAsk)
+        return false;
+    bool goOn = false;
+    m_errors.run([&] { goOn = changePrompt(); });
+    // After No the changes are still there, and the close that ends the
+    // program must not ask about them again.
+    m_discardedForSession = goOn && m_modified;
+    return goOn;
+}
+
 void TfrmMainForm::setModified(bool modified)
 {
+    if (modified)
+        m_discardedForSession = false;
     if (modified == m_modified)
         return;
     m_modified = modified;
@@ -488,7 +523,7 @@ void TfrmMainForm::Info1Click()
 // happen, the window stays.
 void TfrmMainForm::closeEvent(QCloseEvent *event)
 {
-    bool goOn = m_exitConfirmed;
+    bool goOn = m_exitConfirmed || (m_discardedForSession && m_modified);
     if (!goOn)
         m_errors.run([&] { goOn = changePrompt(); });
     m_exitConfirmed = false;

@@ -63,6 +63,13 @@ public:
     void ContentClick();      // mark modified
     void Info1Click();        // About
 
+    // The session ends (log-off, shutdown): whether it may, as far as the
+    // document goes. With unsaved changes it asks the change prompt when
+    // mayAsk (Cancel, or a save that does not happen, keeps the session);
+    // without leave to ask, it keeps the session too. An answered question
+    // is not asked again by the close that ends the program.
+    bool mayEndSession(bool mayAsk);
+
 signals:
     void modifiedChanged(bool modified);
 
@@ -126,6 +133,9 @@ private:
     std::optional<PartialRead> m_partialRead;
     bool m_modified = false;
     bool m_exitConfirmed = false;
+    // The unsaved changes were let go at the end of the session; any change
+    // after that counts again.
+    bool m_discardedForSession = false;
 };
 
 } // namespace glossmere

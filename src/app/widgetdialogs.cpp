@@ -4,8 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QLocale>
+#include <QWidget>
 
 namespace glossmere {
 
@@ -18,17 +18,19 @@ QString applicationTitle()
     return QCoreApplication::applicationName();
 }
 
-const QString fxtFilter = QStringLiteral("Fake GXT File (*.fxt)");
+// The one filter of the open and save dialogs: "Fake GXT File (*.fxt)".
+const QString fxtTypeName = QStringLiteral("Fake GXT File");
+const QString fxtPattern = QStringLiteral("*.fxt");
 
 } // namespace
 
-WidgetDialogs::WidgetDialogs() = default;
-
-WidgetDialogs::~WidgetDialogs()
+WidgetDialogs::WidgetDialogs()
+    : OpenDialog(FileChooser::Open, fxtTypeName, fxtPattern),
+      SaveDialog(FileChooser::Save, fxtTypeName, fxtPattern)
 {
-    delete OpenDialog;
-    delete SaveDialog;
 }
+
+WidgetDialogs::~WidgetDialogs() = default;
 
 void WidgetDialogs::setParentWindow(QWidget *window)
 {
@@ -86,36 +88,16 @@ bool WidgetDialogs::confirmSaveOverChanges(const QString &path)
                     false);
 }
 
-QFileDialog &WidgetDialogs::dialog(QPointer<QFileDialog> &dialog, bool forSaving)
-{
-    if (!dialog) {
-        dialog = new QFileDialog(m_parent);
-        dialog->setNameFilter(fxtFilter);
-        dialog->setFileMode(QFileDialog::AnyFile); // the named file need not exist
-        dialog->setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        // Replacing is asked under the final name, with ".fxt", by Save As.
-        dialog->setOption(QFileDialog::DontConfirmOverwrite);
-    }
-    return *dialog;
-}
-
-std::optional<QString> WidgetDialogs::choose(QFileDialog &dialog)
-{
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    const QString chosen = dialog.selectedFiles().constFirst();
-    dialog.selectFile(chosen); // the dialog starts with this name next time
-    return chosen;
-}
-
 std::optional<QString> WidgetDialogs::chooseFileToOpen()
 {
-    return choose(dialog(OpenDialog, false));
+    return OpenDialog.choose(m_parent);
 }
 
+// Replacing is asked under the final name, with ".fxt", by Save As: the
+// dialog does not ask.
 std::optional<QString> WidgetDialogs::chooseFileToSave()
 {
-    return choose(dialog(SaveDialog, true));
+    return SaveDialog.choose(m_parent);
 }
 
 bool WidgetDialogs::confirmReplace(const QString &path)

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "filechooser.h"
 #include "userdialogs.h"
 
 #include <QPointer>
 
-class QFileDialog;
 class QWidget;
 
 namespace glossmere {
@@ -33,12 +33,10 @@ public:
 
 private:
     bool askYesNo(const QString &text, bool yesIsDefault);
-    std::optional<QString> choose(QFileDialog &dialog);
-    QFileDialog &dialog(QPointer<QFileDialog> &dialog, bool forSaving);
 
     QPointer<QWidget> m_parent;
-    QPointer<QFileDialog> OpenDialog;
-    QPointer<QFileDialog> SaveDialog;
+    FileChooser OpenDialog;
+    FileChooser SaveDialog;
 };
 
 } // namespace glossmere

@@ -159,6 +159,10 @@ QString nothingRead(const QString &message)
 //                     when the field does not have the keyboard
 //   window:KEY        a key through the window system, where the keyboard
 //                     is ("window:F3", "window:Shift+Return")
+//   SessionEnd        the session manager asks whether the session may end
+//                     (logged "session ends" or "session kept");
+//                     SessionEnd:quiet asks without leave to ask the user
+//   link:NEW=OLD      another name for the file OLD: a hard link NEW
 // The answers are "ask:yes|no", "open:PATH|cancel", "save:PATH|cancel",
 // "replace:yes|no" and "changed:yes|no"; a dialog that has no answer left is
 // cancelled (No).
@@ -390,6 +394,11 @@ void TestMainForm::act(const QString &step)
         const QKeySequence sequence(argument);
         QVERIFY2(sequence.count() == 1, qPrintable(step));
         QTest::keyClick(m_window->windowHandle(), sequence[0].key(), sequence[0].keyboardModifiers());
+    } else if (step == QLatin1String("SessionEnd") || step == QLatin1String("SessionEnd:quiet")) {
+        // The session manager asks whether the session may end, with or
+        // without leave to ask the user.
+        const bool ends = m_window->mayEndSession(step == QLatin1String("SessionEnd"));
+        m_dialogs->log.append(ends ? QStringLiteral("session ends") : QStringLiteral("session kept"));
     } else if (step == QLatin1String("Close")) {
         const bool closed = m_window->close();
         QCOMPARE(closed, !m_window->isVisible());
@@ -755,6 +764,40 @@ void TestMainForm::commands_data()
         QTest::newRow(qPrintable(QStringLiteral("%1: Cancel keeps the document as it was").arg(command)))
             << scenario;
     }
+
+    // The end of the session (log-off, shutdown) asks as Exit does, and
+    // anything but Yes with a save, or No, keeps the session.
+    add("Session end without changes: no question",
+        {.before = doc, .answers = {"open:$/doc.fxt"}, .script = "Open SessionEnd Close",
+         .log = {"open dialog", "session ends"}, .fileName = docName, .entries = "A=1|B=2", .open = false});
+    add("Session end with changes: Yes saves them, and the session may end",
+        {.before = doc, .answers = {"open:$/doc.fxt", "ask:yes"}, .script = edited + "SessionEnd Close",
+         .log = {"open dialog", "ask", "session ends"}, .fileName = docName, .entries = "A=1|B=x",
+         .after = Files{{"doc.fxt", savedHeader + "A 1\r\nB x\r\n"}}, .open = false});
+    add("Session end with changes: No lets them go, and the close that ends the program asks nothing more",
+        {.before = doc, .answers = {"open:$/doc.fxt", "ask:no"}, .script = edited + "SessionEnd Close",
+         .log = {"open dialog", "ask", "session ends"}, .fileName = docName, .modified = true,
+         .entries = "A=1|B=x", .open = false});
+    add("Session end: No, then the session goes on and a change is asked about again",
+        {.before = doc, .answers = {"open:$/doc.fxt", "ask:no", "ask:cancel"},
+         .script = edited + "SessionEnd click:1,1 type:y Close",
+         .log = {"open dialog", "ask", "session ends", "ask"}, .fileName = docName, .modified = true,
+         .entries = "A=y|B=x"});
+    add("Session end with changes: Cancel keeps the session and the document",
+        {.before = doc, .answers = {"open:$/doc.fxt", "ask:cancel"}, .script = edited + "SessionEnd",
+         .log = {"open dialog", "ask", "session kept"}, .fileName = docName, .modified = true,
+         .entries = "A=1|B=x"});
+    add("Session end with changes: Yes, Save As cancelled: the session is kept",
+        {.answers = {"ask:yes", "save:cancel"}, .script = "click:1,0 type:K1 SessionEnd",
+         .log = {"ask", "save dialog", "session kept"}, .modified = true, .entries = "K1="});
+    add("Session end with changes: Yes, the save fails: reported, the session is kept",
+        {.answers = {"open:" + gone, "ask:yes"}, .script = "Open click:1,0 type:K1 SessionEnd",
+         .log = {"open dialog", "raised: " + cannotOpen(gone), "ask", "error: " + cannotCreate(gone) + ".",
+                 "session kept"},
+         .fileName = gone, .modified = true, .entries = "K1="});
+    add("Session end with changes and no leave to ask: the session is kept",
+        {.before = doc, .answers = {"open:$/doc.fxt"}, .script = edited + "SessionEnd:quiet",
+         .log = {"open dialog", "session kept"}, .fileName = docName, .modified = true, .entries = "A=1|B=x"});
 
     // A text without a key has no line in the file: Save asks before it
     // drops such entries.

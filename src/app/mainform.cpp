@@ -276,7 +276,8 @@ bool TfrmMainForm::event(QEvent *event)
 // ---- commands -----------------------------------------------------------
 
 // Asks whether to save a modified document. Returns whether the command
-// goes on: not when the save that Yes asked for did not happen.
+// goes on: not after Cancel, nor when the save that Yes asked for did not
+// happen.
 bool TfrmMainForm::changePrompt()
 {
     if (!m_modified)

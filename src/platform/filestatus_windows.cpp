@@ -1,14 +1,19 @@
 #include "filestatus.h"
 
+#include "windowspaths.h"
+
 #include <windows.h>
 
 namespace glossmere::FileStatus {
 
 std::optional<FileIdentity> identity(const QString &path)
 {
+    // A device's name ("nul.fxt") would open the device.
+    if (WindowsPaths::namesReservedDevice(path))
+        return std::nullopt;
     // Opened for no access at all: reading the attributes needs none, and
     // another program holding the file open is not disturbed.
-    const HANDLE file = CreateFileW(reinterpret_cast<const wchar_t *>(path.utf16()), 0,
+    const HANDLE file = CreateFileW(WindowsPaths::native(path).c_str(), 0,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)

@@ -1,8 +1,8 @@
 #include "nativefile.h"
 
 #include "disksync.h"
+#include "windowspaths.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -33,7 +33,7 @@ constexpr DWORD keptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
 
 std::wstring nativePath(const QString &path)
 {
-    return QDir::toNativeSeparators(path).toStdWString();
+    return WindowsPaths::native(path);
 }
 
 HANDLE osHandle(int fd)
@@ -51,21 +51,80 @@ void setErrno(NativeError *error, int code)
     error->text = QString::fromLocal8Bit(std::strerror(code));
 }
 
+void setText(NativeError *error, const QString &text)
+{
+    if (error)
+        *error = NativeError{NativeError::Other, text};
+}
+
+bool isInUse(DWORD code)
+{
+    return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+}
+
 void setLastError(NativeError *error, DWORD code)
 {
+    // The system's own words for these ("The process cannot access the
+    // file…", Wine's "Sharing violation") do not say that another program
+    // has the file, which is what the user can act on; nor is it a lack of
+    // permission.
+    if (isInUse(code)) {
+        setText(error, QStringLiteral("The file is being used by another program"));
+        return;
+    }
     if (!error)
         return;
-    error->cause = code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION
-                       ? NativeError::Denied
+    error->cause = code == ERROR_ACCESS_DENIED           ? NativeError::Denied
                    : code == ERROR_FILENAME_EXCED_RANGE ? NativeError::NameTooLong
                                                         : NativeError::Other;
     error->text = qt_error_string(int(code));
 }
 
-void setText(NativeError *error, const QString &text)
+// A name such as "con.fxt" is a device in every folder: it is refused
+// before the system is asked anything about it, which would open the
+// device.
+bool refuseReservedName(const QString &path, NativeError *error)
 {
-    if (error)
-        *error = NativeError{NativeError::Other, text};
+    if (!WindowsPaths::namesReservedDevice(path))
+        return false;
+    setText(error, WindowsPaths::reservedDeviceNameText(path));
+    return true;
+}
+
+// Whether another program holds a lock on a part of the open file that
+// keeps this one from reading it (forWriting: from writing it). Windows
+// opens such a file and fails the read or the write later; asked at the
+// open, the failure says why. A file system without locks holds none.
+bool lockedByAnother(HANDLE handle, bool forWriting)
+{
+    OVERLAPPED whole{};
+    const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (forWriting ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+    if (::LockFileEx(handle, flags, 0, MAXDWORD, MAXDWORD, &whole)) {
+        ::UnlockFileEx(handle, 0, MAXDWORD, MAXDWORD, &whole);
+        return false;
+    }
+    return isInUse(::GetLastError());
+}
+
+// Why Windows refused with code to rename over path. It says "access
+// denied" for a file that another program holds open as well, so the file
+// tells which: one that cannot be opened for deleting because it is held
+// is in use, and so is one that can be and is not read-only, for the
+// refusal has no other cause left (the folder took the new file already).
+DWORD whyNotReplaced(const std::wstring &path, DWORD code)
+{
+    if (code != ERROR_ACCESS_DENIED)
+        return code;
+    const HANDLE handle = ::CreateFileW(path.c_str(), DELETE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return ::GetLastError() == ERROR_SHARING_VIOLATION ? ERROR_SHARING_VIOLATION : code;
+    ::CloseHandle(handle);
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_READONLY)
+               ? ERROR_SHARING_VIOLATION
+               : code;
 }
 
 NativeFileInfo infoOf(HANDLE handle)
@@ -100,6 +159,8 @@ QString randomName(const QString &prefix)
 bool NativeFile::openExisting(const QString &path, bool forWriting, NativeError *error)
 {
     close();
+    if (refuseReservedName(path, error))
+        return false;
     const std::wstring name = nativePath(path);
     const DWORD attributes = ::GetFileAttributesW(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -110,18 +171,33 @@ bool NativeFile::openExisting(const QString &path, bool forWriting, NativeError 
         setErrno(error, EISDIR);
         return false;
     }
-    int fd = -1;
-    const int access = forWriting ? _O_RDWR : _O_RDONLY;
-    if (const errno_t code =
-            ::_wsopen_s(&fd, name.c_str(), access | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0)) {
-        setErrno(error, code);
+    // CreateFileW rather than the C runtime's open, which says "Permission
+    // denied" for a file that another program holds.
+    const HANDLE handle = ::CreateFileW(
+        name.c_str(), forWriting ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        setLastError(error, ::GetLastError());
+        return false;
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle),
+                                     _O_BINARY | (forWriting ? _O_RDWR : _O_RDONLY));
+    if (fd < 0) {
+        setErrno(error, errno);
+        ::CloseHandle(handle);
         return false;
     }
     m_handle = fd;
-    // A pipe or a device (NUL, CON, COM1) opens like a file; only a file
-    // on a disk holds a content.
-    if (::GetFileType(osHandle(fd)) != FILE_TYPE_DISK) {
+    // A pipe or a device opens like a file; only a file on a disk holds a
+    // content.
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
         setText(error, notRegularFileText());
+        close();
+        return false;
+    }
+    if (lockedByAnother(handle, forWriting)) {
+        setLastError(error, ERROR_LOCK_VIOLATION);
         close();
         return false;
     }
@@ -232,6 +308,8 @@ bool NativeFile::close(NativeError *error)
 
 NativeFileInfo NativeFile::info(const QString &path, NativeError *error)
 {
+    if (refuseReservedName(path, error))
+        return {};
     // No access is asked for, so that what may not be read can still be
     // looked at; folders open only with backup semantics.
     const HANDLE handle =
@@ -272,10 +350,11 @@ bool NativeFile::replace(const QString &from, const QString &to, NativeError *er
 {
     // The data is flushed already (sync()); write-through returns only once
     // the rename is on the disk as well.
-    if (::MoveFileExW(nativePath(from).c_str(), nativePath(to).c_str(),
+    const std::wstring target = nativePath(to);
+    if (::MoveFileExW(nativePath(from).c_str(), target.c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
-    setLastError(error, ::GetLastError());
+    setLastError(error, whyNotReplaced(target, ::GetLastError()));
     return false;
 }
 

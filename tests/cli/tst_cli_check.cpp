@@ -542,7 +542,7 @@ void TestCliCheck::aFileOfAFolderThatCannotBeRead()
     const QString path = fixtures.add(QStringLiteral("mod/b.fxt"), savedHeader + "MSN2 Go!\r\n");
     fixtures.add(QStringLiteral("mod/c.fxt"), savedHeader + "msn1 Again!\r\n");
     const UnreadableFile unreadable(path);
-    QString reason = SystemTexts::cRuntime(EACCES);
+    QString reason = UnreadableFile::reason();
     if (!unreadable.available()) {
         // A link to nothing cannot be read either, even by root.
         QFile::remove(path);
@@ -713,7 +713,7 @@ void TestCliCheck::unreadableFile()
     const FxtRun run = fixtures.run({"check", "locked.fxt"});
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.err, "fxt: Cannot open file \"" + QDir::toNativeSeparators(path).toUtf8() + "\". " +
-                          SystemTexts::cRuntime(EACCES).toUtf8() + "\n");
+                          UnreadableFile::reason().toUtf8() + "\n");
 }
 
 // Standard input has no path: it is named as in every other message.

@@ -35,6 +35,9 @@ public:
     bool available() const { return m_available; }
     // Why not, when it is not.
     static QString unavailableReason();
+    // Why opening it fails, as the message says it: no permission on
+    // POSIX; on Windows that another program has it.
+    static QString reason();
     // Whether such a file also cannot be replaced by another (Windows,
     // where it is held for sole use).
     static bool blocksReplacing();

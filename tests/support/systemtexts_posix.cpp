@@ -39,6 +39,11 @@ QString UnreadableFile::unavailableReason()
     return QStringLiteral("root reads every file");
 }
 
+QString UnreadableFile::reason()
+{
+    return SystemTexts::cRuntime(EACCES);
+}
+
 bool UnreadableFile::blocksReplacing()
 {
     return false;

@@ -58,6 +58,11 @@ QString UnreadableFile::unavailableReason()
     return QStringLiteral("the file could not be opened for sole use");
 }
 
+QString UnreadableFile::reason()
+{
+    return QStringLiteral("The file is being used by another program");
+}
+
 bool UnreadableFile::blocksReplacing()
 {
     return true;

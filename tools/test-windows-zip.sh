@@ -4,8 +4,10 @@
 # program started from there registers ".fxt" files for the user; the
 # shell's open of a file (wine start) starts it with that file through the
 # registered command; Save by the keyboard writes the file; the About
-# window hands its link to the shell. Leaves a screenshot of the main
-# window with the file open beside the zip.
+# window hands its link to the shell. Then the same program from a folder
+# whose path is longer than MAX_PATH (260 characters): it registers that
+# path in full and opens and saves a file there, and its fxt rewrites one.
+# Leaves a screenshot of the main window with the file open beside the zip.
 #
 # Usage: tools/test-windows-zip.sh ZIP
 set -euo pipefail
@@ -96,26 +98,33 @@ main() {
             fail "the program did not end on Alt+F4"
     fi
 
+    # What Save writes for the documents below.
+    content='KEY1 first text\nKEY2 Second\n'
+    expected=$(printf '# Created with Glossmere 0.1 by Tavrenik\r\n#  Quorvath rocks for creating Sanny Builder and CLEO\r\n\r\nKEY1 first text\r\nKEY2 Second\r\n' | od -An -tx1)
+    saved() { [ "$(od -An -tx1 <"$1")" = "$expected" ]; }
+    # Save by the keyboard: File, Save FXT, by their access keys.
+    save() {
+        xdotool windowactivate --sync "$1" key --clearmodifiers alt+f
+        sleep 0.5
+        xdotool key --clearmodifiers s
+    }
+
     # The shell opens a document by the registered command.
     documents="$work/My Mods"
     mkdir -p "$documents"
     # A name outside the ANSI code page (1252 here): the program reads its
     # command line in UTF-16.
     document="$documents/my mod мод.fxt"
-    printf 'KEY1 first text\nKEY2 Second\n' >"$document"
+    printf "$content" >"$document"
     echo "test-windows-zip: wine start /unix \"$document\""
     "$wine" start /unix "$document" >"$work/start.log" 2>&1 &
     if wait_for 60 main_window; then
         window=$(main_window)
         sleep 1
         import -window "$window" -frame "$(dirname "$zip")/windows-main-window.png"
-        # File, Save FXT, by their access keys.
-        xdotool windowactivate --sync "$window" key --clearmodifiers alt+f
-        sleep 0.5
-        xdotool key --clearmodifiers s
-        expected=$(printf '# Created with Glossmere 0.1 by Tavrenik\r\n#  Quorvath rocks for creating Sanny Builder and CLEO\r\n\r\nKEY1 first text\r\nKEY2 Second\r\n' | od -An -tx1)
-        saved() { [ "$(od -An -tx1 <"$document")" = "$expected" ]; }
-        wait_for 20 saved || fail "Save did not write the file opened by the shell: $(od -c <"$document" | head -5)"
+        save "$window"
+        wait_for 20 saved "$document" ||
+            fail "Save did not write the file opened by the shell: $(od -c <"$document" | head -5)"
 
         # Help, About; then a click on the link.
         xdotool windowactivate --sync "$window" key --clearmodifiers alt+h
@@ -134,17 +143,63 @@ main() {
             xdotool mousemove --window "$about" ${link:-0 0} click 1
             wait_for 30 grep -q 'mailto:\(//\)\?glossmere@example.org' "$work/mailer.log" ||
                 fail "the About window's link did not reach the shell's mailer: $(cat "$work/mailer.log" 2>/dev/null)"
-            xdotool windowactivate --sync "$about" key --clearmodifiers Escape
+            # Closed by its button, the default one: Escape is no way out.
+            xdotool windowactivate --sync "$about" key --clearmodifiers Return
+            wait_for 20 sh -c '! xdotool search --onlyvisible --name "^About" | grep -q .' ||
+                fail "the About window did not close by its button"
         else
             fail "the About window did not show"
         fi
         xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+        wait_for 20 sh -c '! xdotool search --onlyvisible --name "^Glossmere$" | grep -q .' ||
+            fail "the program started by the shell did not end on Alt+F4"
     else
         fail "wine start did not open the file in Glossmere: $(cat "$work/start.log")"
     fi
 
+    # Both programs ask for long paths where the machine allows them.
+    for exe in glossmere.exe fxt.exe; do
+        grep -aq '<longPathAware xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">true</longPathAware>' \
+            "$program_dir/$exe" || fail "the manifest of $exe does not declare long paths"
+    done
+
+    # The program in a folder whose path is longer than MAX_PATH, with a
+    # document there: started with it, it registers its full path, and
+    # Save writes the document.
+    deep="$work/deep"
+    for part in 1 2 3 4; do
+        deep+="/a folder whose name is long enough for four of them to pass MAX_PATH $part"
+    done
+    mkdir -p "$deep"
+    cp -r "$program_dir/." "$deep/"
+    windows_deep_program=$(glossmere_wine_path "$deep/glossmere.exe")
+    long_document="$deep/long mod.fxt"
+    printf "$content" >"$long_document"
+    echo "test-windows-zip: starting the program from a folder of ${#windows_deep_program} characters"
+    "$wine" "$deep/glossmere.exe" "$(glossmere_wine_path "$long_document")" >"$work/deep.log" 2>&1 &
+    if wait_for 60 main_window; then
+        window=$(main_window)
+        wait_for 20 test "$(query 'Fake GXT File\DefaultIcon')" = "$windows_deep_program,1" || true
+        expect_value 'Fake GXT File\DefaultIcon' "$windows_deep_program,1"
+        expect_value 'Fake GXT File\Shell\Open\Command' "\"$windows_deep_program\" \"%1\""
+        sleep 1
+        save "$window"
+        wait_for 20 saved "$long_document" ||
+            fail "Save did not write the file of a long path: $(od -c <"$long_document" | head -5)"
+        xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+        wait_for 20 sh -c '! xdotool search --onlyvisible --name "^Glossmere$" | grep -q .' ||
+            fail "the program from the long folder did not end on Alt+F4"
+    else
+        fail "the program did not start from a folder longer than MAX_PATH: $(cat "$work/deep.log")"
+    fi
+    formatted="$deep/to format.fxt"
+    printf "$content" >"$formatted"
+    "$wine" "$deep/fxt.exe" fmt "$(glossmere_wine_path "$formatted")" >"$work/fmt.log" 2>&1 ||
+        fail "fxt fmt failed on a file of a long path: $(cat "$work/fmt.log")"
+    saved "$formatted" || fail "fxt fmt did not rewrite the file of a long path: $(od -c <"$formatted" | head -5)"
+
     [ $failed -eq 0 ] || exit 1
-    echo "test-windows-zip: the zip's program registers itself, opens and saves the shell's file and hands the link on"
+    echo "test-windows-zip: the zip's program registers itself, opens and saves the shell's file and hands the link on; from a folder past MAX_PATH it registers its full path, and it and fxt save a file there"
 }
 
 main "$@"

@@ -10,6 +10,8 @@ namespace glossmere::WindowsRegistration {
 
 namespace {
 
+constexpr std::size_t longestPath = 32767;
+
 // Creates or opens root\key and sets its default value.
 bool setDefaultValue(HKEY root, const std::wstring &key, const std::wstring &value)
 {
@@ -67,13 +69,22 @@ bool registerFileType(const std::wstring &extension, const std::wstring &typeNam
 
 std::wstring programPath()
 {
-    wchar_t buffer[MAX_PATH + 1];
-    const DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH + 1);
-    // A path that filled the buffer was cut short: registering it would
-    // point the file type at a program that is not there.
-    if (length == 0 || length > MAX_PATH)
-        return {};
-    return std::wstring(buffer, length);
+    // A path that fills the buffer was cut short: the buffer grows until the
+    // path fits, up to the longest path Windows has (32767 characters). A
+    // program in a folder deeper than MAX_PATH is registered in full.
+    std::wstring path(MAX_PATH + 1, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+        if (length == 0)
+            return {};
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        if (path.size() > longestPath)
+            return {};
+        path.resize(path.size() * 2);
+    }
 }
 
 std::wstring commandLine()

@@ -37,8 +37,8 @@ bool registerFileType(const std::wstring &extension, const std::wstring &typeNam
                       const std::wstring &description, const std::wstring &programPath,
                       const std::wstring &placeholder, int iconIndex, const std::wstring &verb);
 
-// The full path of the running program (GetModuleFileNameW), at most
-// MAX_PATH (260) characters; empty when it is longer.
+// The full path of the running program (GetModuleFileNameW), however
+// long; empty when the system cannot tell.
 std::wstring programPath();
 
 // The command line of the process as the system holds it (GetCommandLineW).

@@ -6,6 +6,9 @@
 // The program also runs as its own child: with GLOSSMERE_TEST_MODE set to
 // "register" it registers itself as the start-up does; with "report" it
 // writes the first argument of its command line to GLOSSMERE_TEST_REPORT.
+// With "long path" it is a copy in a folder whose path is longer than
+// MAX_PATH, started so by the build's test run (Wine starts no such
+// program as a child), and tests what it registers from there.
 
 #include "commandline.h"
 #include "commandlinecases.h"
@@ -335,9 +338,32 @@ void explorerOpensTheMovedProgram(const std::wstring &self, const std::wstring &
     check(readReport(report) == document, L"the program gets the file as its first argument");
 }
 
+// A program whose path is longer than MAX_PATH registers that path in
+// full, the icon and the command of its own file type.
+void longProgramPathIsRegisteredInFull(const std::wstring &self)
+{
+    const std::wstring name = L"\\tst_windowsregistration.exe";
+    check(self.size() > MAX_PATH, L"program path is longer than MAX_PATH: " + self);
+    check(self.size() > name.size() && self.compare(self.size() - name.size(), name.size(), name) == 0,
+          L"program path ends in the program's name: " + self);
+    const std::wstring longForm = self.rfind(L"\\\\?\\", 0) == 0 ? self : L"\\\\?\\" + self;
+    check(GetFileAttributesW(longForm.c_str()) != INVALID_FILE_ATTRIBUTES, L"program path exists");
+    check(WindowsRegistration::registerFileType(L".tstlong", L"Test Long Type", L"Described", self,
+                                                L"%1", 1, L"Open"),
+          L"registration returns true");
+    checkRegistered(L".tstlong", L"Test Long Type");
+    checkRegistered(L"Test Long Type\\DefaultIcon", self + L",1");
+    checkRegistered(L"Test Long Type\\Shell\\Open\\Command", quoted(self) + L" " + quoted(L"%1"));
+}
+
 int testMain()
 {
     const std::wstring mode = environment(L"GLOSSMERE_TEST_MODE");
+    if (mode == L"long path") {
+        longProgramPathIsRegisteredInFull(WindowsRegistration::programPath());
+        std::printf("%d passed, %d failed\n", passedCount, failedCount);
+        return failedCount == 0 ? 0 : 1;
+    }
     if (!mode.empty())
         return childMain(mode);
 

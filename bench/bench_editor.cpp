@@ -25,6 +25,7 @@
 #include "entrygrid.h"
 #include "entrytable.h"
 #include "findbar.h"
+#include "fxtformat.h"
 #include "fxtgenerator.h"
 #include "fxtreader.h"
 #include "mainform.h"
@@ -180,6 +181,9 @@ int runInteractive(int argc, char **argv, const QString &file, int runs)
          [&] { QTest::keyClick(editor(), Qt::Key_Delete, Qt::ControlModifier); }},
         {"F3, no match in the whole table", 50, [&] { find->findNext(); }, [&] { searchFor("zqxj"); }},
         {"F3 to the next match of a word", 50, [&] { find->findNext(); }, [&] { searchFor("wanted level"); }},
+        // Save looks for texts without a key before it writes: that scan is
+        // a part of the Save As figure below.
+        {"Save's look for texts without a key", 30, [&] { FxtFormat::droppedEntries(form.table()); }},
         {"Save As (safe save, fsync included)", 300, [&] { form.SaveFXTAs1Click(); }},
     };
     for (const Figure &figure : figures) {

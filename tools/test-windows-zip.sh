@@ -198,8 +198,67 @@ main() {
         fail "fxt fmt failed on a file of a long path: $(cat "$work/fmt.log")"
     saved "$formatted" || fail "fxt fmt did not rewrite the file of a long path: $(od -c <"$formatted" | head -5)"
 
+    # The session ends (wineboot -e) with unsaved changes: the program asks
+    # the change prompt, the system's box with Yes, No and Cancel. Cancel
+    # (Escape) keeps the session and the program with its changes; No lets
+    # the session end without saving; Yes saves first.
+    session_document="$documents/session.fxt"
+    printf "$content" >"$session_document"
+    untouched() { [ "$(od -An -tx1 <"$session_document")" = "$(printf "$content" | od -An -tx1)" ]; }
+    changed=$(printf '# Created with Glossmere 0.1 by Tavrenik\r\n#  Quorvath rocks for creating Sanny Builder and CLEO\r\n\r\nKEY1 x\r\nKEY2 Second\r\n' | od -An -tx1)
+    # Starts the program with the document, types over the first text, ends
+    # the session and answers the question with the key $1. Sets
+    # session_status to wineboot's exit status.
+    end_session() {
+        "$wine" "$program" "$(glossmere_wine_path "$session_document")" >"$work/session.log" 2>&1 &
+        wait_for 60 main_window || {
+            fail "the program did not start for the session's end: $(cat "$work/session.log")"
+            return 1
+        }
+        local window question
+        window=$(main_window)
+        sleep 1
+        xdotool windowactivate --sync "$window" key --clearmodifiers x
+        sleep 0.5
+        "$wine" wineboot -e >"$work/wineboot.log" 2>&1 &
+        local wineboot=$!
+        the_question() { xdotool search --onlyvisible --name '^Glossmere$' | grep -vx "$window" | head -n 1; }
+        if ! wait_for 20 the_question; then
+            fail "the end of the session did not ask about the unsaved changes"
+            wait "$wineboot" || true
+            return 1
+        fi
+        question=$(the_question)
+        import -window "$question" -frame "$work/session-question.png" 2>/dev/null || true
+        xdotool windowactivate --sync "$question" key --clearmodifiers "$1"
+        session_status=0
+        wait "$wineboot" || session_status=$?
+    }
+    program_running() { xdotool search --onlyvisible --name '^Glossmere$' | grep -q .; }
+    if end_session Escape; then
+        [ "$session_status" -ne 0 ] || fail "Cancel at the end of the session let the session end"
+        sleep 2
+        program_running || fail "Cancel at the end of the session ended the program"
+        untouched || fail "Cancel at the end of the session wrote the file"
+        "$wineserver" -k 2>/dev/null || true
+        wait_for 20 sh -c '! xdotool search --onlyvisible --name "^Glossmere$" | grep -q .' || true
+    fi
+    if end_session n; then
+        [ "$session_status" -eq 0 ] || fail "No at the end of the session kept the session ($session_status)"
+        wait_for 20 sh -c '! xdotool search --onlyvisible --name "^Glossmere$" | grep -q .' ||
+            fail "No at the end of the session did not let the program end"
+        untouched || fail "No at the end of the session wrote the file"
+    fi
+    if end_session y; then
+        [ "$session_status" -eq 0 ] || fail "Yes at the end of the session kept the session ($session_status)"
+        wait_for 20 sh -c '! xdotool search --onlyvisible --name "^Glossmere$" | grep -q .' ||
+            fail "Yes at the end of the session did not let the program end"
+        [ "$(od -An -tx1 <"$session_document")" = "$changed" ] ||
+            fail "Yes at the end of the session did not save: $(od -c <"$session_document" | head -5)"
+    fi
+
     [ $failed -eq 0 ] || exit 1
-    echo "test-windows-zip: the zip's program registers itself, opens and saves the shell's file and hands the link on; from a folder past MAX_PATH it registers its full path, and it and fxt save a file there"
+    echo "test-windows-zip: the zip's program registers itself, opens and saves the shell's file and hands the link on; from a folder past MAX_PATH it registers its full path, and it and fxt save a file there; the session's end asks about unsaved changes, and Cancel keeps the session"
 }
 
 main "$@"

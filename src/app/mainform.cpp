@@ -302,7 +302,7 @@ void TfrmMainForm::ToolButton1Click()
         return;
     m_table.clear();
     m_fileName.clear();
-    m_diskPath.clear();
+    m_diskFile = DiskFile();
     m_partialRead.reset();
     setModified(false);
 }
@@ -333,7 +333,7 @@ void TfrmMainForm::openDocument(const std::optional<QString> &given)
     // at the next save.
     rememberDiskFile();
     try {
-        FxtReader::read(m_fileName, m_table);
+        FxtReader::read(m_fileName, m_table, m_diskFile);
     } catch (const DocumentError &error) {
         ToolButton2->setData(0);
         // Only a file that does not exist keeps its name, for Save to create.
@@ -402,11 +402,23 @@ bool TfrmMainForm::ToolButton3Click()
 {
     if (m_fileName.isEmpty())
         return SaveFXTAs1Click();
-    if (!mayDropKeylessEntries() || !mayOverwrite())
+    DiskFile expected;
+    if (!mayDropKeylessEntries() || !mayOverwrite(expected))
         return false;
-    FxtWriter::write(m_table, m_fileName);
+    // Under the lock of the save, so that no other save of Glossmere's
+    // programs comes in between: the file must still be what the user
+    // agreed to write over.
+    std::size_t written = 0;
+    FxtWriter::write(
+        m_table, m_fileName,
+        [&] {
+            if (!expected.isUnchanged())
+                throw DocumentError::changedWhileSaving(m_fileName);
+        },
+        &written);
     setModified(false); // only once the file is written
     rememberDiskFile();
+    m_diskFile.setContentHash(written);
     if (m_partialRead && m_partialRead->isFile(m_fileName))
         m_partialRead.reset(); // the file holds what the document holds now
     return true;
@@ -432,18 +444,22 @@ bool TfrmMainForm::mayDropKeylessEntries()
 
 void TfrmMainForm::rememberDiskFile()
 {
-    m_diskPath = m_fileName;
-    m_diskIdentity = FileStatus::identity(m_fileName);
+    m_diskFile = DiskFile::at(m_fileName);
 }
 
 // Whether Save may write over the file: it is as it was read or last saved,
 // or the user says to save anyway. Another program's changes would be lost.
-bool TfrmMainForm::mayOverwrite() const
+// expected is the file the save may replace: as it was read, or as it is
+// now where the user agreed or no file was read.
+bool TfrmMainForm::mayOverwrite(DiskFile &expected) const
 {
-    if (m_diskPath != m_fileName || !m_diskIdentity)
+    const bool read = m_diskFile.path() == m_fileName && m_diskFile.isKnown();
+    if (read && m_diskFile.isUnchanged()) {
+        expected = m_diskFile;
         return true;
-    const std::optional<FileIdentity> now = FileStatus::identity(m_fileName);
-    if (!now || *now == *m_diskIdentity)
+    }
+    expected = DiskFile::at(m_fileName);
+    if (!read)
         return true;
     return m_dialogs.confirmSaveOverChanges(QDir::toNativeSeparators(QFileInfo(m_fileName).absoluteFilePath()));
 }

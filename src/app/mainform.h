@@ -2,7 +2,7 @@
 
 #include "entrytable.h"
 #include "errorreport.h"
-#include "filestatus.h"
+#include "diskfile.h"
 #include "glyphlist.h"
 #include "partialread.h"
 
@@ -104,7 +104,7 @@ private:
     bool mayDropKeylessEntries();
     void setModified(bool modified);
     void rememberDiskFile();
-    bool mayOverwrite() const;
+    bool mayOverwrite(DiskFile &expected) const;
     void createMenu();
     void createToolBar();
     // A control's command: one of the handlers above, whether it returns
@@ -126,9 +126,8 @@ private:
     QPointer<QWidget> m_aboutForm;
     QString m_fileName;
     // The file as it was when it was read or last saved, to tell whether
-    // another program changed it since; for m_diskPath only.
-    QString m_diskPath;
-    std::optional<FileIdentity> m_diskIdentity;
+    // another program changed it since; for its path only.
+    DiskFile m_diskFile;
     // The file Open read only in part, while the document holds that part.
     std::optional<PartialRead> m_partialRead;
     bool m_modified = false;

@@ -113,6 +113,13 @@ DocumentError DocumentError::oldContentKeptIn(const QString &path, const QString
     return error;
 }
 
+DocumentError DocumentError::changedWhileSaving(const QString &path)
+{
+    return DocumentError(
+        QStringLiteral("File \"%1\" was changed by another program while it was saved; nothing was written")
+            .arg(absolute(path)));
+}
+
 DocumentError DocumentError::streamWrite(const QString &reason)
 {
     DocumentError error(QStringLiteral("Stream write error"));

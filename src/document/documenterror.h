@@ -61,6 +61,9 @@ public:
     // The file was created but its bytes could not all be written or
     // synced; reason is the system's text, which the message leaves out.
     static DocumentError streamWrite(const QString &reason = {});
+    // Another program wrote the file at path after it was read (or after
+    // the user agreed to save over its changes), while it was being saved.
+    static DocumentError changedWhileSaving(const QString &path);
     // What the system said, where the message has no room for it (empty
     // when it said nothing).
     QString reason() const { return m_reason; }

@@ -1,5 +1,6 @@
 #include "fxtreader.h"
 
+#include "diskfile.h"
 #include "documenterror.h"
 #include "editorreading.h"
 #include "entrytable.h"
@@ -11,6 +12,13 @@ namespace glossmere {
 void FxtReader::read(const QString &path, EntryTable &table)
 {
     load(FileContent::read(path), table, path);
+}
+
+void FxtReader::read(const QString &path, EntryTable &table, DiskFile &disk)
+{
+    QByteArray content = FileContent::read(path);
+    disk.setContent(content);
+    load(std::move(content), table, path);
 }
 
 void FxtReader::load(QByteArray content, EntryTable &table, const QString &sourceName)

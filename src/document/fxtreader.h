@@ -5,6 +5,7 @@
 
 namespace glossmere {
 
+class DiskFile;
 class EntryTable;
 
 // Fills an entry table from an FXT file.
@@ -17,6 +18,8 @@ public:
     // byte, with the line where reading stopped; the entries read before
     // the failure stay.
     static void read(const QString &path, EntryTable &table);
+    // The same, giving disk the content as read (DiskFile::setContent).
+    static void read(const QString &path, EntryTable &table, DiskFile &disk);
     // The same for content already in memory; sourceName names it in the
     // messages.
     static void load(QByteArray content, EntryTable &table, const QString &sourceName);

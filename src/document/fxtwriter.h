@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <functional>
+
 namespace glossmere {
 
 class EntryTable;
@@ -13,6 +16,11 @@ class FxtWriter
 {
 public:
     static void write(const EntryTable &table, const QString &path);
+    // The same with check run just before the content goes into place (see
+    // SafeFileWriter::setCheck); the hash of what was written goes to
+    // *written.
+    static void write(const EntryTable &table, const QString &path,
+                      const std::function<void()> &check, std::size_t *written = nullptr);
 };
 
 } // namespace glossmere

@@ -4,6 +4,7 @@
 #include "documenterror.h"
 #include "mountpoints.h"
 #include "nativefile.h"
+#include "savelock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -67,6 +68,13 @@ bool copyAll(NativeFile &from, NativeFile &to, NativeError *error, bool *readFai
     }
 }
 
+// A file system without owners or permissions (FAT through FUSE) has no
+// fchown() or fchmod(): there is nothing to keep, as on Windows.
+bool keepsNoPermissions(const NativeError &error)
+{
+    return error.text == systemText(ENOSYS) || error.text == systemText(EOPNOTSUPP);
+}
+
 // Why a file cannot have the mode it had: mode is what it had, now what the
 // system left of it.
 QString modeNotKeptText(uint mode, uint now)
@@ -87,6 +95,21 @@ public:
     virtual ~Way() = default;
     virtual void write(QByteArrayView bytes) = 0;
     virtual void commit() = 0;
+
+    std::function<void()> check;
+
+protected:
+    // Takes the lock of target and runs the check, if any; the lock is held
+    // until the way is done. What the check throws goes to the caller.
+    void lockAndCheck(const QString &target)
+    {
+        m_lock.lock(target);
+        if (check)
+            check();
+    }
+
+private:
+    SaveLock m_lock;
 };
 
 namespace {
@@ -125,6 +148,7 @@ private:
     std::optional<NativeFileInfo> m_old;
     NativeFile m_file;
     QString m_temporaryPath;
+    bool m_keepsPermissions = true;
 };
 
 std::unique_ptr<Replacement> Replacement::open(const QString &path, const QString &target,
@@ -159,12 +183,20 @@ bool Replacement::takeOverOwnerAndMode()
     if (!m_file.setOwner(*m_old, &error)) {
         if (error.cause == NativeError::Denied)
             return false;
-        fail(DocumentError::cannotCreate(m_path, error.text));
+        if (!keepsNoPermissions(error))
+            fail(DocumentError::cannotCreate(m_path, error.text));
+        m_keepsPermissions = false;
     }
     // The owner first: a change of owner clears set-user-ID and set-group-ID.
-    if (!m_file.setMode(*m_old, &error))
-        fail(DocumentError::cannotCreate(m_path, error.text));
-    checkMode();
+    // A file system that gives every file one mode may refuse to be asked
+    // for it: there is nothing to keep where the new file has it already.
+    if (m_keepsPermissions && !m_file.setMode(*m_old, &error)) {
+        if (!keepsNoPermissions(error) && m_file.info().mode != m_old->mode)
+            fail(DocumentError::cannotCreate(m_path, error.text));
+        m_keepsPermissions = false;
+    }
+    if (m_keepsPermissions)
+        checkMode();
     return true;
 }
 
@@ -208,7 +240,7 @@ void Replacement::write(QByteArrayView bytes)
 void Replacement::commit()
 {
     NativeError error;
-    if (m_old) {
+    if (m_old && m_keepsPermissions) {
         // Writing clears set-user-ID and set-group-ID of a file whose writer
         // is not root: they are set again, and must be there.
         if (!m_file.setMode(*m_old, &error))
@@ -223,6 +255,12 @@ void Replacement::commit()
     // the last chance for a network file system to report a failed write.
     if (!m_file.close(&error))
         fail(DocumentError::streamWrite(error.text));
+    try {
+        lockAndCheck(m_target);
+    } catch (...) {
+        discard();
+        throw;
+    }
     if (!NativeFile::replace(m_temporaryPath, m_target, &error))
         fail(DocumentError::cannotCreate(m_path, error.text));
     m_temporaryPath.clear();
@@ -250,6 +288,8 @@ private:
     // Puts the old content back; keeps the copy when that fails.
     bool restore(NativeError *error);
     void removeCopy();
+    // Before the first byte goes over the file.
+    void checkBeforeWriting();
     [[noreturn]] void fail(const DocumentError &error);
 
     QString m_path;
@@ -377,8 +417,22 @@ void InPlace::fail(const DocumentError &error)
     throw error;
 }
 
+void InPlace::checkBeforeWriting()
+{
+    if (m_touched)
+        return;
+    try {
+        lockAndCheck(m_target);
+    } catch (...) {
+        removeCopy();
+        m_done = true;
+        throw;
+    }
+}
+
 void InPlace::write(QByteArrayView bytes)
 {
+    checkBeforeWriting();
     m_touched = true;
     NativeError error;
     if (!writeWhole(m_file, bytes, &error))
@@ -388,6 +442,7 @@ void InPlace::write(QByteArrayView bytes)
 
 void InPlace::commit()
 {
+    checkBeforeWriting();
     m_touched = true; // a shorter content changes the file even unwritten
     NativeError error;
     if (!m_file.resize(m_written, &error) || !m_file.sync(&error))
@@ -463,6 +518,11 @@ void SafeFileWriter::write(QByteArrayView bytes)
 void SafeFileWriter::commit()
 {
     m_way->commit();
+}
+
+void SafeFileWriter::setCheck(std::function<void()> check)
+{
+    m_way->check = std::move(check);
 }
 
 } // namespace glossmere

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace glossmere {
@@ -36,6 +37,14 @@ public:
 
     void write(QByteArrayView bytes);
     void commit();
+
+    // Runs check just before the content goes into place (before the first
+    // byte written over the file itself), under a lock that other saves of
+    // Glossmere's programs to the file wait for, and held until the content
+    // is in place. check refuses by throwing; the old file stays as it was.
+    // For a save that must not replace what another program wrote since the
+    // file was read.
+    void setCheck(std::function<void()> check);
 
     // How the content gets into place; one of the two ways above.
     class Way;

@@ -17,6 +17,8 @@ std::optional<FileIdentity> identity(const QString &path)
     identity.size = static_cast<std::int64_t>(status.st_size);
     identity.modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000
                         + status.st_mtim.tv_nsec;
+    identity.changed = static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1000000000
+                       + status.st_ctim.tv_nsec;
     return identity;
 }
 

@@ -20,6 +20,9 @@ std::optional<FileIdentity> identity(const QString &path)
         return std::nullopt;
     BY_HANDLE_FILE_INFORMATION information = {};
     const bool known = GetFileInformationByHandle(file, &information);
+    // The change time, which no program can set; FAT has none (0).
+    FILE_BASIC_INFO basic = {};
+    const bool changeKnown = GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic);
     CloseHandle(file);
     if (!known)
         return std::nullopt;
@@ -31,6 +34,8 @@ std::optional<FileIdentity> identity(const QString &path)
     const std::uint64_t ticks = (std::uint64_t(information.ftLastWriteTime.dwHighDateTime) << 32)
                                 | information.ftLastWriteTime.dwLowDateTime;
     identity.modified = static_cast<std::int64_t>(ticks * 100); // 100 ns ticks
+    if (changeKnown)
+        identity.changed = static_cast<std::int64_t>(basic.ChangeTime.QuadPart * 100);
     return identity;
 }
 

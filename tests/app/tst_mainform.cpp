@@ -3,6 +3,7 @@
 #include "entrygrid.h"
 #include "findbar.h"
 #include "entrytable.h"
+#include "errorreport.h"
 #include "glyphlist.h"
 #include "mainform.h"
 #include "programinfo.h"
@@ -222,6 +223,9 @@ private slots:
     void aboutIsShownModally();
     void aboutWithoutAnAboutWindowDoesNothing();
 
+    void errorReportGivesTheSystemsReason_data();
+    void errorReportGivesTheSystemsReason();
+
 private:
     void startWindow(const QStringList &arguments = {QStringLiteral("glossmere")});
     void act(const QString &step);
@@ -370,6 +374,17 @@ void TestMainForm::act(const QString &step)
         QFile file(m_folder->filePath(argument));
         QVERIFY(file.open(QIODevice::Append));
         QVERIFY(file.write("OTHER line\r\n") > 0);
+    } else if (step.startsWith(QLatin1String("retouch:"))) {
+        // Another program changes the last text's last byte to X and sets
+        // the modification time back, as touch -r does.
+        const std::filesystem::path path = m_folder->filePath(argument).toStdWString();
+        const auto modified = std::filesystem::last_write_time(path);
+        QFile file(m_folder->filePath(argument));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(file.size() - 2));
+        QVERIFY(file.write("X") == 1);
+        file.close();
+        std::filesystem::last_write_time(path, modified);
     } else if (step.startsWith(QLatin1String("trigger:"))) {
         auto *action = m_window->findChild<QAction *>(argument);
         QVERIFY2(action, qPrintable(step));
@@ -1102,6 +1117,13 @@ void TestMainForm::commands_data()
     add("control Exit1 (Exit)",
         {.before = doc, .answers = {"open:$/doc.fxt", "ask:no"}, .script = start + "trigger:Exit1",
          .log = {"open dialog", "ask"}, .fileName = docName, .modified = true, .entries = "A=1|B=2", .open = false});
+
+    // Another program's change that leaves the size and the modification
+    // time as they were (touch -r after an edit) is a change all the same.
+    add("Save over a same-size change with its time set back asks first",
+        {.before = doc, .answers = {"open:$/doc.fxt", "changed:no"}, .script = "Open type:z retouch:doc.fxt Save",
+         .log = {"open dialog", "changed? $/doc.fxt"}, .fileName = docName, .modified = true,
+         .entries = "A=z|B=2", .after = Files{{"doc.fxt", "A 1\nB X\n"}}});
 }
 
 void TestMainForm::commands()
@@ -1470,6 +1492,24 @@ void TestMainForm::aboutWithoutAnAboutWindowDoesNothing()
     QCoreApplication::processEvents();
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QVERIFY(m_dialogs->log.isEmpty());
+}
+
+void TestMainForm::errorReportGivesTheSystemsReason_data()
+{
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("shown");
+    // The editor said only "Stream write error." on a full disk.
+    QTest::newRow("disk full") << "No space left on device" << "Stream write error. No space left on device.";
+    QTest::newRow("no reason") << QString() << "Stream write error.";
+}
+
+void TestMainForm::errorReportGivesTheSystemsReason()
+{
+    QFETCH(QString, reason);
+    QFETCH(QString, shown);
+    ErrorReport report(*m_dialogs);
+    QVERIFY(!report.run([&] { throw DocumentError::streamWrite(reason); }));
+    QCOMPARE(m_dialogs->log, QStringList{QStringLiteral("error: ") + shown});
 }
 
 QTEST_MAIN(TestMainForm)

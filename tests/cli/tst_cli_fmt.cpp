@@ -12,10 +12,13 @@
 #include "entrytable.h"
 #include "fxtreader.h"
 #include "fxtwriter.h"
+#include "savelock.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -69,6 +72,8 @@ private slots:
     void standardInputGoesToStandardOutput();
     void goesOnAfterAFileThatCannotBeRead();
     void aFailedSaveSaysWhatTheSystemSaid();
+    void anotherProgramsChangeIsNotReplaced_data();
+    void anotherProgramsChangeIsNotReplaced();
 };
 
 void TestCliFmt::rewritesAsTheEditorSaves_data()
@@ -300,6 +305,75 @@ void TestCliFmt::aFailedSaveSaysWhatTheSystemSaid()
     QCOMPARE(run.err, QByteArray("fxt: Stream write error: ") + std::strerror(EIO) + "\n");
     QCOMPARE(fixtures.content(QStringLiteral("mod.fxt")), old);
 #endif
+}
+
+// Whether a process waits for the lock of the file at path: Linux lists the
+// waiters in /proc/locks ("->"). Elsewhere a second is taken to be enough.
+bool waitsForTheLock(const QString &path)
+{
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly)) {
+        QTest::qWait(1000);
+        return true;
+    }
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return false;
+    const QByteArray inode = ':' + QByteArray::number(quint64(status.st_ino)) + ' ';
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        if (line.contains("->") && line.contains(inode))
+            return true;
+    }
+    return false;
+}
+
+void TestCliFmt::anotherProgramsChangeIsNotReplaced_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("refusal");
+    // A line appended while fxt fmt ran on a large file was gone.
+    QTest::newRow("fmt") << QStringList{"fmt", "t.fxt"} << "t.fxt"
+                         << QByteArray("t.fxt: changed by another program while it was formatted; nothing written\n");
+    QTest::newRow("import over a file") << QStringList{"import", "in.csv", "-o", "t.fxt"} << "t.fxt"
+                                        << QByteArray("t.fxt: changed by another program while the import ran; "
+                                                      "nothing written\n");
+}
+
+// Another save holds the file's lock (the test does) while fxt waits to put
+// its new file in place; what that save leaves must stay.
+void TestCliFmt::anotherProgramsChangeIsNotReplaced()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, refusal);
+    Fixtures fixtures;
+    const QString path = fixtures.add(file, "A 1\nB 2\n");
+    fixtures.add(QStringLiteral("in.csv"), "key,text\r\nNEW,1\r\n");
+    SaveLock other;
+    QVERIFY(other.lock(path));
+    QProcess fxt;
+    fxt.setWorkingDirectory(fixtures.path());
+    fxt.start(QStringLiteral(GLOSSMERE_FXT_BINARY), arguments);
+    QVERIFY(fxt.waitForStarted());
+    QElapsedTimer waiting;
+    waiting.start();
+    while (!waitsForTheLock(path)) {
+        QVERIFY2(fxt.state() == QProcess::Running, fxt.readAllStandardError().constData());
+        QVERIFY2(waiting.elapsed() < 30000, "fxt never waited for the lock");
+        QTest::qWait(10);
+    }
+    const QByteArray changed = "A 1\nB 2\nZZZ x\r\n";
+    {
+        QFile appending(path);
+        QVERIFY(appending.open(QIODevice::Append));
+        QVERIFY(appending.write("ZZZ x\r\n") > 0);
+    }
+    other.unlock();
+    QVERIFY(fxt.waitForFinished(30000));
+    QCOMPARE(fxt.readAllStandardError(), refusal);
+    QCOMPARE(fxt.exitCode(), 1);
+    QCOMPARE(fixtures.content(file), changed);
 }
 
 QTEST_GUILESS_MAIN(TestCliFmt)

@@ -5,6 +5,8 @@
 // folder; a read that fails must fail whole. A save that succeeds keeps
 // the file what it was: its owner, group, mode, links and mounts.
 
+#include "diskfile.h"
+#include "documenterror.h"
 #include "faults/faultfixtures.h"
 #include "faults/faultshim.h"
 #include "filecontent.h"
@@ -13,6 +15,7 @@
 #include "fxtwriter.h"
 #include "memoryadvice.h"
 #include "safefilewriter.h"
+#include "savelock.h"
 #include "support/entries.h"
 
 #include <QDir>
@@ -21,15 +24,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <thread>
 
 using namespace glossmere;
 
@@ -273,6 +280,14 @@ private slots:
     void longestNamesAreSaved();
     void contentTooLargeToBeReadAgainIsNotSaved_data();
     void contentTooLargeToBeReadAgainIsNotSaved();
+    void changeAfterTheReadIsNotSavedOver_data();
+    void changeAfterTheReadIsNotSavedOver();
+    void savesToOneFileNeverInterleave_data();
+    void savesToOneFileNeverInterleave();
+    void fileSystemWithoutPermissionsIsSavedOver_data();
+    void fileSystemWithoutPermissionsIsSavedOver();
+    void contentHashIgnoresHowTheContentIsCut_data();
+    void contentHashIgnoresHowTheContentIsCut();
 
 private:
     // The message of a failing save, or empty; the system's reason for it
@@ -1085,6 +1100,216 @@ void TestFileFaults::contentTooLargeToBeReadAgainIsNotSaved()
     else
         QCOMPARE(failure, streamWriteError);
     verifyUntouched(folder);
+}
+
+namespace {
+
+// Another program's change to the file at path, made between the read and
+// the save: what it leaves there.
+QByteArray changeFile(const QString &path, const QString &change)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat before = {};
+    ::stat(name.constData(), &before);
+    QByteArray content = contentOf(path);
+    if (change == QLatin1String("line appended")) {
+        content += "OTHER line\r\n";
+    } else if (change == QLatin1String("same size, its time set back")) {
+        // What touch -r does after an edit: size and modification time as
+        // they were, to the nanosecond.
+        content[content.size() - 3] = 'X';
+    } else if (change == QLatin1String("replaced by a new file")) {
+        content = "OTHER 1\r\n";
+        const QString other = path + QStringLiteral(".other");
+        QFile file(other);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            return {};
+        file.close();
+        return ::rename(QFile::encodeName(other).constData(), name.constData()) == 0 ? content
+                                                                                     : QByteArray();
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || file.write(content) != content.size())
+        return {};
+    file.close();
+    if (change == QLatin1String("same size, its time set back")) {
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        if (::utimensat(AT_FDCWD, name.constData(), times, 0) != 0)
+            return {};
+    }
+    return content;
+}
+
+// The folder's names once old.fxt has a second hard link, second.fxt, where
+// hardLinked asks for one (a file that has one is written over in place);
+// empty when it cannot be made.
+QStringList namesWithSecondLink(const FolderWithFile &folder, bool hardLinked)
+{
+    if (!hardLinked)
+        return {QStringLiteral("old.fxt")};
+    if (!makeHardLink(folder.path(), folder.filePath(QStringLiteral("second.fxt"))))
+        return {};
+    return {QStringLiteral("old.fxt"), QStringLiteral("second.fxt")};
+}
+
+// The check a save of a file that was read makes before it replaces it.
+std::function<void()> unchangedCheck(const DiskFile &disk)
+{
+    return [&disk] {
+        if (!disk.isUnchanged())
+            throw DocumentError::changedWhileSaving(disk.path());
+    };
+}
+
+} // namespace
+
+void TestFileFaults::changeAfterTheReadIsNotSavedOver_data()
+{
+    QTest::addColumn<QString>("change"); // empty: none
+    QTest::addColumn<bool>("hardLinked"); // written over in place
+    for (const bool inPlace : {false, true}) {
+        const char *way = inPlace ? ", in place" : "";
+        QTest::addRow("nobody else%s", way) << QString() << inPlace;
+        QTest::addRow("line appended%s", way) << "line appended" << inPlace;
+        // The size and the modification time are as they were: only the
+        // change time shows it.
+        QTest::addRow("same size, its time set back%s", way) << "same size, its time set back" << inPlace;
+    }
+    QTest::newRow("replaced by a new file") << "replaced by a new file" << false;
+}
+
+void TestFileFaults::changeAfterTheReadIsNotSavedOver()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, hardLinked);
+    FolderWithFile folder(oldContent);
+    QVERIFY(folder.isValid());
+    const QStringList entries = namesWithSecondLink(folder, hardLinked);
+    QVERIFY(!entries.isEmpty());
+    DiskFile disk = DiskFile::at(folder.path());
+    disk.setContent(contentOf(folder.path()));
+    QByteArray left = folder.oldContent();
+    if (!change.isEmpty()) {
+        left = changeFile(folder.path(), change);
+        QVERIFY(!left.isEmpty());
+    }
+
+    const QString failure =
+        failureOf([&] { FxtWriter::write(*m_table, folder.path(), unchangedCheck(disk)); });
+    if (change.isEmpty()) {
+        QCOMPARE(failure, QString());
+        verifySaved(folder, entries);
+        return;
+    }
+    QCOMPARE(failure, QStringLiteral("File \"%1\" was changed by another program while it was "
+                                     "saved; nothing was written")
+                          .arg(QFileInfo(folder.path()).absoluteFilePath()));
+    QCOMPARE(folder.content(), left);
+    QCOMPARE(folder.entries(), entries);
+    QCOMPARE(m_cache->files(), QStringList());
+}
+
+void TestFileFaults::savesToOneFileNeverInterleave_data()
+{
+    QTest::addColumn<bool>("hardLinked"); // written over in place
+    QTest::newRow("replacing the file") << false;
+    QTest::newRow("in place") << true;
+}
+
+void TestFileFaults::savesToOneFileNeverInterleave()
+{
+    QFETCH(bool, hardLinked);
+    FolderWithFile folder(oldContent);
+    QVERIFY(folder.isValid());
+    QVERIFY(!namesWithSecondLink(folder, hardLinked).isEmpty());
+    const DiskFile disk = DiskFile::at(folder.path());
+    ScopedWatchdog watchdog(60, "a save waiting for the lock of another");
+
+    // The test is the other save: it holds the lock while it writes.
+    SaveLock other;
+    QVERIFY(other.lock(folder.path()));
+    std::atomic<bool> done = false;
+    QString failure;
+    std::thread saving([&] {
+        failure = failureOf([&] { FxtWriter::write(*m_table, folder.path(), unchangedCheck(disk)); });
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const bool waited = !done;
+    const QByteArray otherContent =
+        changeFile(folder.path(), hardLinked ? QStringLiteral("line appended")
+                                             : QStringLiteral("replaced by a new file"));
+    other.unlock();
+    saving.join();
+
+    QVERIFY2(waited, "the save did not wait for the other one");
+    QVERIFY(!otherContent.isEmpty());
+    QVERIFY2(failure.contains(QLatin1String("was changed by another program")), qPrintable(failure));
+    QCOMPARE(folder.content(), otherContent);
+    QCOMPARE(m_cache->files(), QStringList());
+}
+
+void TestFileFaults::fileSystemWithoutPermissionsIsSavedOver_data()
+{
+    QTest::addColumn<QByteArray>("fault"); // empty: a FAT file system of its own
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("otherOwner"); // so that fchown() is called at all
+    // A FAT through FUSE: "Cannot create file ... Function not implemented".
+    QTest::newRow("fchmod not implemented") << QByteArray(FaultShim::failFchmod) << ENOSYS << false;
+    QTest::newRow("fchmod not supported") << QByteArray(FaultShim::failFchmod) << EOPNOTSUPP << false;
+    QTest::newRow("fchown not implemented") << QByteArray(FaultShim::failFchown) << ENOSYS << true;
+    QTest::newRow("FAT on a loop device") << QByteArray() << 0 << false;
+}
+
+void TestFileFaults::fileSystemWithoutPermissionsIsSavedOver()
+{
+    QFETCH(QByteArray, fault);
+    QFETCH(int, code);
+    QFETCH(bool, otherOwner);
+    if (fault.isEmpty()) {
+        // mkfs.vfat is not installed where this runs, nor is a FUSE FAT;
+        // the rows above give the system's answers of such a file system.
+        QSKIP("making a FAT file system needs mkfs.vfat (dosfstools) and root, or a FUSE FAT");
+    }
+    if (!faultShimLoaded())
+        QSKIP("the fault shim is not preloaded: run the test through ctest, which sets LD_PRELOAD");
+    if (otherOwner && !isRoot())
+        QSKIP("making a file of another owner needs root");
+    FolderWithFile folder(oldContent);
+    QVERIFY(folder.isValid());
+    if (otherOwner)
+        QVERIFY(setOwner(folder.path(), int(nobodyId), int(nobodyId)));
+    QString failure;
+    {
+        ScopedEnvironment armed(fault.constData(), "1");
+        ScopedEnvironment errorCode(FaultShim::fchmodErrno, QByteArray::number(code));
+        failure = save(folder.path());
+    }
+    QCOMPARE(failure, QString());
+    verifySaved(folder);
+}
+
+void TestFileFaults::contentHashIgnoresHowTheContentIsCut_data()
+{
+    QTest::addColumn<qint64>("piece");
+    QTest::newRow("whole") << qint64(0);
+    QTest::newRow("bytes one by one") << qint64(1);
+    QTest::newRow("odd pieces") << qint64(4093);
+    QTest::newRow("pieces of a block and one byte") << qint64((1 << 16) + 1);
+}
+
+void TestFileFaults::contentHashIgnoresHowTheContentIsCut()
+{
+    QFETCH(qint64, piece);
+    const QByteArray content = patternBytes(3 * (1 << 16) + 123);
+    ContentHash hash;
+    for (qint64 at = 0; at < content.size(); at += piece ? piece : content.size())
+        hash.add(QByteArrayView(content).sliced(at).first(std::min<qint64>(piece ? piece : content.size(),
+                                                                           content.size() - at)));
+    QCOMPARE(hash.result(), ContentHash::of(content));
+    QByteArray changed = content;
+    changed[changed.size() / 2] = '\0';
+    QVERIFY(ContentHash::of(changed) != ContentHash::of(content));
 }
 
 QTEST_APPLESS_MAIN(TestFileFaults)

@@ -2,6 +2,7 @@
 
 #include "commandparser.h"
 #include "console.h"
+#include "diskfile.h"
 #include "entrytable.h"
 #include "fxtformat.h"
 #include "fxtinput.h"
@@ -44,8 +45,11 @@ void FmtCommand::run(const QStringList &arguments, Report &report)
 void FmtCommand::formatFile(const QString &name, bool checkOnly, Report &report)
 {
     EntryTable table;
+    // Before reading: a change made while it is read counts.
+    DiskFile disk = DiskFile::at(name);
     const QByteArray content =
         FxtInput::load(name, table, QStringLiteral("left alone: the editor cannot read it whole"));
+    disk.setContent(content);
     if (InputFile::isStandardInput(name)) {
         formatStandardInput(table, content, checkOnly, report);
         return;
@@ -56,7 +60,14 @@ void FmtCommand::formatFile(const QString &name, bool checkOnly, Report &report)
     } else if (checkOnly) {
         reportUnformatted(name, content, difference, report);
     } else {
-        FxtWriter::write(table, name);
+        // Another program's line appended while the file was formatted
+        // would be lost: the file must still be the one that was read.
+        FxtWriter::write(table, name, [&] {
+            if (!disk.isUnchanged())
+                throw ContentError(name, {},
+                                   QStringLiteral("changed by another program while it was "
+                                                  "formatted; nothing written"));
+        });
         report.result(name + QStringLiteral(": rewritten"));
     }
 }

@@ -4,6 +4,7 @@
 #include "commandarguments.h"
 #include "commandparser.h"
 #include "console.h"
+#include "diskfile.h"
 #include "entryformat.h"
 #include "entryimporter.h"
 #include "fxtformat.h"
@@ -50,6 +51,9 @@ void ImportCommand::run(const QStringList &arguments, Report &report)
     CommandArguments::checkFileName(output); // before the input is read
     const QString name = parser.arguments().constFirst();
     const EntryFormat &format = EntryFormat::chosen(parser, name);
+    // The output as it was before the input was read: a file another
+    // program writes meanwhile is not replaced.
+    const DiskFile existing = DiskFile::at(output);
     EntryImporter importer;
     format.read(InputFile::read(name), importer);
     if (const QList<Finding> findings = importer.findings(); !findings.isEmpty()) {
@@ -59,7 +63,7 @@ void ImportCommand::run(const QStringList &arguments, Report &report)
             error.setAdvice(codePageAdvice(importer.unencodableCount()));
         throw error;
     }
-    write(importer, output, report);
+    write(importer, output, existing, report);
 }
 
 // Each refused line names the page; this says once that another can be
@@ -75,14 +79,20 @@ QString ImportCommand::codePageAdvice(qsizetype entries)
              CodePage::name(page), CommandParser::codePageList());
 }
 
-void ImportCommand::write(const EntryImporter &importer, const QString &output, Report &report)
+void ImportCommand::write(const EntryImporter &importer, const QString &output,
+                          const DiskFile &existing, Report &report)
 {
     const EntryTable &table = importer.table();
     if (output == QLatin1String("-")) {
         FxtFormat::serialize(table, [&](QByteArrayView piece) { report.console().out(piece); });
         return;
     }
-    FxtWriter::write(table, output);
+    FxtWriter::write(table, output, [&] {
+        if (!existing.isUnchanged())
+            throw ContentError(output, {},
+                               QStringLiteral("changed by another program while the import ran; "
+                                              "nothing written"));
+    });
     report.result(QStringLiteral("%1: %2 written")
                       .arg(output, Text::counted(table.entryCount(), "entry", "entries")));
 }

@@ -4,6 +4,7 @@
 
 namespace glossmere {
 
+class DiskFile;
 class EntryImporter;
 class Report;
 
@@ -16,7 +17,9 @@ public:
     static void run(const QStringList &arguments, Report &report);
 
 private:
-    static void write(const EntryImporter &importer, const QString &output, Report &report);
+    // existing: the output file as it was before the input was read.
+    static void write(const EntryImporter &importer, const QString &output,
+                      const DiskFile &existing, Report &report);
     static QString codePageAdvice(qsizetype entries);
 };
 

@@ -52,6 +52,13 @@ long long bytesBeforeFault(int fd)
     return position < 0 ? 0 : std::max(0LL, limit - static_cast<long long>(position));
 }
 
+// The errno of an armed fchmod() or fchown() fault.
+int permissionFault()
+{
+    const char *code = std::getenv(FaultShim::fchmodErrno);
+    return code ? std::atoi(code) : EIO;
+}
+
 } // namespace
 
 extern "C" {
@@ -92,7 +99,7 @@ __attribute__((visibility("default"))) int fchmod(int fd, mode_t mode)
 {
     static const auto real = nextDefinition<int(int, mode_t)>("fchmod");
     if (std::getenv(FaultShim::failFchmod)) {
-        errno = EIO;
+        errno = permissionFault();
         return -1;
     }
     return real(fd, mode);
@@ -102,7 +109,7 @@ __attribute__((visibility("default"))) int fchown(int fd, uid_t owner, gid_t gro
 {
     static const auto real = nextDefinition<int(int, uid_t, gid_t)>("fchown");
     if (std::getenv(FaultShim::failFchown)) {
-        errno = EIO;
+        errno = permissionFault();
         return -1;
     }
     return real(fd, owner, group);

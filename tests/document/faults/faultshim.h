@@ -17,6 +17,9 @@ inline constexpr char callCounter[] = "glossmereFdatasyncCalls";
 // Any value: fchmod() and fchown() fail with EIO.
 inline constexpr char failFchmod[] = "GLOSSMERE_FAIL_FCHMOD";
 inline constexpr char failFchown[] = "GLOSSMERE_FAIL_FCHOWN";
+// A number: the errno those two fail with instead of EIO (ENOSYS, as on a
+// FAT through FUSE).
+inline constexpr char fchmodErrno[] = "GLOSSMERE_FCHMOD_ERRNO";
 // The canonical path of the one file whose read() calls fail.
 inline constexpr char failReadPath[] = "GLOSSMERE_FAIL_READ_PATH";
 // How many bytes of that file read() still delivers before it fails.

@@ -308,11 +308,15 @@ void TestCliFmt::aFailedSaveSaysWhatTheSystemSaid()
 }
 
 // Whether a process waits for the lock of the file at path: Linux lists the
-// waiters in /proc/locks ("->"). Elsewhere a second is taken to be enough.
+// waiters of a flock() in /proc/locks ("->"). Elsewhere (Windows' lock is a
+// mutex, which Wine does not list there) a second is taken to be enough.
 bool waitsForTheLock(const QString &path)
 {
     QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly)) {
+#ifdef Q_OS_LINUX
+    if (!locks.open(QIODevice::ReadOnly))
+#endif
+    {
         QTest::qWait(1000);
         return true;
     }

@@ -63,6 +63,7 @@ public:
     std::optional<QString> chooseFileToSave() override { return savePath; }
     bool confirmReplace(const QString &) override { return true; }
     bool confirmSaveOverChanges(const QString &) override { return true; }
+    bool confirmRestoreInterruptedSave(const QString &, const QString &) override { return false; }
     void showError(const QString &text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
 };
 

@@ -9,6 +9,7 @@
 #include "fxtformat.h"
 #include "fxtreader.h"
 #include "fxtwriter.h"
+#include "interruptedsave.h"
 #include "sessionblock.h"
 #include "userdialogs.h"
 
@@ -329,6 +330,20 @@ void TfrmMainForm::openDocument(const std::optional<QString> &given)
     setModified(false);
     ToolButton1Click();
     m_fileName = fromCommandLine ? m_arguments.value(1) : chosen;
+    // A save of the file that did not end may have left it neither old nor
+    // new: the user chooses between the content it had and what is there.
+    try {
+        if (const auto interrupted = InterruptedSave::find(m_fileName)) {
+            if (m_dialogs.confirmRestoreInterruptedSave(
+                    QDir::toNativeSeparators(QFileInfo(m_fileName).absoluteFilePath()),
+                    QDir::toNativeSeparators(QFileInfo(interrupted->copyPath()).absoluteFilePath())))
+                interrupted->restore();
+        }
+    } catch (...) {
+        ToolButton2->setData(0);
+        m_fileName.clear(); // never saved over with the empty grid
+        throw;
+    }
     // Taken before reading: a change made while the file is read is seen
     // at the next save.
     rememberDiskFile();

@@ -41,6 +41,9 @@ public:
     // "The file "PATH" was changed by another program since it was opened.
     // Save anyway?" — true for Yes; No is the default.
     virtual bool confirmSaveOverChanges(const QString &path) = 0;
+    // "A save of "PATH" was interrupted; its content before that save is
+    // kept in "COPY". Put it back?" — true for Yes, the default.
+    virtual bool confirmRestoreInterruptedSave(const QString &path, const QString &copyPath) = 0;
     // The error report: a message box with an error icon and OK.
     virtual void showError(const QString &text) = 0;
 };

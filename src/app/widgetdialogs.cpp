@@ -88,6 +88,14 @@ bool WidgetDialogs::confirmSaveOverChanges(const QString &path)
                     false);
 }
 
+bool WidgetDialogs::confirmRestoreInterruptedSave(const QString &path, const QString &copyPath)
+{
+    return askYesNo(QStringLiteral("A save of \"%1\" was interrupted; its content before that save "
+                                   "is kept in \"%2\". Put it back?")
+                        .arg(path, copyPath),
+                    true);
+}
+
 std::optional<QString> WidgetDialogs::chooseFileToOpen()
 {
     return OpenDialog.choose(m_parent);

@@ -29,6 +29,7 @@ public:
     std::optional<QString> chooseFileToSave() override;
     bool confirmReplace(const QString &path) override;
     bool confirmSaveOverChanges(const QString &path) override;
+    bool confirmRestoreInterruptedSave(const QString &path, const QString &copyPath) override;
     void showError(const QString &text) override;
 
 private:

@@ -2,13 +2,15 @@
 
 #include "directoryflags.h"
 #include "documenterror.h"
+#include "filetransfer.h"
+#include "interruptedsave.h"
 #include "mountpoints.h"
 #include "nativefile.h"
 #include "savelock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QtDebug>
 
 #include <algorithm>
@@ -20,7 +22,6 @@ namespace glossmere {
 
 namespace {
 
-constexpr qsizetype chunkSize = 1 << 20;
 // Short, so that beside a file with the longest name the file system
 // allows there is still room for the name of its replacement.
 const QString shortPrefix = QStringLiteral(".gls");
@@ -30,41 +31,32 @@ QString systemText(int code)
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-// Writes bytes whole. A short write is followed by another for the rest:
-// when the disk is full or the file at its size limit, that one fails with
-// the system's reason, which a short count does not give.
-bool writeWhole(NativeFile &file, QByteArrayView bytes, NativeError *error)
+// The name of a new file written beside the old one, where it cannot be
+// made without a name: the saver's process id in it lets a later save tell
+// one left by a crash from one still being written.
+QString temporaryPrefix()
 {
-    for (qsizetype done = 0; done < bytes.size();) {
-        const qsizetype length = std::min(chunkSize, bytes.size() - done);
-        const qint64 written = file.write(bytes.data() + done, length, error);
-        if (written < 0)
-            return false;
-        if (written == 0) {
-            *error = NativeError{NativeError::Other, systemText(EIO)};
-            return false;
-        }
-        done += static_cast<qsizetype>(written);
-    }
-    return true;
+    return shortPrefix + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-');
 }
 
-// Copies from to its end into to, both from where they stand. readFailed
-// tells a failure of reading from a failure of writing.
-bool copyAll(NativeFile &from, NativeFile &to, NativeError *error, bool *readFailed = nullptr)
+// Removes the new files that saves into folder left when their process was
+// killed before the rename: nobody else would, and each is as large as a
+// whole file.
+void removeStaleTemporaries(const QString &folder)
 {
-    QByteArray buffer(chunkSize, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = from.read(buffer.data(), buffer.size(), error);
-        if (n < 0) {
-            if (readFailed)
-                *readFailed = true;
-            return false;
-        }
-        if (n == 0)
-            return true;
-        if (!writeWhole(to, QByteArrayView(buffer.constData(), n), error))
-            return false;
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({shortPrefix + QStringLiteral("*-*")},
+                                            QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const qsizetype dash = name.indexOf(QLatin1Char('-'));
+        bool ok = false;
+        const qint64 owner = name.mid(shortPrefix.size(), dash - shortPrefix.size()).toLongLong(&ok);
+        // The random part is six letters or digits: anything else is a
+        // file of someone else's.
+        if (!ok || owner <= 0 || name.size() != dash + 7 ||
+            owner == QCoreApplication::applicationPid() || NativeFile::isProcessRunning(owner))
+            continue;
+        NativeFile::remove(dir.filePath(name));
     }
 }
 
@@ -148,6 +140,8 @@ private:
     std::optional<NativeFileInfo> m_old;
     NativeFile m_file;
     QString m_temporaryPath;
+    // Made without a name, which it gets just before the rename.
+    bool m_unnamed = false;
     bool m_keepsPermissions = true;
 };
 
@@ -159,9 +153,16 @@ std::unique_ptr<Replacement> Replacement::open(const QString &path, const QStrin
     NativeError error;
     // Readable by its owner alone until it takes the old file's mode: what
     // is written may not be for everyone. A file that is new gets what new
-    // files get.
-    if (!way->m_file.createUnique(QFileInfo(target).path(), shortPrefix, old.has_value(),
-                                  &way->m_temporaryPath, &error)) {
+    // files get. Without a name until it is whole where the system allows
+    // it, so that a crash leaves nothing; else named so that a later save
+    // tells it is left over.
+    const QString folder = QFileInfo(target).path();
+    removeStaleTemporaries(folder);
+    way->m_unnamed = way->m_file.createUnnamed(folder, old.has_value(), &error);
+    if (!way->m_unnamed &&
+        (error.cause != NativeError::Unsupported ||
+         !way->m_file.createUnique(folder, temporaryPrefix(), old.has_value(),
+                                   &way->m_temporaryPath, &error))) {
         if (old && error.cause == NativeError::Denied) {
             *refusal = error;
             return nullptr;
@@ -217,9 +218,9 @@ Replacement::~Replacement()
 
 void Replacement::discard()
 {
+    m_file.close(); // all there is to a file without a name
     if (m_temporaryPath.isEmpty())
         return;
-    m_file.close();
     NativeFile::remove(m_temporaryPath);
     m_temporaryPath.clear();
 }
@@ -233,7 +234,7 @@ void Replacement::fail(const DocumentError &error)
 void Replacement::write(QByteArrayView bytes)
 {
     NativeError error;
-    if (!writeWhole(m_file, bytes, &error))
+    if (!FileTransfer::writeWhole(m_file, bytes, &error))
         fail(DocumentError::streamWrite(error.text));
 }
 
@@ -251,6 +252,9 @@ void Replacement::commit()
     // would leave the name on an empty file otherwise.
     if (!m_file.sync(&error))
         fail(DocumentError::streamWrite(error.text));
+    if (m_unnamed && !m_file.nameUnique(QFileInfo(m_target).path(), temporaryPrefix(),
+                                        &m_temporaryPath, &error))
+        fail(DocumentError::cannotCreate(m_path, error.text));
     // Closed before the rename, which Windows refuses for an open file;
     // the last chance for a network file system to report a failed write.
     if (!m_file.close(&error))
@@ -281,7 +285,19 @@ public:
     void commit() override;
 
 private:
-    bool makeCopy(const QString &folder, NativeError *error);
+    enum class Copy
+    {
+        Made,
+        NotCreated,
+        NoRoom, // for the whole of it: another folder may have room
+        NotWritten,
+        NotRead
+    };
+    // Makes the copy of the old content in folder, with its record, and
+    // syncs it; leaves nothing there when that fails.
+    Copy makeCopy(const QString &folder, NativeError *error);
+    // Marks the copy as given up by this process, for the user to find.
+    void abandonCopy();
     // Writing clears set-user-ID and set-group-ID of a file whose writer is
     // not root: sets them again where the system lets it.
     void setOldMode();
@@ -299,6 +315,7 @@ private:
     qint64 m_written = 0;
     NativeFile m_copy;
     QString m_copyPath;
+    InterruptedSave::Record m_record; // what the copy says of the save
     bool m_touched = false;
     bool m_done = false;
 };
@@ -317,49 +334,97 @@ InPlace::InPlace(const QString &path, const QString &target, bool copyBeside,
     QStringList folders;
     if (copyBeside)
         folders += QFileInfo(target).path();
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    // The editor's and fxt's alike, so that each finds what the other left.
+    const QString cache = InterruptedSave::cacheFolder();
     if (!cache.isEmpty())
         folders += cache;
     NativeError firstRefusal = refusal;
+    NativeError noRoom;
     for (const QString &folder : folders) {
-        if (makeCopy(folder, &error))
+        const Copy copy = makeCopy(folder, &error);
+        if (copy == Copy::Made)
             break;
-        if (firstRefusal.text.isEmpty())
+        if (copy == Copy::NotRead)
+            throw DocumentError::cannotRead(path, error.text);
+        if (copy == Copy::NotWritten)
+            throw DocumentError::streamWrite(error.text);
+        // A full disk beside the file is no reason to refuse the save while
+        // the cache folder, often on another disk, has room.
+        if (copy == Copy::NoRoom && noRoom.text.isEmpty())
+            noRoom = error;
+        else if (copy == Copy::NotCreated && firstRefusal.text.isEmpty())
             firstRefusal = error;
     }
+    if (m_copyPath.isEmpty() && !noRoom.text.isEmpty())
+        throw DocumentError::streamWrite(noRoom.text);
     if (m_copyPath.isEmpty())
         throw DocumentError::cannotCreate(path, firstRefusal.text.isEmpty() ? systemText(EACCES)
                                                                             : firstRefusal.text);
-
-    bool readFailed = false;
-    if (!copyAll(m_file, m_copy, &error, &readFailed)) {
-        removeCopy();
-        throw readFailed ? DocumentError::cannotRead(path, error.text)
-                         : DocumentError::streamWrite(error.text);
-    }
-    if (!m_copy.sync(&error)) {
-        removeCopy();
-        throw DocumentError::streamWrite(error.text);
-    }
     if (!m_file.seek(0, &error)) {
         removeCopy();
         throw DocumentError::cannotCreate(path, error.text);
     }
 }
 
-bool InPlace::makeCopy(const QString &folder, NativeError *error)
+InPlace::Copy InPlace::makeCopy(const QString &folder, NativeError *error)
 {
     if (!QDir().mkpath(folder)) {
         *error = NativeError{NativeError::Denied, systemText(EACCES)};
-        return false;
+        return Copy::NotCreated;
     }
     // Named after the file, for whoever finds it after a crash; shortly
-    // where that name would be too long.
-    const QString name = QLatin1Char('.') + QFileInfo(m_target).fileName() + QLatin1Char('~');
-    if (m_copy.createUnique(folder, name, true, &m_copyPath, error))
-        return true;
-    return error->cause == NativeError::NameTooLong &&
-           m_copy.createUnique(folder, shortPrefix, true, &m_copyPath, error);
+    // where that name would be too long. Where the system allows it, the
+    // name comes only once the copy is whole: a crash before leaves no half
+    // copy that nobody would remove.
+    // The process id in the name tells a later look that a copy without
+    // its record is a crash's half copy, the file itself never touched.
+    const QString owner = QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-');
+    const QString name = QLatin1Char('.') + QFileInfo(m_target).fileName() + QLatin1Char('~') + owner;
+    const QString shortName = shortPrefix + QLatin1Char('~') + owner;
+    const bool unnamed = m_copy.createUnnamed(folder, true, error);
+    if (!unnamed && (error->cause != NativeError::Unsupported ||
+                     (!m_copy.createUnique(folder, name, true, &m_copyPath, error) &&
+                      (error->cause != NativeError::NameTooLong ||
+                       !m_copy.createUnique(folder, shortName, true, &m_copyPath, error)))))
+        return Copy::NotCreated;
+
+    bool readFailed = false;
+    qint64 copied = 0;
+    if (!m_file.seek(0, error) ||
+        !FileTransfer::copy(m_file, m_copy, -1, error, &readFailed, &copied)) {
+        removeCopy();
+        return readFailed                             ? Copy::NotRead
+               : error->cause == NativeError::NoRoom ? Copy::NoRoom
+                                                     : Copy::NotWritten;
+    }
+    // Whose copy it is, for whoever finds it after a crash: the file, what
+    // of the copy is its old content, and the process that may still use
+    // it. The new size comes once the new content is on the disk.
+    m_record.target = InterruptedSave::recordedPath(m_target);
+    m_record.oldSize = copied;
+    m_record.newSize = -1;
+    m_record.processId = QCoreApplication::applicationPid();
+    QString text;
+    if (!InterruptedSave::writeRecord(m_copy, m_record, &text)) {
+        removeCopy();
+        // The record is small: what has no room for it is the disk.
+        const bool full = text == systemText(ENOSPC);
+        *error = NativeError{full ? NativeError::NoRoom : NativeError::Other, text};
+        return full ? Copy::NoRoom : Copy::NotWritten;
+    }
+    if (unnamed && !m_copy.nameUnique(folder, name, &m_copyPath, error) &&
+        (error->cause != NativeError::NameTooLong ||
+         !m_copy.nameUnique(folder, shortName, &m_copyPath, error))) {
+        m_copy.close();
+        return Copy::NotCreated;
+    }
+    return Copy::Made;
+}
+
+void InPlace::abandonCopy()
+{
+    m_record.processId = 0;
+    InterruptedSave::writeRecord(m_copy, m_record, nullptr);
 }
 
 void InPlace::setOldMode()
@@ -378,25 +443,38 @@ InPlace::~InPlace()
     }
     // Abandoned half written: there is no one to tell but the log.
     NativeError error;
-    if (!restore(&error))
+    if (!restore(&error)) {
+        abandonCopy();
         qWarning(
             "%s",
             qPrintable(DocumentError::oldContentKeptIn(m_path, m_copyPath, error.text).message()));
+    }
 }
 
 void InPlace::removeCopy()
 {
+    m_copy.close(); // all there is to one without a name yet
     if (m_copyPath.isEmpty())
         return;
-    m_copy.close();
     NativeFile::remove(m_copyPath);
     m_copyPath.clear();
 }
 
 bool InPlace::restore(NativeError *error)
 {
-    if (!m_copy.seek(0, error) || !m_file.seek(0, error) || !copyAll(m_copy, m_file, error) ||
-        !m_file.resize(m_old.size, error) || !m_file.sync(error))
+    // A file cut short on the way could have the new size: the copy must
+    // not say that it is the new file by then.
+    if (m_record.newSize >= 0) {
+        m_record.newSize = -1;
+        QString text;
+        if (!InterruptedSave::writeRecord(m_copy, m_record, &text)) {
+            *error = NativeError{NativeError::Other, text};
+            return false;
+        }
+    }
+    if (!m_copy.seek(0, error) || !m_file.seek(0, error) ||
+        !FileTransfer::copy(m_copy, m_file, m_record.oldSize, error) ||
+        !m_file.resize(m_record.oldSize, error) || !m_file.sync(error))
         return false;
     setOldMode();
     m_touched = false;
@@ -408,6 +486,7 @@ void InPlace::fail(const DocumentError &error)
 {
     NativeError restoreError;
     if (m_touched && !restore(&restoreError)) {
+        abandonCopy();
         m_done = true; // the copy stays for the user
         throw DocumentError::oldContentKeptIn(
             m_path, m_copyPath, error.reason().isEmpty() ? restoreError.text : error.reason());
@@ -435,7 +514,7 @@ void InPlace::write(QByteArrayView bytes)
     checkBeforeWriting();
     m_touched = true;
     NativeError error;
-    if (!writeWhole(m_file, bytes, &error))
+    if (!FileTransfer::writeWhole(m_file, bytes, &error))
         fail(DocumentError::streamWrite(error.text));
     m_written += bytes.size();
 }
@@ -445,6 +524,15 @@ void InPlace::commit()
     checkBeforeWriting();
     m_touched = true; // a shorter content changes the file even unwritten
     NativeError error;
+    // Every new byte on the disk before the copy says how many there are:
+    // from then on a file of that size is the whole new one, even if a
+    // crash comes before the cut to it.
+    if (!m_file.sync(&error))
+        fail(DocumentError::streamWrite(error.text));
+    m_record.newSize = m_written;
+    QString text;
+    if (!InterruptedSave::writeRecord(m_copy, m_record, &text))
+        fail(DocumentError::streamWrite(text));
     if (!m_file.resize(m_written, &error) || !m_file.sync(&error))
         fail(DocumentError::streamWrite(error.text));
     setOldMode();

@@ -15,7 +15,13 @@ struct NativeError
         // The system refused for lack of permission (EACCES, EPERM).
         Denied,
         // A name too long for the file system.
-        NameTooLong
+        NameTooLong,
+        // No room for the bytes: the disk or the user's quota is full, or
+        // the file at its size limit.
+        NoRoom,
+        // What the system or the file system does not offer (a file
+        // without a name).
+        Unsupported
     };
     Cause cause = Other;
     QString text;
@@ -72,6 +78,13 @@ public:
     // owner may read it; else it gets the permissions of a new file.
     bool createUnique(const QString &folder, const QString &prefix, bool ownerOnly, QString *path,
                       NativeError *error);
+    // The same without a name, where the system can make such a file in
+    // folder (cause Unsupported where not): a crash before nameUnique()
+    // leaves nothing behind.
+    bool createUnnamed(const QString &folder, bool ownerOnly, NativeError *error);
+    // Gives a file made by createUnnamed() a name of its own in folder, as
+    // createUnique() would.
+    bool nameUnique(const QString &folder, const QString &prefix, QString *path, NativeError *error);
 
     NativeFileInfo info() const;
     // Return the bytes moved, 0 at the end of the file, -1 on failure. A
@@ -103,6 +116,8 @@ public:
     static bool remove(const QString &path, NativeError *error = nullptr);
     // The system's text for a path that leads to what is not a file.
     static QString notRegularFileText();
+    // Whether a process with this id still runs on this machine.
+    static bool isProcessRunning(qint64 processId);
 
 private:
     bool openExisting(const QString &path, bool forWriting, NativeError *error);

@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace glossmere {
@@ -41,6 +43,7 @@ void setError(NativeError *error, int code)
         return;
     error->cause = code == EACCES || code == EPERM ? NativeError::Denied
                    : code == ENAMETOOLONG          ? NativeError::NameTooLong
+                   : code == ENOSPC || code == EDQUOT || code == EFBIG ? NativeError::NoRoom
                                                    : NativeError::Other;
     error->text = systemText(code);
 }
@@ -81,6 +84,27 @@ QString randomName(const QString &prefix)
     for (int i = 0; i < 6; ++i)
         name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
     return name;
+}
+
+// Tries names of prefix and a few random characters in folder until make
+// takes one (true), or fails otherwise than for a name already taken.
+template <typename Make>
+bool makeUnique(const QString &folder, const QString &prefix, QString *path, NativeError *error,
+                Make make)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate = folder + QLatin1Char('/') + randomName(prefix);
+        if (make(nativePath(candidate))) {
+            *path = candidate;
+            return true;
+        }
+        if (errno != EEXIST) {
+            setError(error, errno);
+            return false;
+        }
+    }
+    setError(error, EEXIST);
+    return false;
 }
 
 } // namespace
@@ -134,25 +158,57 @@ bool NativeFile::createUnique(const QString &folder, const QString &prefix, bool
 {
     close();
     const mode_t mode = ownerOnly ? 0600 : 0666; // the umask applies to the latter
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString candidate = folder + QLatin1Char('/') + randomName(prefix);
+    return makeUnique(folder, prefix, path, error, [&](const QByteArray &candidate) {
         int fd;
         do {
-            fd = ::open(nativePath(candidate).constData(),
-                        O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+            fd = ::open(candidate.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
+                        mode);
+        } while (fd < 0 && errno == EINTR);
+        m_handle = fd;
+        return fd >= 0;
+    });
+}
+
+bool NativeFile::createUnnamed(const QString &folder, bool ownerOnly, NativeError *error)
+{
+    close();
+#ifdef O_TMPFILE
+    // The name comes by /proc/self/fd (linkat with AT_EMPTY_PATH needs a
+    // privilege): without /proc the file could never get one.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        const mode_t mode = ownerOnly ? 0600 : 0666;
+        int fd;
+        do {
+            fd = ::open(nativePath(folder).constData(), O_TMPFILE | O_RDWR | O_NOCTTY | O_CLOEXEC,
+                        mode);
         } while (fd < 0 && errno == EINTR);
         if (fd >= 0) {
             m_handle = fd;
-            *path = candidate;
             return true;
         }
-        if (errno != EEXIST) {
+        // Kernels and file systems without it say so in several ways.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
             setError(error, errno);
             return false;
         }
     }
-    setError(error, EEXIST);
+#else
+    Q_UNUSED(folder);
+    Q_UNUSED(ownerOnly);
+#endif
+    if (error)
+        *error = NativeError{NativeError::Unsupported, systemText(EOPNOTSUPP)};
     return false;
+}
+
+bool NativeFile::nameUnique(const QString &folder, const QString &prefix, QString *path,
+                            NativeError *error)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_handle);
+    return makeUnique(folder, prefix, path, error, [&](const QByteArray &candidate) {
+        return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, candidate.constData(),
+                        AT_SYMLINK_FOLLOW) == 0;
+    });
 }
 
 NativeFileInfo NativeFile::info() const
@@ -321,6 +377,14 @@ bool NativeFile::remove(const QString &path, NativeError *error)
 QString NativeFile::notRegularFileText()
 {
     return QStringLiteral("Not a regular file");
+}
+
+bool NativeFile::isProcessRunning(qint64 processId)
+{
+    if (processId <= 0 || processId > std::numeric_limits<pid_t>::max())
+        return false;
+    // EPERM: it runs, as another user.
+    return ::kill(pid_t(processId), 0) == 0 || errno == EPERM;
 }
 
 } // namespace glossmere

@@ -47,6 +47,7 @@ void setErrno(NativeError *error, int code)
         return;
     error->cause = code == EACCES || code == EPERM ? NativeError::Denied
                    : code == ENAMETOOLONG          ? NativeError::NameTooLong
+                   : code == ENOSPC || code == EFBIG ? NativeError::NoRoom
                                                    : NativeError::Other;
     error->text = QString::fromLocal8Bit(std::strerror(code));
 }
@@ -76,7 +77,9 @@ void setLastError(NativeError *error, DWORD code)
         return;
     error->cause = code == ERROR_ACCESS_DENIED           ? NativeError::Denied
                    : code == ERROR_FILENAME_EXCED_RANGE ? NativeError::NameTooLong
-                                                        : NativeError::Other;
+                   : code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL
+                       ? NativeError::NoRoom
+                       : NativeError::Other;
     error->text = qt_error_string(int(code));
 }
 
@@ -230,6 +233,22 @@ bool NativeFile::createUnique(const QString &folder, const QString &prefix, bool
     return false;
 }
 
+bool NativeFile::createUnnamed(const QString &, bool, NativeError *error)
+{
+    close();
+    // A file without a name cannot be renamed into place on Windows.
+    if (error)
+        *error = NativeError{NativeError::Unsupported, QStringLiteral("Not supported")};
+    return false;
+}
+
+bool NativeFile::nameUnique(const QString &, const QString &, QString *, NativeError *error)
+{
+    if (error)
+        *error = NativeError{NativeError::Unsupported, QStringLiteral("Not supported")};
+    return false;
+}
+
 NativeFileInfo NativeFile::info() const
 {
     return infoOf(osHandle(m_handle));
@@ -369,6 +388,19 @@ bool NativeFile::remove(const QString &path, NativeError *error)
 QString NativeFile::notRegularFileText()
 {
     return QStringLiteral("Not a regular file");
+}
+
+bool NativeFile::isProcessRunning(qint64 processId)
+{
+    if (processId <= 0 || processId > 0xFFFFFFFFLL)
+        return false;
+    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(processId));
+    if (process == nullptr)
+        return ::GetLastError() == ERROR_ACCESS_DENIED; // it runs, as another user
+    DWORD code = 0;
+    const bool running = ::GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    ::CloseHandle(process);
+    return running;
 }
 
 } // namespace glossmere

@@ -5,6 +5,7 @@
 #include "entrytable.h"
 #include "errorreport.h"
 #include "glyphlist.h"
+#include "interruptedsave.h"
 #include "mainform.h"
 #include "programinfo.h"
 #include "entriestext.h"
@@ -64,6 +65,25 @@ Files filesIn(const QString &folder)
         if (!file.open(QIODevice::ReadOnly))
             qFatal("cannot read %s", qPrintable(info.filePath()));
         files.insert(name, file.readAll());
+    }
+    return files;
+}
+
+// files with the record of an interrupted save appended to each copy of
+// one (".NAME~0-XXXXXX": the old content of NAME), which names the file by
+// its full path in folder.
+Files withCopyRecords(Files files, const QString &folder)
+{
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        const QString name = QFileInfo(it.key()).fileName();
+        const qsizetype mark = name.lastIndexOf(QLatin1String("~0-"));
+        if (!name.startsWith(u'.') || mark < 0 || name.size() != mark + 9)
+            continue;
+        InterruptedSave::Record record;
+        record.target = QDir::cleanPath(folder + u'/' + QFileInfo(it.key()).path() + u'/' +
+                                        name.mid(1, mark - 1));
+        record.oldSize = it.value().size();
+        it.value() += InterruptedSave::encode(record);
     }
     return files;
 }
@@ -285,7 +305,7 @@ QStringList TestMainForm::logInFolder(QStringList lines) const
     for (QString &line : lines) {
         line = inFolder(line);
         if (!line.startsWith(u"raised: ") && !line.startsWith(u"error: ") &&
-            !line.startsWith(u"changed? "))
+            !line.startsWith(u"changed? ") && !line.startsWith(u"interrupted? "))
             continue;
         for (qsizetype at = line.indexOf(folder); at >= 0; at = line.indexOf(folder, at + 1)) {
             qsizetype end = line.indexOf(u'"', at);
@@ -322,6 +342,8 @@ void TestMainForm::queueAnswers(const QStringList &answers)
             m_dialogs->replaceAnswers.enqueue(value == QLatin1String("yes"));
         else if (kind == QLatin1String("changed"))
             m_dialogs->overChangesAnswers.enqueue(value == QLatin1String("yes"));
+        else if (kind == QLatin1String("interrupted"))
+            m_dialogs->restoreAnswers.enqueue(value == QLatin1String("yes"));
         else if (kind == QLatin1String("open") || kind == QLatin1String("save")) {
             const std::optional<QString> path =
                 value == QLatin1String("cancel") ? std::nullopt : std::optional<QString>(value);
@@ -1124,6 +1146,17 @@ void TestMainForm::commands_data()
         {.before = doc, .answers = {"open:$/doc.fxt", "changed:no"}, .script = "Open type:z retouch:doc.fxt Save",
          .log = {"open dialog", "changed? $/doc.fxt"}, .fileName = docName, .modified = true,
          .entries = "A=z|B=2", .after = Files{{"doc.fxt", "A 1\nB X\n"}}});
+    // Open after a save in place that was killed half way: "X 9" is the
+    // new content over the old "A 1", whose copy the save left.
+    const Files interrupted{{"doc.fxt", "X 9\nB 2\n"}, {".doc.fxt~0-Ab12Cd", ab}};
+    const QString interruptedLog = QStringLiteral("interrupted? $/doc.fxt $/.doc.fxt~0-Ab12Cd");
+    add("Open: an interrupted save, Yes puts the old content back and opens it",
+        {.before = interrupted, .answers = {"open:$/doc.fxt", "interrupted:yes"}, .script = "Open",
+         .log = {"open dialog", interruptedLog}, .fileName = docName, .entries = "A=1|B=2",
+         .after = doc});
+    add("Open: an interrupted save, No opens the file as it is and keeps the copy",
+        {.before = interrupted, .answers = {"open:$/doc.fxt", "interrupted:no"}, .script = "Open",
+         .log = {"open dialog", interruptedLog}, .fileName = docName, .entries = "X=9|B=2"});
 }
 
 void TestMainForm::commands()
@@ -1134,7 +1167,7 @@ void TestMainForm::commands()
 
 void TestMainForm::runScenario(const Scenario &scenario)
 {
-    createFiles(m_folder->path(), scenario.before);
+    createFiles(m_folder->path(), withCopyRecords(scenario.before, m_folder->path()));
     startWindow();
     queueAnswers(scenario.answers);
     if (QTest::currentTestFailed())
@@ -1150,7 +1183,8 @@ void TestMainForm::runScenario(const Scenario &scenario)
     QCOMPARE(m_window->fileName(), inFolder(scenario.fileName));
     QCOMPARE(m_window->isModified(), scenario.modified);
     QCOMPARE(entriesText(m_window->table()), scenario.entries);
-    QCOMPARE(described(filesIn(m_folder->path())), described(scenario.after.value_or(scenario.before)));
+    QCOMPARE(described(filesIn(m_folder->path())),
+             described(withCopyRecords(scenario.after.value_or(scenario.before), m_folder->path())));
     QCOMPARE(m_window->isVisible(), scenario.open);
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Glossmere"));
     // Every answer was asked for: the scenario ran as written.

@@ -13,6 +13,7 @@
 #include "fxtformat.h"
 #include "fxtreader.h"
 #include "fxtwriter.h"
+#include "interruptedsave.h"
 #include "memoryadvice.h"
 #include "safefilewriter.h"
 #include "savelock.h"
@@ -27,6 +28,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -288,11 +290,22 @@ private slots:
     void fileSystemWithoutPermissionsIsSavedOver();
     void contentHashIgnoresHowTheContentIsCut_data();
     void contentHashIgnoresHowTheContentIsCut();
+    void everyFaultOfTheShimIsInjected_data();
+    void everyFaultOfTheShimIsInjected();
+    void fullDiskBesideTakesTheCopyToTheCache_data();
+    void fullDiskBesideTakesTheCopyToTheCache();
+    void leftoverNewFilesOfEndedSavesAreRemoved_data();
+    void leftoverNewFilesOfEndedSavesAreRemoved();
+    void interruptedSaveIsFoundAndPutBack_data();
+    void interruptedSaveIsFoundAndPutBack();
 
 private:
     // The message of a failing save, or empty; the system's reason for it
     // goes to m_reason.
     QString save(const QString &path);
+    // The same where the system makes no files without a name, unless
+    // unnamedFiles.
+    QString save(const QString &path, bool unnamedFiles);
     // After a save that failed: the old file as it was, and nothing beside
     // it (with what else the folder held before, if anything) or in the
     // cache folder.
@@ -960,7 +973,14 @@ void TestFileFaults::failingSaveInPlacePutsTheOldContentBack()
         QCOMPARE(left.size(), 1);
         const QString copy = folder.filePath(left.first());
         QCOMPARE(got, failure.arg(folder.path(), copy));
-        QCOMPARE(contentOf(copy), oldContent);
+        // The old content byte for byte, then whose it is, given up by the
+        // saver for the user.
+        QCOMPARE(contentOf(copy).left(oldContent.size()), oldContent);
+        const std::optional<InterruptedSave::Record> record = InterruptedSave::readRecord(copy);
+        QVERIFY(record);
+        QCOMPARE(record->target, QFileInfo(folder.path()).canonicalFilePath());
+        QCOMPARE(record->oldSize, qint64(oldContent.size()));
+        QCOMPARE(record->processId, qint64(0));
         QVERIFY(QFile::remove(copy));
     } else {
         QCOMPARE(got, withPath(failure, folder.path()));
@@ -1310,6 +1330,225 @@ void TestFileFaults::contentHashIgnoresHowTheContentIsCut()
     QByteArray changed = content;
     changed[changed.size() / 2] = '\0';
     QVERIFY(ContentHash::of(changed) != ContentHash::of(content));
+}
+
+// The id of a process that has ended.
+qint64 endedProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// A fault that no call of the program reaches would let its rows pass for
+// nothing: each one must be counted by the shim.
+QString TestFileFaults::save(const QString &path, bool unnamedFiles)
+{
+    std::optional<ScopedEnvironment> named;
+    if (!unnamedFiles)
+        named.emplace(FaultShim::refuseUnnamedFiles, "1");
+    return save(path);
+}
+
+void TestFileFaults::everyFaultOfTheShimIsInjected_data()
+{
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("fdatasync") << QByteArray(FaultShim::failFdatasync) << QByteArray("1") << false;
+    QTest::newRow("fchmod") << QByteArray(FaultShim::failFchmod) << QByteArray("1") << false;
+    QTest::newRow("fdatasync, in place") << QByteArray(FaultShim::failFdatasync) << QByteArray("1")
+                                         << true;
+    QTest::newRow("read of the old content")
+        << QByteArray(FaultShim::failReadPath) << QByteArray() << true;
+    QTest::newRow("open of a file without a name")
+        << QByteArray(FaultShim::refuseUnnamedFiles) << QByteArray("1") << false;
+    QTest::newRow("open of a file without a name, in place")
+        << QByteArray(FaultShim::refuseUnnamedFiles) << QByteArray("1") << true;
+}
+
+void TestFileFaults::everyFaultOfTheShimIsInjected()
+{
+    QFETCH(QByteArray, variable);
+    QFETCH(QByteArray, value);
+    QFETCH(bool, inPlace);
+    if (!faultShimLoaded())
+        QSKIP("the fault shim is not preloaded: run the test through ctest, which sets LD_PRELOAD");
+    FolderWithFile folder(oldContent);
+    QVERIFY(folder.isValid());
+    if (inPlace)
+        QVERIFY(makeHardLink(folder.path(), folder.filePath(QStringLiteral("second.fxt"))));
+    if (value.isEmpty()) // the file's own path
+        value = QFile::encodeName(QFileInfo(folder.path()).canonicalFilePath());
+    const int before = faultsInjected();
+    {
+        ScopedEnvironment fault(variable.constData(), value);
+        save(folder.path());
+    }
+    QVERIFY2(faultsInjected() > before, "the shim was armed, but no call met the fault");
+}
+
+void TestFileFaults::fullDiskBesideTakesTheCopyToTheCache_data()
+{
+    QTest::addColumn<qint64>("room");
+    QTest::addColumn<bool>("unnamedFiles");
+    // The file has a second link: saved in place, after a copy of its old
+    // content, which as large as the new one has no room beside it.
+    QTest::newRow("full before the copy's first write") << qint64(0) << true;
+    QTest::newRow("full in the middle of the copy") << qint64(m_content.size() / 2) << true;
+    QTest::newRow("full in the middle of a named copy") << qint64(m_content.size() / 2) << false;
+}
+
+void TestFileFaults::fullDiskBesideTakesTheCopyToTheCache()
+{
+    QFETCH(qint64, room);
+    QFETCH(bool, unnamedFiles);
+    if (!isRoot())
+        QSKIP("mounting a small tmpfs to fill up needs root");
+    if (!unnamedFiles && !faultShimLoaded())
+        QSKIP("the fault shim is not preloaded: run the test through ctest, which sets LD_PRELOAD");
+    ScopedTmpfs tmpfs(2 * m_content.size() + 2 * chunk);
+    if (!tmpfs.isValid())
+        QSKIP(qPrintable(QStringLiteral("no tmpfs to fill up: ") + tmpfs.errorText()));
+    // As large as the new content: writing over it takes no room.
+    QByteArray old = m_content;
+    old.replace("Entry", "entry");
+    FolderWithFile folder(old, tmpfs.path());
+    QVERIFY(folder.isValid());
+    const QString second = folder.filePath(QStringLiteral("second.fxt"));
+    QVERIFY(makeHardLink(folder.path(), second));
+    QVERIFY(fillUp(tmpfs, room));
+
+    QCOMPARE(save(folder.path(), unnamedFiles), QString());
+    QCOMPARE(folder.content(), m_content);
+    QCOMPARE(contentOf(second), m_content);
+    // No half copy beside the file, and the one in the cache removed.
+    QCOMPARE(folder.entries(), (QStringList{QStringLiteral("old.fxt"), QStringLiteral("second.fxt")}));
+    QCOMPARE(m_cache->files(), QStringList());
+}
+
+void TestFileFaults::leftoverNewFilesOfEndedSavesAreRemoved_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("removed");
+    QTest::addColumn<bool>("unnamedFiles");
+    const QString ended = QString::number(endedProcessId());
+    const QString running = QString::number(::getppid());
+    QTest::newRow("of a process that ended") << ".gls" + ended + "-Ab12Cd" << true << true;
+    QTest::newRow("of a process that ended, saving without unnamed files")
+        << ".gls" + ended + "-Ab12Cd" << true << false;
+    QTest::newRow("of a process still running") << ".gls" + running + "-Ab12Cd" << false << true;
+    QTest::newRow("of this process") << ".gls" + QString::number(::getpid()) + "-Ab12Cd" << false
+                                     << true;
+    // Made before the process id was in the name, or by someone else.
+    QTest::newRow("without a process id") << QStringLiteral(".glsAb12Cd") << false << true;
+    QTest::newRow("another form") << ".gls" + ended + "-Ab12Cd.bak" << false << true;
+}
+
+void TestFileFaults::leftoverNewFilesOfEndedSavesAreRemoved()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, removed);
+    QFETCH(bool, unnamedFiles);
+    if (!unnamedFiles && !faultShimLoaded())
+        QSKIP("the fault shim is not preloaded: run the test through ctest, which sets LD_PRELOAD");
+    FolderWithFile folder(oldContent);
+    QVERIFY(folder.isValid());
+    const QString leftover = folder.filePath(name);
+    QVERIFY(QFile(leftover).open(QIODevice::WriteOnly));
+    QCOMPARE(save(folder.path(), unnamedFiles), QString());
+    QStringList entries{QStringLiteral("old.fxt")};
+    if (!removed)
+        entries.prepend(name);
+    verifySaved(folder, entries);
+}
+
+void TestFileFaults::interruptedSaveIsFoundAndPutBack_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("inCache");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<bool>("copyStays");
+    // A copy as a save in place leaves it when it is killed, with the file
+    // in the state the row names.
+    QTest::newRow("file half written") << "half written" << false << true << true;
+    QTest::newRow("file half written, copy in the cache") << "half written" << true << true << true;
+    QTest::newRow("file not yet cut to the new size")
+        << "new written, not cut" << false << true << true;
+    QTest::newRow("save completed") << "new" << false << false << false;
+    QTest::newRow("save completed, copy in the cache") << "new" << true << false << false;
+    QTest::newRow("file not yet touched") << "old" << false << false << false;
+    QTest::newRow("saver still running") << "running" << false << false << true;
+    QTest::newRow("half copy of a process that ended") << "no record" << false << false << false;
+    QTest::newRow("copy of another file") << "other file" << true << false << true;
+}
+
+void TestFileFaults::interruptedSaveIsFoundAndPutBack()
+{
+    QFETCH(QString, state);
+    QFETCH(bool, inCache);
+    QFETCH(bool, found);
+    QFETCH(bool, copyStays);
+    const QByteArray old = oldContent + "OLD3 and more of the old content, longer than the new\r\n";
+    const QByteArray fresh = "NEW1 the new content\r\n";
+    FolderWithFile folder(old);
+    QVERIFY(folder.isValid());
+
+    InterruptedSave::Record record;
+    record.target = InterruptedSave::recordedPath(folder.path());
+    record.oldSize = old.size();
+    record.processId = endedProcessId();
+    QByteArray now = old;
+    if (state == QStringLiteral("half written")) {
+        now = fresh + old.mid(fresh.size() / 2);
+    } else if (state == QStringLiteral("new written, not cut")) {
+        now = fresh + old.mid(fresh.size());
+        record.newSize = fresh.size();
+    } else if (state == QStringLiteral("new")) {
+        now = fresh;
+        record.newSize = fresh.size();
+    } else if (state == QStringLiteral("running")) {
+        now = fresh;
+        record.processId = ::getppid();
+    } else if (state == QStringLiteral("other file")) {
+        now = fresh;
+        record.target = QDir::cleanPath(folder.filePath(QStringLiteral("other.fxt")));
+    }
+    QFile file(folder.path());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(file.write(now) == now.size());
+    file.close();
+
+    const QString copyFolder = inCache ? InterruptedSave::cacheFolder() : folder.folder();
+    QVERIFY(QDir().mkpath(copyFolder));
+    const QString copyPath =
+        copyFolder + "/.old.fxt~" + QString::number(record.processId) + "-Xy12Zw";
+    QFile copy(copyPath);
+    QVERIFY(copy.open(QIODevice::WriteOnly));
+    copy.write(old);
+    if (state != QStringLiteral("no record"))
+        copy.write(InterruptedSave::encode(record));
+    copy.close();
+
+    const std::optional<InterruptedSave> save = InterruptedSave::find(folder.path());
+    QCOMPARE(save.has_value(), found);
+    QCOMPARE(QFile::exists(copyPath), copyStays);
+    if (save) {
+        QCOMPARE(save->copyPath(), copyPath);
+        QCOMPARE(save->message(),
+                 QStringLiteral("A save of \"%1\" was interrupted; its content before that save "
+                                "is kept in \"%2\".")
+                     .arg(folder.path(), copyPath));
+        save->restore();
+        QCOMPARE(folder.content(), old);
+        QVERIFY(!QFile::exists(copyPath));
+        QVERIFY(!InterruptedSave::find(folder.path()));
+    } else {
+        QCOMPARE(folder.content(), now); // looked at, never written
+    }
+    QFile::remove(copyPath);
 }
 
 QTEST_APPLESS_MAIN(TestFileFaults)

@@ -5,6 +5,7 @@
 #include "fxtfileset.h"
 #include "gamechecker.h"
 #include "inputfile.h"
+#include "interruptedsave.h"
 #include "report.h"
 #include "text.h"
 
@@ -44,7 +45,9 @@ void CheckCommand::run(const QStringList &arguments, Report &report)
         QStringLiteral("An FXT file, or a folder: its .fxt files; \"-\" reads standard input."));
     parser.setEpilogue(
         QStringLiteral("Exit status: 0 no problems, or notes alone; 1 problems found (warnings\n"
-                       "too); 2 a usage error or a file or folder that cannot be read.\n"));
+                       "too); 2 a usage error or a file or folder that cannot be read; 3 a\n"
+                       "save of a file was interrupted (\"fxt restore\" puts its old content\n"
+                       "back).\n"));
     if (!parser.parse(arguments, 1, -1, report.console()))
         return;
 
@@ -72,6 +75,11 @@ void CheckCommand::run(const QStringList &arguments, Report &report)
 
 void CheckCommand::checkFile(const QString &name, qsizetype file, Set &set, Report &report)
 {
+    // First, as what follows may be of a file that is neither old nor new.
+    if (!InputFile::isStandardInput(name)) {
+        if (const auto save = InterruptedSave::find(name))
+            report.interruptedSave(save->message());
+    }
     const QByteArray content = InputFile::read(name);
     set.contents.append(content);
     const QString input = set.names[file];

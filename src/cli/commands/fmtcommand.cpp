@@ -8,6 +8,7 @@
 #include "fxtinput.h"
 #include "fxtwriter.h"
 #include "inputfile.h"
+#include "interruptedsave.h"
 #include "report.h"
 #include "savedifference.h"
 
@@ -35,7 +36,8 @@ void FmtCommand::run(const QStringList &arguments, Report &report)
     parser.setEpilogue(
         QStringLiteral("Exit status: 0 done, or nothing would change; 1 a file would change\n"
                        "(--check) or cannot be read whole; 2 a usage error or a file that\n"
-                       "cannot be read or written.\n"));
+                       "cannot be read or written; 3 a save of a file was interrupted: it is\n"
+                       "left alone (\"fxt restore\" puts its old content back).\n"));
     if (!parser.parse(arguments, 1, -1, report.console()))
         return;
     for (const QString &name : parser.arguments())
@@ -44,6 +46,14 @@ void FmtCommand::run(const QStringList &arguments, Report &report)
 
 void FmtCommand::formatFile(const QString &name, bool checkOnly, Report &report)
 {
+    // Formatted, a file that is neither old nor new would pass for whole.
+    if (!InputFile::isStandardInput(name)) {
+        if (const auto save = InterruptedSave::find(name)) {
+            report.interruptedSave(save->message());
+            report.result(name + QStringLiteral(": left alone"));
+            return;
+        }
+    }
     EntryTable table;
     // Before reading: a change made while it is read counts.
     DiskFile disk = DiskFile::at(name);

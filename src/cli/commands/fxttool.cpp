@@ -7,6 +7,7 @@
 #include "exportcommand.h"
 #include "fmtcommand.h"
 #include "importcommand.h"
+#include "restorecommand.h"
 #include "problems.h"
 #include "report.h"
 
@@ -20,6 +21,8 @@ const FxtTool::Command FxtTool::commands[] = {
     {"diff", "Compares two FXT files by key.", &DiffCommand::run},
     {"export", "Writes the entries of an FXT file as CSV, TSV or JSON.", &ExportCommand::run},
     {"import", "Makes an FXT file from CSV, TSV or JSON.", &ImportCommand::run},
+    {"restore", "Puts back the content a file had before an interrupted save.",
+     &RestoreCommand::run},
 };
 
 int FxtTool::run(const QStringList &arguments)
@@ -110,7 +113,8 @@ QString FxtTool::commandList()
         QStringLiteral("\n\"fxt COMMAND --help\" tells more about a command. --code-page and\n"
                        "--help go before the command as well as after it:\n"
                        "\"fxt --code-page 1251 export F\" is \"fxt export --code-page 1251 F\".\n"
-                       "Exit status: 0 success, 1 problems found, 2 a usage or I/O error.\n");
+                       "Exit status: 0 success, 1 problems found, 2 a usage or I/O error,\n"
+                       "3 a save of a file was interrupted.\n");
     return text;
 }
 

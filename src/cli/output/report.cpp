@@ -63,6 +63,12 @@ void Report::failure(const QString &message)
     raise(Failure);
 }
 
+void Report::interruptedSave(const QString &message)
+{
+    m_console.errLine(QStringLiteral("fxt: ") + message);
+    raise(SaveInterrupted);
+}
+
 void Report::raise(Status status)
 {
     m_status = std::max(m_status, status);

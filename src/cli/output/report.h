@@ -13,7 +13,8 @@ class Console;
 // The one place that tells the user how a command went: results on
 // standard output, problems on standard error as "FILE:LINE: severity:
 // message", and the exit status (0 success, 1 problems found, 2 a usage or
-// I/O error; the worst one seen wins). A note is shown among the problems
+// I/O error, 3 a save of a file was interrupted and its old content is
+// kept; the worst one seen wins). A note is shown among the problems
 // but is none: it leaves the exit status as it is.
 class Report
 {
@@ -22,7 +23,10 @@ public:
     {
         Success = 0,
         ProblemsFound = 1,
-        Failure = 2
+        Failure = 2,
+        // A save of a file ended before it was done: the file may be
+        // neither old nor new, which a script must hear of above all.
+        SaveInterrupted = 3
     };
 
     explicit Report(Console &console) : m_console(console) {}
@@ -38,6 +42,8 @@ public:
     // be rewritten).
     void problemsFound() { raise(ProblemsFound); }
     void failure(const QString &message);
+    // What InterruptedSave::message() says of a file.
+    void interruptedSave(const QString &message);
 
     int status() const { return m_status; }
     Console &console() { return m_console; }

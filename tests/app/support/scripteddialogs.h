@@ -20,6 +20,7 @@ public:
     QQueue<bool> overChangesAnswers;               // No when empty
     QQueue<bool> keylessAnswers;                   // No when empty
     QQueue<bool> partlyReadAnswers;                // No when empty
+    QQueue<bool> restoreAnswers;                   // No when empty
     QStringList log;                               // what was shown, in order
 
     QStringList errors() const
@@ -66,6 +67,11 @@ public:
     {
         log.append(QStringLiteral("changed? ") + path);
         return !overChangesAnswers.isEmpty() && overChangesAnswers.dequeue();
+    }
+    bool confirmRestoreInterruptedSave(const QString &path, const QString &copyPath) override
+    {
+        log.append(QStringLiteral("interrupted? %1 %2").arg(path, copyPath));
+        return !restoreAnswers.isEmpty() && restoreAnswers.dequeue();
     }
     void showError(const QString &text) override { log.append(QStringLiteral("error: ") + text); }
 };

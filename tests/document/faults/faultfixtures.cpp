@@ -229,6 +229,12 @@ bool faultShimLoaded()
     return ::dlsym(RTLD_DEFAULT, FaultShim::loadedMarker) != nullptr;
 }
 
+int faultsInjected()
+{
+    const auto *count = static_cast<const int *>(::dlsym(RTLD_DEFAULT, FaultShim::injectedCounter));
+    return count ? *count : -1;
+}
+
 ScopedSyncFault::ScopedSyncFault(int call, bool andLater)
 {
     if (auto *calls = static_cast<int *>(::dlsym(RTLD_DEFAULT, FaultShim::callCounter)))

@@ -140,6 +140,8 @@ private:
 
 // Whether the fault shim is preloaded into this process.
 bool faultShimLoaded();
+// How many faults the shim has injected into this process so far.
+int faultsInjected();
 
 // Makes the fdatasync() call number call from now on fail (and every one
 // after it with andLater) until destroyed. Needs the shim.

@@ -27,6 +27,19 @@ inline constexpr char failReadAfter[] = "GLOSSMERE_FAIL_READ_AFTER";
 // Any value: at the fault read() reports the end of the file instead of
 // failing with EIO, as if the file were shorter than its size says.
 inline constexpr char endReadEarly[] = "GLOSSMERE_END_READ_EARLY";
+// Any value: open() of a file without a name (O_TMPFILE) fails with
+// EOPNOTSUPP, as on a file system that has none.
+inline constexpr char refuseUnnamedFiles[] = "GLOSSMERE_REFUSE_O_TMPFILE";
+// "CALL:N", CALL one of write, fdatasync, ftruncate, linkat, rename, unlink:
+// the process kills itself (SIGKILL, as a crash would end it) at the N-th
+// call of CALL, counted from its start; writes count only to regular files.
+inline constexpr char killAt[] = "GLOSSMERE_KILL_AT";
+// A path: at its end the process writes there how many calls of each kind
+// it made, "CALL N" a line, for a test to choose where to kill.
+inline constexpr char countCallsTo[] = "GLOSSMERE_COUNT_CALLS_TO";
+// The shim's count of the faults it injected (an int): a test's proof that
+// its fault really happened.
+inline constexpr char injectedCounter[] = "glossmereFaultsInjected";
 // A symbol only the shim defines: the test's proof that it is loaded.
 inline constexpr char loadedMarker[] = "glossmereFaultShimLoaded";
 

@@ -6,39 +6,47 @@
 #include <QChar>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 namespace glossmere {
 
 namespace {
 
-// The game compares keys in upper case; KeyPositions, like the entry
-// table, by the code page's case folding. On every page but one the two
-// give the same pairs: two bytes have the same upper case exactly when they
-// fold alike (Σ, σ and ς are one letter either way, and so are µ, μ and Μ
-// on the Greek page). On the Turkish page dotless ı upper-cases to I, which
-// folds to i, while ı itself folds to ı: the game takes "ıD", "ID" and "iD"
-// for one key, the editor "ıD" for another. So a key is compared by the
-// fold of each byte's upper case; where that is not the byte's own fold,
-// the key is indexed in a copy holding the former, which the fold then
-// matches as the game does.
+// The game upper-cases the ASCII letters of a key and compares the rest
+// exactly; KeyPositions, like the entry table, folds by the code page's
+// letters. The two pair the same keys while a key holds only bytes they
+// both pair alike (ASCII letters, digits, signs); a letter of the code
+// page's own with a case pair (Ж and ж, É and é) is one to the editor and
+// two to the game. Such a byte is "special": a key holding one is indexed
+// in a copy where each is written as a NUL and two bytes of "0" to "?"
+// that spell its upper case in hexadecimal, which no fold pairs with
+// anything else, so that the fold matches those copies as the game does.
+// A NUL is special itself: it marks those spellings.
 struct CaseTable
 {
-    std::array<unsigned char, 256> upperFold{}; // the fold of the byte's upper case
-    std::array<bool, 256> differs{};            // upperFold is not the byte's own fold
-    bool anyDiffers = false;
+    std::array<bool, 256> special{};
+    // Every special byte but the NUL is one of the high half: a key of
+    // other bytes needs no look at the table.
+    bool highOnly = true;
 };
+
+constexpr unsigned char asciiUpper(unsigned char byte)
+{
+    return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
+}
 
 CaseTable makeCaseTable()
 {
     CaseTable table;
+    table.special[0] = true;
     for (int b = 0; b < 256; ++b) {
-        const auto byte = static_cast<unsigned char>(b);
-        const char32_t upper = QChar::toUpper(char32_t(CodePage::decodeByte(byte).unicode()));
-        const unsigned char upperByte = CodePage::encodeChar(upper).value_or(byte);
-        table.upperFold[byte] = CodePage::foldCase(upperByte);
-        table.differs[byte] = table.upperFold[byte] != CodePage::foldCase(byte);
-        table.anyDiffers = table.anyDiffers || table.differs[byte];
+        for (int c = 0; c < 256 && !table.special[b]; ++c) {
+            const auto x = static_cast<unsigned char>(b), y = static_cast<unsigned char>(c);
+            table.special[x] = (CodePage::foldCase(x) == CodePage::foldCase(y)) !=
+                               (asciiUpper(x) == asciiUpper(y));
+        }
+        table.highOnly = table.highOnly && (b == 0 || b >= 0x80 || !table.special[b]);
     }
     return table;
 }
@@ -60,22 +68,62 @@ const CaseTable &caseTable()
     return *last;
 }
 
+// Whether key holds a NUL or a byte of the high half, eight bytes at a
+// time: the test of almost every key of a file, on every line. A key of
+// eight bytes or more ends with a word that may overlap the one before.
+bool hasNulOrHighByte(QByteArrayView key)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+    const auto flagged = [&](qsizetype at) {
+        std::uint64_t word;
+        std::memcpy(&word, key.data() + at, sizeof word);
+        // A byte's high bit, or a zero byte's borrow, which only a zero
+        // byte starts.
+        return (word - ones) | word;
+    };
+    const qsizetype size = key.size();
+    std::uint64_t found = 0;
+    if (size < 8) {
+        for (const char c : key) {
+            const auto byte = static_cast<unsigned char>(c);
+            found |= (byte - 1u) | byte;
+        }
+    } else {
+        for (qsizetype i = 0; i + 8 < size; i += 8)
+            found |= flagged(i);
+        found |= flagged(size - 8);
+    }
+    return (found & highs) != 0;
+}
+
 bool needsNormalizing(QByteArrayView key, const CaseTable &table)
 {
-    return table.anyDiffers && std::any_of(key.begin(), key.end(), [&](char c) {
-               return table.differs[static_cast<unsigned char>(c)];
-           });
+    if (table.highOnly && !hasNulOrHighByte(key))
+        return false;
+    return std::any_of(key.begin(), key.end(),
+                       [&](char c) { return table.special[static_cast<unsigned char>(c)]; });
 }
 
 QByteArray normalized(QByteArrayView key, const CaseTable &table)
 {
-    QByteArray copy = key.toByteArray();
-    for (char &c : copy) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (table.differs[byte])
-            c = static_cast<char>(table.upperFold[byte]);
+    QByteArray copy;
+    copy.reserve(key.size() * 3);
+    for (const char c : key) {
+        const unsigned char byte = asciiUpper(static_cast<unsigned char>(c));
+        if (table.special[static_cast<unsigned char>(c)]) {
+            copy.append('\0');
+            copy.append(static_cast<char>('0' | (byte >> 4)));
+            copy.append(static_cast<char>('0' | (byte & 0xF)));
+        } else {
+            copy.append(c);
+        }
     }
     return copy;
+}
+
+std::uint32_t hashOf(QByteArrayView key, bool plain, const CaseTable &table)
+{
+    return plain ? KeyPositions::hash(key) : KeyPositions::hash(normalized(key, table));
 }
 
 // What a byte is to the loader's split of a line.
@@ -110,27 +158,26 @@ bool GameReading::isWhitespace(unsigned char byte)
 
 bool GameReading::sameKey(QByteArrayView a, QByteArrayView b)
 {
-    if (a.size() != b.size())
-        return false;
-    const CaseTable &table = caseTable();
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (table.upperFold[static_cast<unsigned char>(a[i])] !=
-            table.upperFold[static_cast<unsigned char>(b[i])])
-            return false;
-    }
-    return true;
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return asciiUpper(static_cast<unsigned char>(x)) ==
+                      asciiUpper(static_cast<unsigned char>(y));
+           });
 }
 
 std::uint32_t GameReading::hashKey(QByteArrayView key)
 {
     const CaseTable &table = caseTable();
-    return needsNormalizing(key, table) ? KeyPositions::hash(normalized(key, table))
-                                        : KeyPositions::hash(key);
+    return hashOf(key, !needsNormalizing(key, table), table);
 }
 
-bool GameReading::comparesKeysAsTheEditor()
+bool GameReading::comparesKeysAsTheEditor(QByteArrayView key)
 {
-    return !caseTable().anyDiffers;
+    return !needsNormalizing(key, caseTable());
+}
+
+bool GameReading::replacesText(QByteArrayView key)
+{
+    return std::any_of(key.begin(), key.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
 bool GameReading::isTextFile(QStringView fileName)
@@ -156,6 +203,13 @@ bool GameReading::readsBefore(QStringView a, QStringView b)
     return a.compare(b, Qt::CaseSensitive) < 0;
 }
 
+GameReading::Lines::Lines(QByteArrayView content)
+    : m_content(content), m_endOfFile(content.indexOf(Line::endOfFile))
+{
+    if (m_endOfFile < 0)
+        m_endOfFile = content.size();
+}
+
 const GameReading::Line *GameReading::Lines::take(const EditorReading::Line &editor)
 {
     if (m_stopped)
@@ -172,14 +226,16 @@ const GameReading::Line *GameReading::Lines::take(const EditorReading::Line &edi
         m_soleEditorKey = editor;
 
     const FxtLineScanner::Line &raw = editor.raw;
+    // A Ctrl+Z is no line break: it is before the line's break, if on it.
+    m_line.endsFile = m_endOfFile < raw.next;
     const bool loneCr = raw.next - raw.end == 1 && m_content[raw.end] == '\r';
-    m_joining = loneCr && raw.next < m_content.size();
+    m_joining = !m_line.endsFile && loneCr && raw.next < m_endOfFile;
     if (m_joining)
         return nullptr;
-    // A CR at the very end is the line's last character.
-    m_line.end = loneCr ? raw.next : raw.end;
+    // A CR at the (game's) very end is the line's last character.
+    m_line.end = m_line.endsFile ? m_endOfFile : loneCr ? raw.next : raw.end;
     finish();
-    m_stopped = m_line.kind == Line::TooLong;
+    m_stopped = m_line.stopsTheFile();
     return &m_line;
 }
 
@@ -188,16 +244,20 @@ void GameReading::Lines::finish()
     Line &line = m_line;
     split(m_content, line);
     if (line.hasKey()) {
-        const bool editorsKey = !line.isJoined() && hasEditorKey(line.editor) &&
-                                line.keyStart == line.editor.parsed.keyStart &&
-                                line.keyLength == line.editor.keptKeyLength();
+        line.editorsKey = !line.isJoined() && hasEditorKey(line.editor) &&
+                          line.keyStart == line.editor.parsed.keyStart &&
+                          line.keyLength == line.editor.keptKeyLength();
         const QByteArrayView key = m_content.sliced(line.keyStart, line.keyLength);
+        const CaseTable &table = caseTable();
+        line.plainKey = !needsNormalizing(key, table);
         line.hash =
-            editorsKey && !needsNormalizing(key, caseTable()) ? line.editor.hash : hashKey(key);
+            line.editorsKey && line.plainKey ? line.editor.hash : hashOf(key, line.plainKey, table);
     }
 
     if (line.kind == Line::TooLong)
         line.difference = Difference::StopsReading;
+    else if (line.endsFile)
+        line.difference = Difference::EndsFile;
     else if (line.isJoined())
         line.difference = (m_editorKeys == 0 && !line.hasKey()) ||
                                   (m_editorKeys == 1 && agrees(line, m_soleEditorKey))
@@ -281,22 +341,26 @@ void GameReading::Keys::reserve(std::size_t count)
     m_positions.reserve(m_reserved);
 }
 
-std::optional<GameReading::Keys::Origin> GameReading::Keys::add(QByteArrayView key,
-                                                                std::uint32_t hash, Origin origin)
+std::optional<GameReading::Keys::Conflict> GameReading::Keys::add(QByteArrayView key,
+                                                                  std::uint32_t hash, Origin origin)
 {
     const CaseTable &table = caseTable();
     const bool copied = needsNormalizing(key, table);
     if (copied)
         m_normalized.push_back(normalized(key, table));
-    const qsizetype first =
-        m_positions.add(copied ? QByteArrayView(m_normalized.back()) : key, hash, position(origin));
-    if (first < 0) {
+    const QByteArrayView indexed = copied ? QByteArrayView(m_normalized.back()) : key;
+    // The table's key stays the first one's, upper-cased either way: only
+    // its text, and so the line it came from, is replaced.
+    const bool replaces = replacesText(key);
+    const qsizetype earlier = replaces ? m_positions.exchange(indexed, hash, position(origin))
+                                       : m_positions.add(indexed, hash, position(origin));
+    if (earlier < 0) {
         ++m_count;
         return std::nullopt;
     }
     if (copied)
         m_normalized.pop_back(); // not taken: nothing refers to it
-    return Keys::origin(first);
+    return Conflict{Keys::origin(earlier), replaces};
 }
 
 // A file's number and a line's in one position: lines of a file that can

@@ -22,6 +22,9 @@ namespace glossmere {
 //
 // - A line ends at LF (a CR before it belongs to the break); a lone CR is
 //   whitespace inside the line, where the editor ends a line at it.
+// - A Ctrl+Z byte ends the file: the loader reads through the C runtime's
+//   text mode on Windows, which takes that byte for the end of the file.
+//   The line it is on is read up to it.
 // - A line of more than longestLine characters, its break not counted,
 //   ends the reading of the file: nothing from it on is read.
 // - A "#" or "//" before the first whitespace character (blank, tab,
@@ -30,8 +33,13 @@ namespace glossmere {
 //   that follows that one character, untrimmed; a text starting with "#"
 //   is empty. A line starting with whitespace gives an entry with the empty
 //   key; a line without whitespace gives nothing.
-// - Keys are compared in upper case, and a key the table has already (from
-//   an earlier line or file) is refused: the first one stays (Keys).
+// - The table keeps each key upper-cased by the C library's toupper in its
+//   default locale, which knows the ASCII letters only: "ПРИВЕТ" and
+//   "привет" are two keys to the game, on every code page. It looks a key
+//   up as it is spelt, in a hash map whose comparison is exact, and inserts
+//   it upper-cased: a later key in upper case finds the one it has and is
+//   refused, its first text stays; one with a lower-case letter finds none,
+//   and its insert replaces the text (Keys).
 //
 // Each line of the game's reading comes with the editor's reading of the
 // same bytes and how the two differ, so that whoever shows the game's
@@ -52,6 +60,7 @@ public:
     {
         None,
         StopsReading, // the line is too long: nothing from it on is read
+        EndsFile,     // a Ctrl+Z byte: nothing after it is read
         JoinedLines,  // a lone CR joins lines the editor reads apart
         CommentInKey, // "#" or "//" in the editor's key: a comment to the game
         SplitKey,     // a tab, vertical tab or form feed in the editor's key ends the game's
@@ -71,6 +80,10 @@ public:
             Entry,
             TooLong // the reading of the file ends here
         };
+        // The one character, Ctrl+Z, that the loader's text mode takes for
+        // the end of the file.
+        static constexpr char endOfFile = '\x1A';
+
         Kind kind = Nothing;
         // The line without its break. Offsets are into the content.
         qsizetype start = 0;
@@ -85,7 +98,13 @@ public:
         qsizetype commentStart = -1; // the "#" or "//" that makes a comment, or -1
         qsizetype textStart = 0;     // the text as the game keeps it
         qsizetype textLength = 0;
-        bool textEmptied = false;   // a text that starts with "#", which the game keeps none of
+        bool textEmptied = false; // a text that starts with "#", which the game keeps none of
+        bool endsFile = false;    // a Ctrl+Z at end: the game reads nothing after the line
+        // The key is the editor's, from the same bytes of one of its lines.
+        bool editorsKey = false;
+        // The key holds no letter the game and the editor pair otherwise
+        // (comparesKeysAsTheEditor).
+        bool plainKey = false;
         std::uint32_t hash = 0;     // of a non-empty key, as Keys hashes it; 0 otherwise
         EditorReading::Line editor; // the editor's reading of the first of its lines
         Difference difference = Difference::None;
@@ -93,6 +112,7 @@ public:
         bool hasKey() const { return kind == Entry && keyLength > 0; }
         qsizetype length() const { return end - start; }
         bool isJoined() const { return lastNumber > number; }
+        bool stopsTheFile() const { return kind == TooLong || endsFile; }
     };
 
     // The keys the game has taken so far, from one file or several, each
@@ -106,15 +126,25 @@ public:
             qsizetype line = 0;
         };
 
+        // A key the game has already: where the text it has for it came
+        // from, and whether the later line's text replaces that one
+        // (replacesText) or the later line is ignored.
+        struct Conflict
+        {
+            Origin earlier;
+            bool replaced = false;
+        };
+
         bool isEmpty() const { return m_count == 0; }
         // Makes room for count keys more.
         void reserve(std::size_t count);
         void prefetch(std::uint32_t hash) const { m_positions.prefetch(hash); }
-        // Takes key (not empty; hash is GameReading::hashKey(key)) unless
-        // the game has an equal key already: then it returns where that one
-        // came from, and the game refuses key. key must stay valid while
+        // Takes key (not empty; hash is GameReading::hashKey(key)) as the
+        // game's table does, and returns the conflict with an equal key it
+        // has already, if any: after a replacement the text is origin's, and
+        // a key that follows conflicts with that. key must stay valid while
         // the keys are used.
-        std::optional<Origin> add(QByteArrayView key, std::uint32_t hash, Origin origin);
+        std::optional<Conflict> add(QByteArrayView key, std::uint32_t hash, Origin origin);
 
     private:
         static qsizetype position(Origin origin);
@@ -134,11 +164,12 @@ public:
     {
     public:
         // content is what the editor's lines are of (EditorReading::content()).
-        explicit Lines(QByteArrayView content) : m_content(content) {}
+        explicit Lines(QByteArrayView content);
 
         // Takes the editor's next line, in order. Returns the game's line it
         // ends, or nullptr: while a lone CR joins it to the next, and for
-        // every line after one too long, at which the game stops reading.
+        // every line after one too long or one with a Ctrl+Z, at which the
+        // game stops reading.
         // The line returned stays valid until the next call.
         const Line *take(const EditorReading::Line &editor);
         bool stopped() const { return m_stopped; }
@@ -147,7 +178,8 @@ public:
         void finish();
 
         QByteArrayView m_content;
-        Line m_line; // the line being read
+        qsizetype m_endOfFile; // the game's: the first Ctrl+Z, else the content's end
+        Line m_line;           // the line being read
         bool m_joining = false;
         bool m_stopped = false;
         // The editor's entries with a key on the lines joined, and the
@@ -159,10 +191,10 @@ public:
     explicit GameReading(QByteArrayView content) : m_content(content) {}
 
     // Reads the lines in order and calls visit(const Line &) for each, up to
-    // and including a line that is too long. Lines are read in batches:
-    // prefetch(hash) is called with the hash of each key as it is read, so
-    // that the caller's lookups of a batch find what they read first in the
-    // cache (see EditorReading::read).
+    // and including a line that is too long or holds a Ctrl+Z. Lines are
+    // read in batches: prefetch(hash) is called with the hash of each key as
+    // it is read, so that the caller's lookups of a batch find what they
+    // read first in the cache (see EditorReading::read).
     template <typename Prefetch, typename Visit>
     void read(Prefetch &&prefetch, Visit &&visit) const;
     template <typename Visit> void read(Visit &&visit) const
@@ -173,13 +205,18 @@ public:
     static bool isWhitespace(unsigned char byte);
     static bool isLongKey(QByteArrayView key) { return key.size() > longestLabel; }
     // Whether the game takes a and b for the same key (see Keys): the same
-    // in upper case, by the code page's letters.
+    // once their ASCII letters are upper-cased.
     static bool sameKey(QByteArrayView a, QByteArrayView b);
     static std::uint32_t hashKey(QByteArrayView key);
-    // Whether the keys the game takes for the same are those the editor
-    // takes for the same (CodePage::equalsIgnoringCase): on every code page
-    // but the Turkish.
-    static bool comparesKeysAsTheEditor();
+    // Whether the keys the game takes for the same as key are those the
+    // editor takes for the same (CodePage::equalsIgnoringCase): while key
+    // holds no letter of the code page's own with a case pair, which the
+    // editor pairs and the game does not.
+    static bool comparesKeysAsTheEditor(QByteArrayView key);
+    // Whether key, when the game has an equal one already, replaces the
+    // text it has, rather than being refused: whether it holds a lower-case
+    // ASCII letter, which makes the lookup miss the key kept upper-cased.
+    static bool replacesText(QByteArrayView key);
 
     // Whether the loader reads a file of this name: one ending in ".fxt",
     // in any case.

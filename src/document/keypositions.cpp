@@ -2,6 +2,8 @@
 
 #include "memoryadvice.h"
 
+#include <utility>
+
 namespace glossmere {
 
 void KeyPositions::reserve(std::size_t count)
@@ -13,9 +15,22 @@ void KeyPositions::reserve(std::size_t count)
 
 qsizetype KeyPositions::add(QByteArrayView key, std::uint32_t hash, qsizetype position)
 {
+    return put(key, hash, position, false);
+}
+
+qsizetype KeyPositions::exchange(QByteArrayView key, std::uint32_t hash, qsizetype position)
+{
+    return put(key, hash, position, true);
+}
+
+qsizetype KeyPositions::put(QByteArrayView key, std::uint32_t hash, qsizetype position,
+                            bool replace)
+{
     const std::uint32_t found = lookUp(key, hash);
-    if (found != KeyIndex::noId)
-        return m_keys[found].position;
+    if (found != KeyIndex::noId) {
+        qsizetype &stored = m_keys[found].position;
+        return replace ? std::exchange(stored, position) : stored;
+    }
     m_index.insert(hash, static_cast<std::uint32_t>(m_keys.size()));
     m_keys.push_back({key, position});
     return -1;

@@ -79,6 +79,8 @@ private slots:
     void reportsWhatTheGameReadsOtherwise();
     void readsASetInTheGamesOrder_data();
     void readsASetInTheGamesOrder();
+    void tellsWhichTextOfASetTheGameShows_data();
+    void tellsWhichTextOfASetTheGameShows();
     void setsThatCannotBeCheckedAsNamed_data();
     void setsThatCannotBeCheckedAsNamed();
     void aFileOfAFolderThatCannotBeRead();
@@ -106,23 +108,26 @@ void TestCliCheck::reportsEveryProblemAtItsLine_data()
     const QString readsOn = QStringLiteral(
         ": warning: the game reads on: it keeps the text of line %1 for this key and ignores this "
         "line");
+    const QString replaces = QStringLiteral(
+        ": warning: the game reads on: a key with a lower-case letter replaces the text of line %1 "
+        "for this key: it shows this line's, and that one is lost");
 
     QTest::newRow("formatted") << h + "A 1\r\nB two words\r\nC \x80\xFF\r\n"
                                << QStringList{} << QByteArray("t.fxt: 3 entries, no problems");
     QTest::newRow("each duplicate against the first use")
         << h + "Key1 x\r\nKEY2 y\r\nkey1 z\r\nKEY1 w\r\n"
         << QStringList{"6: error: the key \"key1\" is already used on line 4" + unique,
-                       "6" + readsOn.arg(4),
+                       "6" + replaces.arg(4),
                        "7: error: the key \"KEY1\" is already used on line 4" + unique,
-                       "7" + readsOn.arg(4)}
+                       "7: warning: the game already has the key \"KEY1\" from line 6: it keeps "
+                       "that one and ignores this line"}
         << QByteArray("t.fxt: 4 entries, 2 errors, 2 warnings; the editor stops reading at line 6");
+    // To the game they are four keys: it upper-cases the ASCII letters only.
     QTest::newRow("8-bit letters fold")
         << h + "\xC9T\xC9 a\r\n\xE9t\xE9 b\r\n\x8A\x9F c\r\n\x9A\xFF d\r\n"
         << QStringList{"5: error: the key \"été\" is already used on line 4" + unique,
-                       "5" + readsOn.arg(4),
-                       "7: error: the key \"šÿ\" is already used on line 6" + unique,
-                       "7" + readsOn.arg(6)}
-        << QByteArray("t.fxt: 4 entries, 2 errors, 2 warnings; the editor stops reading at line 5");
+                       "7: error: the key \"šÿ\" is already used on line 6" + unique}
+        << QByteArray("t.fxt: 4 entries, 2 errors, 0 warnings; the editor stops reading at line 5");
     QTest::newRow("the multiplication sign is no letter")
         << h + "\xD7 a\r\n\xF7 b\r\n"
         << QStringList{} << QByteArray("t.fxt: 2 entries, no problems");
@@ -160,7 +165,7 @@ void TestCliCheck::reportsEveryProblemAtItsLine_data()
     QTest::newRow("duplicate, then NUL byte")
         << h + QByteArray("A 1\r\na 2\r\n\0", 13)
         << QStringList{"5: error: the key \"a\" is already used on line 4" + unique,
-                       "5" + readsOn.arg(4),
+                       "5" + replaces.arg(4),
                        "6: error: a NUL byte: the editor reads nothing after it"}
         << QByteArray("t.fxt: 2 entries, 2 errors, 1 warning; the editor stops reading at line 5");
     QTest::newRow("byte-order mark of a UTF-8 file")
@@ -381,8 +386,8 @@ void TestCliCheck::reportsWhatTheGameReadsOtherwise_data()
                        "5: warning: the line starts with a blank: the game reads it as an entry "
                        "without a key, and has no entry \"B\"",
                        "6: error: the key \"a\" is already used on line 4" + unique,
-                       "6: warning: the game reads on: it keeps the text of line 4 for this key and "
-                       "ignores this line",
+                       "6: warning: the game reads on: a key with a lower-case letter replaces the "
+                       "text of line 4 for this key: it shows this line's, and that one is lost",
                        "7: error: the key \"B\" is already used on line 5" + unique,
                        "8: note: the next save drops this comment",
                        "8: warning: the game takes no \";\" for a comment: it reads this line as "
@@ -394,12 +399,81 @@ void TestCliCheck::reportsWhatTheGameReadsOtherwise_data()
                        "one and ignores this line"}
         << QByteArray("t.fxt: 4 entries, 2 errors, 5 warnings, 3 notes; the editor stops reading "
                       "at line 6");
-    // Only here do upper case and the editor's folding differ: ı is I.
+    // Dotless ı is no ASCII letter: the game leaves it as it is.
     QTest::newRow("Turkish dotless i")
-        << QStringList{"--code-page", "1254"} << h + "ID 1\r\n\xFD" "D 2\r\n"
-        << QStringList{"5: warning: the game already has the key \"ıD\" from line 4: it keeps that "
-                       "one and ignores this line"}
-        << QByteArray("t.fxt: 2 entries, 0 errors, 1 warning");
+        << QStringList{"--code-page", "1254"} << h + "ID 1\r\n\xFD" "D 2\r\n" << QStringList{}
+        << QByteArray("t.fxt: 2 entries, no problems");
+    // Two keys to the game, one to the editor; the third is the first's.
+    QTest::newRow("Cyrillic letters in both cases")
+        << QStringList{"--code-page", "1251"}
+        << h + "\xCF\xD0\xC8\xC2\xC5\xD2 a\r\n\xEF\xF0\xE8\xE2\xE5\xF2 b\r\n"
+               "\xCF\xD0\xC8\xC2\xC5\xD2 c\r\n"
+        << QStringList{"5: error: the key \"привет\" is already used on line 4" + unique,
+                       "6: error: the key \"ПРИВЕТ\" is already used on line 4" + unique,
+                       "6: warning: the game reads on: it keeps the text of line 4 for this key "
+                       "and ignores this line"}
+        << QByteArray("t.fxt: 3 entries, 2 errors, 1 warning; the editor stops reading at line 5");
+    // A third spelling conflicts with the text that replaced the first's,
+    // alike where the editor's duplicates tell the game's and where the
+    // game's keys are indexed (after a ";" comment, a key of the game's).
+    const auto thirdSpelling = [&](int first) {
+        const QString line = QString::number(first);
+        return QStringList{
+            QString::number(first + 1) + ": error: the key \"a\" is already used on line " + line +
+                unique,
+            QString::number(first + 1) +
+                ": warning: the game reads on: a key with a lower-case letter replaces the text of "
+                "line " + line + " for this key: it shows this line's, and that one is lost",
+            QString::number(first + 2) + ": error: the key \"A\" is already used on line " + line +
+                unique,
+            QString::number(first + 2) +
+                ": warning: the game already has the key \"A\" from line " +
+                QString::number(first + 1) + ": it keeps that one and ignores this line"};
+    };
+    QTest::newRow("a third spelling")
+        << QStringList{} << h + "A 1\r\na 2\r\nA 3\r\n" << thirdSpelling(4)
+        << QByteArray("t.fxt: 3 entries, 2 errors, 2 warnings; the editor stops reading at line 5");
+    QTest::newRow("a third spelling, the game's keys indexed")
+        << QStringList{} << h + "; c\r\nA 1\r\na 2\r\nA 3\r\n"
+        << QStringList{"4: note: the next save drops this comment",
+                       "4: warning: the game takes no \";\" for a comment: it reads this line as "
+                       "the key \";\" with the text \"c\""} +
+               thirdSpelling(5)
+        << QByteArray("t.fxt: 3 entries, 2 errors, 3 warnings, 1 note; the editor stops reading "
+                      "at line 6");
+    // A Ctrl+Z ends the file for the game, wherever it is on a line.
+    const QString endOfFile =
+        QStringLiteral("warning: the line %1 a Ctrl+Z (\\x1a), the end of the file to the game: ");
+    QTest::newRow("a Ctrl+Z mid-file")
+        << QStringList{} << h + "A 1\r\nB te\x1Axt\r\nC 3\r\nD 4\r\n"
+        << QStringList{"5: " + endOfFile.arg("holds") +
+                       "it reads the line up to it as the key \"B\" with the text \"te\", stops "
+                       "reading the file there, and misses the last 2 entries"}
+        << QByteArray("t.fxt: 4 entries, 0 errors, 1 warning; the game stops at line 5");
+    QTest::newRow("a Ctrl+Z at a line start")
+        << QStringList{} << h + "A 1\r\n\x1A" "B 2\r\nC 3\r\n"
+        << QStringList{"5: note: blanks at the start of the line are trimmed",
+                       "5: " + endOfFile.arg("starts with") +
+                           "it stops reading the file here, and misses the last 2 entries"}
+        << QByteArray("t.fxt: 3 entries, 0 errors, 1 warning, 1 note; the game stops at line 5");
+    QTest::newRow("a Ctrl+Z in the last line")
+        << QStringList{} << h + "A 1\r\nB 2\x1A"
+        << QStringList{"5: note: blanks at the end of the line are trimmed: the text is read as "
+                       "\"2\"",
+                       "5: note: the last line has no line break: the next save ends it with CR LF",
+                       "5: " + endOfFile.arg("holds") +
+                           "it reads the line up to it as the key \"B\" with the text \"2\", stops "
+                           "reading the file there (no entry is lost)"}
+        << QByteArray("t.fxt: 2 entries, 0 errors, 1 warning, 2 notes; the game stops at line 5");
+    // The editor's duplicate after it is none of the game's.
+    QTest::newRow("a Ctrl+Z before a key used twice")
+        << QStringList{} << h + "A 1\r\n\x1A\r\na 2\r\n"
+        << QStringList{"5: note: the next save drops this empty line",
+                       "5: " + endOfFile.arg("starts with") +
+                           "it stops reading the file here, and misses the last 1 entry",
+                       "6: error: the key \"a\" is already used on line 4" + unique}
+        << QByteArray("t.fxt: 2 entries, 1 error, 1 warning, 1 note; the game stops at line 5; "
+                      "the editor stops reading at line 6");
 }
 
 // Each rule of the game's reading in the smallest file that shows it. Its
@@ -424,17 +498,21 @@ void TestCliCheck::readsASetInTheGamesOrder_data()
     QTest::addColumn<QByteArray>("err");
     QTest::addColumn<QByteArray>("out");
     const QByteArray keeps = ": it keeps that one and ignores this line\n";
+    const QByteArray replaces = ", but a key with a lower-case letter replaces its text: it shows "
+                                "this line's, and that one is lost\n";
     const QByteArray a = native("text/A.fxt"), b = native("text/b.fxt"), c = native("text/c.FXT");
 
     QTest::newRow("a folder: its .fxt files, in name order")
         << QStringList{"text"}
-        << b + ":4: warning: the game already has the key \"msn1\" from " + a + ":4" + keeps + c +
+        << b + ":4: warning: the game already has the key \"msn1\" from " + a + ":4" + replaces +
+               c +
                ":4: warning: the game already has the key \"MSN3\" from " + b + ":5" + keeps
         << a + ": 2 entries, no problems\n" + b + ": 2 entries, 0 errors, 1 warning\n" + c +
                ": 2 entries, 0 errors, 1 warning\n3 files in all: 6 entries, 0 errors, 2 warnings\n";
     QTest::newRow("files: in the order named")
         << QStringList{"text/c.FXT", "text/A.fxt", "text/b.fxt"}
-        << "text/b.fxt:4: warning: the game already has the key \"msn1\" from text/A.fxt:4" + keeps +
+        << "text/b.fxt:4: warning: the game already has the key \"msn1\" from text/A.fxt:4" +
+               replaces +
                "text/b.fxt:5: warning: the game already has the key \"MSN3\" from text/c.FXT:4" +
                keeps
         << QByteArray("text/c.FXT: 2 entries, no problems\ntext/A.fxt: 2 entries, no problems\n"
@@ -450,7 +528,8 @@ void TestCliCheck::readsASetInTheGamesOrder_data()
     QTest::newRow("a file, then a folder")
         << QStringList{"first.fxt", "text"}
         << a + ":5: warning: the game already has the key \"MSN2\" from first.fxt:4" + keeps + b +
-               ":4: warning: the game already has the key \"msn1\" from " + a + ":4" + keeps + c +
+               ":4: warning: the game already has the key \"msn1\" from " + a + ":4" + replaces +
+               c +
                ":4: warning: the game already has the key \"MSN3\" from " + b + ":5" + keeps
         << "first.fxt: 1 entry, no problems\n" + a + ": 2 entries, 0 errors, 1 warning\n" + b +
                ": 2 entries, 0 errors, 1 warning\n" + c +
@@ -459,7 +538,8 @@ void TestCliCheck::readsASetInTheGamesOrder_data()
 
 // The game reads a text folder's ".fxt" files (in any case, and no other
 // file, nor a folder) in name order into one table: the first of equal keys
-// stays, whichever file it is in.
+// stays, whichever file it is in, but for a later one with a lower-case
+// letter, whose text replaces it.
 void TestCliCheck::readsASetInTheGamesOrder()
 {
     QFETCH(QStringList, arguments);
@@ -476,6 +556,82 @@ void TestCliCheck::readsASetInTheGamesOrder()
     fixtures.add(QStringLiteral("first.fxt"), savedHeader + "MSN2 First!\r\n");
     fixtures.add(QStringLiteral("hand.fxt"), "MSN5 By hand.\r\n\r\n");
     const FxtRun run = fixtures.run(QStringList{"check"} + arguments);
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.exitCode, statusOf(err));
+}
+
+void TestCliCheck::tellsWhichTextOfASetTheGameShows_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArrayList>("files"); // the lines of mod/a_first.fxt, b_second.fxt, ...
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<QByteArray>("out");
+    const QByteArray a = native("mod/a_first.fxt"), b = native("mod/b_second.fxt"),
+                     c = native("mod/c_third.fxt");
+    const QByteArray keeps = ": it keeps that one and ignores this line\n";
+    const QByteArray replaces = ", but a key with a lower-case letter replaces its text: it shows "
+                                "this line's, and that one is lost\n";
+    const auto summaries = [&](const QByteArrayList &files, const QByteArray &total) {
+        const QByteArrayList names{a, b, c};
+        QByteArray out;
+        for (qsizetype i = 0; i < files.size(); ++i)
+            out += names[i] + ": " + files[i] + '\n';
+        return out + QByteArray::number(files.size()) + " files in all: " + total + '\n';
+    };
+
+    QTest::newRow("a later key with a lower-case letter: the later text")
+        << QStringList{} << QByteArrayList{"SHARED one", "shared two"}
+        << b + ":4: warning: the game already has the key \"shared\" from " + a + ":4" + replaces
+        << summaries({"1 entry, no problems", "1 entry, 0 errors, 1 warning"},
+                     "2 entries, 0 errors, 1 warning");
+    QTest::newRow("a later key in upper case: the first text")
+        << QStringList{} << QByteArrayList{"shared one", "SHARED two"}
+        << b + ":4: warning: the game already has the key \"SHARED\" from " + a + ":4" + keeps
+        << summaries({"1 entry, no problems", "1 entry, 0 errors, 1 warning"},
+                     "2 entries, 0 errors, 1 warning");
+    QTest::newRow("a third spelling, against the text that replaced the first")
+        << QStringList{} << QByteArrayList{"SHARED one", "shared two", "SHARED three"}
+        << b + ":4: warning: the game already has the key \"shared\" from " + a + ":4" + replaces +
+               c + ":4: warning: the game already has the key \"SHARED\" from " + b + ":4" + keeps
+        << summaries({"1 entry, no problems", "1 entry, 0 errors, 1 warning",
+                      "1 entry, 0 errors, 1 warning"},
+                     "3 entries, 0 errors, 2 warnings");
+    QTest::newRow("Cyrillic letters in both cases: two keys")
+        << QStringList{"--code-page", "1251"}
+        << QByteArrayList{"\xCF\xD0\xC8\xC2\xC5\xD2 a", "\xEF\xF0\xE8\xE2\xE5\xF2 b"}
+        << QByteArray()
+        << summaries({"1 entry, no problems", "1 entry, no problems"}, "2 entries, no problems");
+    QTest::newRow("Cyrillic letters with ASCII ones in both cases")
+        << QStringList{"--code-page", "1251"}
+        << QByteArrayList{"\xCF\xD0\xC8_A a", "\xCF\xD0\xC8_a b"}
+        << b + ":4: warning: the game already has the key \"ПРИ_a\" from " + a + ":4" + replaces
+        << summaries({"1 entry, no problems", "1 entry, 0 errors, 1 warning"},
+                     "2 entries, 0 errors, 1 warning");
+    QTest::newRow("the keys after a Ctrl+Z are not the game's")
+        << QStringList{} << QByteArrayList{"A 1\r\n\x1A" "B 2", "B 3"}
+        << a + ":5: note: blanks at the start of the line are trimmed\n" + a +
+               ":5: warning: the line starts with a Ctrl+Z (\\x1a), the end of the file to the "
+               "game: it stops reading the file here, and misses the last 1 entry\n"
+        << summaries({"2 entries, 0 errors, 1 warning, 1 note; the game stops at line 5",
+                      "1 entry, no problems"},
+                     "3 entries, 0 errors, 1 warning, 1 note");
+}
+
+// Which of two equal keys of a set the game keeps is told at the later one,
+// whichever file each is in, with the earlier line whose text is lost or kept.
+void TestCliCheck::tellsWhichTextOfASetTheGameShows()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArrayList, files);
+    QFETCH(QByteArray, err);
+    QFETCH(QByteArray, out);
+    Fixtures fixtures;
+    QVERIFY(QDir(fixtures.path()).mkpath(QStringLiteral("mod")));
+    const QStringList names{"a_first.fxt", "b_second.fxt", "c_third.fxt"};
+    for (qsizetype i = 0; i < files.size(); ++i)
+        fixtures.add("mod/" + names[i], savedHeader + files[i] + "\r\n");
+    const FxtRun run = fixtures.run(QStringList{"check"} + options + QStringList{"mod"});
     QCOMPARE(run.err, err);
     QCOMPARE(run.out, out);
     QCOMPARE(run.exitCode, statusOf(err));
@@ -554,7 +710,9 @@ void TestCliCheck::aFileOfAFolderThatCannotBeRead()
     QCOMPARE(run.err, "fxt: Cannot open file \"" + QDir::toNativeSeparators(path).toUtf8() +
                           "\". " + reason.toUtf8() + "\n" + native("mod/c.fxt") +
                           ":4: warning: the game already has the key \"msn1\" from " +
-                          native("mod/a.fxt") + ":4: it keeps that one and ignores this line\n");
+                          native("mod/a.fxt") +
+                          ":4, but a key with a lower-case letter replaces its text: it shows "
+                          "this line's, and that one is lost\n");
     QCOMPARE(run.out, native("mod/a.fxt") + ": 1 entry, no problems\n" + native("mod/c.fxt") +
                           ": 1 entry, 0 errors, 1 warning\n"
                           "3 files in all: 2 entries, 0 errors, 1 warning; 1 file could not be "
@@ -644,8 +802,8 @@ void TestCliCheck::checksEveryFileAndSummarisesEach()
             "\". " + SystemTexts::fileNotFound().toUtf8() + "\n"
             "b.fxt:5: error: the key \"b\" is already used on line 4 (keys are unique ignoring "
             "case)\n"
-            "b.fxt:5: warning: the game reads on: it keeps the text of line 4 for this key and "
-            "ignores this line\n");
+            "b.fxt:5: warning: the game reads on: a key with a lower-case letter replaces the text "
+            "of line 4 for this key: it shows this line's, and that one is lost\n");
     QCOMPARE(run.exitCode, 2); // a file could not be read: the worst wins
 }
 
@@ -659,10 +817,11 @@ void TestCliCheck::namesAndKeysAreShownAsTheyAre()
     QCOMPARE(run.err,
              QByteArray("50%1 %2.fxt:5: error: the key \"k%1\" is already used on line 4 (keys are "
                         "unique ignoring case)\n"
-                        "50%1 %2.fxt:5: warning: the game reads on: it keeps the text of line 4 "
-                        "for this key and ignores this line\n"
+                        "50%1 %2.fxt:5: warning: the game reads on: a key with a lower-case "
+                        "letter replaces the text of line 4 for this key: it shows this line's, "
+                        "and that one is lost\n"
                         "b %1.fxt:4: warning: the game already has the key \"K%1\" from 50%1 "
-                        "%2.fxt:4: it keeps that one and ignores this line\n"));
+                        "%2.fxt:5: it keeps that one and ignores this line\n"));
     QCOMPARE(
         run.out,
         QByteArray(

@@ -88,7 +88,7 @@ void TestCliCommandLine::optionsBeforeTheCommandAreItsOwn_data()
         << QByteArray("ru.fxt: 1 entry, no problems\ndup.fxt: 1 entry, 0 errors, 1 warning\n"
                       "2 files in all: 2 entries, 0 errors, 1 warning\n")
         << QByteArray("dup.fxt:4: warning: the game already has the key "
-                      "\"\xD0\xBC\xD0\xB8\xD1\x80\" from ru.fxt:4: it keeps that one and "
+                      "\"\xD0\x9C\xD0\x98\xD0\xA0\" from ru.fxt:4: it keeps that one and "
                       "ignores this line\n");
     QTest::newRow("the page after the command wins")
         << QStringList{"--code-page", "1252", "export", "--code-page", "1251", "ru.fxt"} << 0
@@ -102,7 +102,7 @@ void TestCliCommandLine::optionsBeforeTheCommandAreItsOwn_data()
 
 // As after the command: "fxt --code-page 1251 export F" is "fxt export
 // --code-page 1251 F". The files' bytes are Cyrillic on page 1251 (МИР да,
-// and мир нет: the same key), and other letters on the system's.
+// and МИР нет: the same key), and other letters on the system's.
 void TestCliCommandLine::optionsBeforeTheCommandAreItsOwn()
 {
     QFETCH(QStringList, arguments);
@@ -113,7 +113,7 @@ void TestCliCommandLine::optionsBeforeTheCommandAreItsOwn()
     const QByteArray ru = savedHeader + "\xCC\xC8\xD0 \xE4\xE0\r\n"; // МИР да
     fixtures.add(QStringLiteral("ru.fxt"), ru);
     fixtures.add(QStringLiteral("-ru.fxt"), ru);
-    fixtures.add(QStringLiteral("dup.fxt"), savedHeader + "\xEC\xE8\xF0 \xED\xE5\xF2\r\n");
+    fixtures.add(QStringLiteral("dup.fxt"), savedHeader + "\xCC\xC8\xD0 \xED\xE5\xF2\r\n");
     const FxtRun run = fixtures.run(arguments);
     QCOMPARE(run.err, err);
     QCOMPARE(run.out, out);

@@ -23,6 +23,7 @@ constexpr struct
 } differenceNames[] = {
     {Difference::None, "None"},
     {Difference::StopsReading, "StopsReading"},
+    {Difference::EndsFile, "EndsFile"},
     {Difference::JoinedLines, "JoinedLines"},
     {Difference::CommentInKey, "CommentInKey"},
     {Difference::SplitKey, "SplitKey"},
@@ -88,9 +89,13 @@ private slots:
     void aLineTooLongEndsTheReading_data();
     void aLineTooLongEndsTheReading();
     void loneCrsJoinTheEditorsLines();
-    void keysCompareInUpperCase_data();
-    void keysCompareInUpperCase();
-    void theFirstOfEqualKeysStays();
+    void aCtrlZEndsTheFile_data();
+    void aCtrlZEndsTheFile();
+    void keysCompareInAsciiUpperCase_data();
+    void keysCompareInAsciiUpperCase();
+    void theSpellingOfALaterKeyDecidesWhichTextStays_data();
+    void theSpellingOfALaterKeyDecidesWhichTextStays();
+    void keysTheFoldAloneWouldPairStayApart();
     void readsTheFxtFilesOfAFolderInNameOrder();
 };
 
@@ -116,6 +121,7 @@ void TestGameReading::readsEachLine_data()
 
     // Where the game and the editor agree.
     row("key and text", "KEY some text\r\n", "entry KEY|some text", "None");
+    row("8-bit letters in the key", "\xC9t\xE9 x\r\n", "entry \xC9t\xE9|x", "None");
     row("the blank a save writes after an empty text", "KEY \r\n", "entry KEY|", "None");
     row("comment", "# note\r\n", "comment", "None");
     row("empty line", "\r\n", "nothing", "None");
@@ -163,6 +169,17 @@ void TestGameReading::readsEachLine_data()
     row("256 characters", lineOf(256) + "\r\n", "too long", "StopsReading");
     row("256 characters with a lone CR",
         QByteArray(100, 'x') + '\r' + QByteArray(155, 'y') + "\r\n", "too long", "StopsReading");
+
+    // A Ctrl+Z ends the file: the line is read up to it, and no line after it.
+    row("a Ctrl+Z in the text", "KEY te\x1Axt\r\nB 2\r\n", "entry KEY|te", "EndsFile");
+    row("a Ctrl+Z in the key", "KE\x1AY x\r\nB 2\r\n", "nothing", "EndsFile");
+    row("a Ctrl+Z at the line's start", "\x1AKEY x\r\nB 2\r\n", "nothing", "EndsFile");
+    row("a Ctrl+Z in lines a lone CR joins", "A 1\rB\x1A 2\r\n", "entry A|1\rB", "EndsFile");
+    row("255 characters before a Ctrl+Z", lineOf(255) + "\x1A" + QByteArray(10, 'y') + "\r\n",
+        "entry K|" + QByteArray(253, 'x'), "EndsFile");
+    row("256 characters before a Ctrl+Z", lineOf(256) + "\x1A\r\n", "too long", "StopsReading");
+    row("other control characters end nothing", "KEY a\x1B_\x1C\r\n", "entry KEY|a\x1B_\x1C",
+        "OtherText");
 }
 
 // The first line of content as the game reads it, and how that differs from
@@ -248,80 +265,211 @@ void TestGameReading::loneCrsJoinTheEditorsLines()
     QCOMPARE(read, (QByteArrayList{"entry A|1\rB 2\rC 3", "entry D|4", "entry |E 5"}));
 }
 
-void TestGameReading::keysCompareInUpperCase_data()
+void TestGameReading::aCtrlZEndsTheFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArrayList>("reading");
+    QTest::newRow("mid-file") << QByteArray("A 1\r\nB 2\x1A"
+                                            "3\r\nC 3\r\n")
+                              << QByteArrayList{"1: entry A|1", "2: entry B|2, the end"};
+    QTest::newRow("at a line's start") << QByteArray("A 1\r\n\x1A"
+                                                     "B 2\r\nC 3\r\n")
+                                       << QByteArrayList{"1: entry A|1", "2: nothing, the end"};
+    QTest::newRow("with LF breaks") << QByteArray("A 1\nB\x1A 2\nC 3\n")
+                                    << QByteArrayList{"1: entry A|1", "2: nothing, the end"};
+    QTest::newRow("in the last line")
+        << QByteArray("A 1\r\nB 2\x1A") << QByteArrayList{"1: entry A|1", "2: entry B|2, the end"};
+    // The CR before it is the last character of the game's last line.
+    QTest::newRow("after a lone CR") << QByteArray("A 1\r\x1A\r\nB 2\r\n")
+                                     << QByteArrayList{"1: entry A|1\r", "2: nothing, the end"};
+    QTest::newRow("the last byte, after a break")
+        << QByteArray("A 1\r\n\x1A") << QByteArrayList{"1: entry A|1", "2: nothing, the end"};
+    QTest::newRow("the first of two") << QByteArray("A \x1A"
+                                                    "1\r\n\x1A"
+                                                    "B 2\r\n")
+                                      << QByteArrayList{"1: entry A|, the end"};
+    QTest::newRow("none") << QByteArray("A 1\r\nB 2\r\n")
+                          << QByteArrayList{"1: entry A|1", "2: entry B|2"};
+}
+
+// The game reads the lines before a Ctrl+Z, and its own up to it, and
+// stops: the editor's lines after it are no part of its reading.
+void TestGameReading::aCtrlZEndsTheFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArrayList, reading);
+    QByteArrayList read;
+    for (const Line &line : gameLines(content)) {
+        read.append(QByteArray::number(line.number) + ": " + described(content, line) +
+                    (line.endsFile ? ", the end" : ""));
+        QCOMPARE(line.endsFile, line.difference == Difference::EndsFile);
+    }
+    QCOMPARE(read, reading);
+}
+
+void TestGameReading::keysCompareInAsciiUpperCase_data()
 {
     QTest::addColumn<int>("page");
     QTest::addColumn<QByteArray>("a");
     QTest::addColumn<QByteArray>("b");
     QTest::addColumn<bool>("same");
-    QTest::newRow("ASCII") << 1252 << QByteArray("Msn1_a") << QByteArray("MSN1_A") << true;
-    QTest::newRow("other letters") << 1252 << QByteArray("MSN1") << QByteArray("MSN2") << false;
-    QTest::newRow("other lengths") << 1252 << QByteArray("MSN") << QByteArray("MSN1") << false;
-    QTest::newRow("Western É and é")
-        << 1252 << QByteArray("\xC9T\xC9") << QByteArray("\xE9t\xE9") << true;
-    QTest::newRow("Western Ÿ and ÿ") << 1252 << QByteArray("\x9F") << QByteArray("\xFF") << true;
-    QTest::newRow("no case: × and ÷") << 1252 << QByteArray("\xD7") << QByteArray("\xF7") << false;
-    QTest::newRow("Cyrillic Ж and ж") << 1251 << QByteArray("\xC6") << QByteArray("\xE6") << true;
-    QTest::newRow("Greek Σ and ς") << 1253 << QByteArray("\xD3") << QByteArray("\xF2") << true;
-    QTest::newRow("Greek σ and ς") << 1253 << QByteArray("\xF3") << QByteArray("\xF2") << true;
-    QTest::newRow("Greek micro sign and μ")
-        << 1253 << QByteArray("\xB5") << QByteArray("\xEC") << true;
-    // The one pair the editor's folding tells apart: ı is I in upper case.
-    QTest::newRow("Turkish ı and I") << 1254 << QByteArray("\xFD") << QByteArray("I") << true;
-    QTest::newRow("Turkish ı and i") << 1254
-                                     << QByteArray("\xFD"
-                                                   "D")
-                                     << QByteArray("iD") << true;
-    QTest::newRow("Turkish İ and i") << 1254 << QByteArray("\xDD") << QByteArray("i") << false;
-    QTest::newRow("Turkish İ and ı") << 1254 << QByteArray("\xDD") << QByteArray("\xFD") << false;
+    QTest::addColumn<bool>("asTheEditor"); // comparesKeysAsTheEditor, of both keys
+    const auto row = [](const char *name, int page, const QByteArray &a, const QByteArray &b,
+                        bool same, bool asTheEditor) {
+        QTest::newRow(name) << page << a << b << same << asTheEditor;
+    };
+    row("ASCII", 1252, "Msn1_a", "MSN1_A", true, true);
+    row("other letters", 1252, "MSN1", "MSN2", false, true);
+    row("other lengths", 1252, "MSN", "MSN1", false, true);
+    // toupper in the C library's default locale knows the ASCII letters only.
+    row("Western É and é", 1252, "\xC9T\xC9", "\xE9T\xE9", false, false);
+    row("Western É and é, ASCII letters paired", 1252, "\xC9T\xC9", "\xC9t\xC9", true, false);
+    row("Western Ÿ and ÿ", 1252, "\x9F", "\xFF", false, false);
+    row("no case: × and ÷", 1252, "\xD7", "\xF7", false, true);
+    row("ASCII on the Cyrillic page", 1251, "msn1", "MSN1", true, true);
+    row("Cyrillic Ж and ж", 1251, "\xC6", "\xE6", false, false);
+    row("Cyrillic ПРИВЕТ and привет", 1251, "\xCF\xD0\xC8\xC2\xC5\xD2", "\xEF\xF0\xE8\xE2\xE5\xF2",
+        false, false);
+    row("Cyrillic, ASCII letters paired", 1251, "\xC6_a", "\xC6_A", true, false);
+    // Keys are looked at eight bytes at a time: the letter in the first
+    // eight, and after them.
+    row("Cyrillic Ж and ж starting a long key", 1251, QByteArray("\xC6") + "_MISSION",
+        QByteArray("\xE6") + "_MISSION", false, false);
+    row("Cyrillic Ж and ж ending an eight-byte key", 1251, "MISSIO_\xC6", "MISSIO_\xE6", false,
+        false);
+    row("Cyrillic Ж and ж ending a long key", 1251, "MISSION_\xC6", "MISSION_\xE6", false, false);
+    row("a long ASCII key", 1251, "mission_12", "MISSION_12", true, true);
+    row("Greek Σ and ς", 1253, "\xD3", "\xF2", false, false);
+    row("Greek micro sign and μ", 1253, "\xB5", "\xEC", false, false);
+    // The Turkish page's dotless ı is no ASCII letter: toupper leaves it.
+    row("Turkish I and i", 1254, "ID", "iD", true, true);
+    row("Turkish ı and I", 1254, "\xFD", "I", false, true);
+    row("Turkish ı and i", 1254, QByteArray("\xFD") + 'D', "iD", false, true);
+    row("Turkish İ and i", 1254, "\xDD", "i", false, true);
+    row("Turkish Ş and ş", 1254, "\xDE", "\xFE", false, false);
 }
 
-// sameKey, and the keys the game takes: a key equal to one taken is refused.
-void TestGameReading::keysCompareInUpperCase()
+// sameKey, and the keys the game takes: a key equal to one taken conflicts
+// with it. Where the editor's index may serve for the game's, the editor
+// pairs the keys as the game does.
+void TestGameReading::keysCompareInAsciiUpperCase()
 {
     QFETCH(int, page);
     QFETCH(QByteArray, a);
     QFETCH(QByteArray, b);
     QFETCH(bool, same);
+    QFETCH(bool, asTheEditor);
     CodePage::select(page);
     QCOMPARE(GameReading::sameKey(a, b), same);
     QCOMPARE(GameReading::sameKey(b, a), same);
+    QCOMPARE(GameReading::comparesKeysAsTheEditor(a) && GameReading::comparesKeysAsTheEditor(b),
+             asTheEditor);
+    if (asTheEditor)
+        QCOMPARE(CodePage::equalsIgnoringCase(a, b), same);
     for (const auto &[first, second] : {std::pair{a, b}, std::pair{b, a}}) {
         GameReading::Keys keys;
         QVERIFY(!keys.add(first, GameReading::hashKey(first), {0, 1}));
-        const auto refused = keys.add(second, GameReading::hashKey(second), {0, 2});
-        QCOMPARE(refused.has_value(), same);
+        const auto conflict = keys.add(second, GameReading::hashKey(second), {0, 2});
+        QCOMPARE(conflict.has_value(), same);
         if (same)
-            QCOMPARE(refused->line, 1);
+            QCOMPARE(conflict->earlier.line, 1);
     }
 }
 
-// The first file's key stays whatever follows; keys the fold alone would
-// not match stay matched as more are taken.
-void TestGameReading::theFirstOfEqualKeysStays()
+void TestGameReading::theSpellingOfALaterKeyDecidesWhichTextStays_data()
 {
-    CodePage::select(1254);
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QByteArrayList>("keys"); // on lines 1, 2, ...
+    // Of each key: "new", "ignored N" (the text of line N stays) or
+    // "replaces N" (the text of line N is lost).
+    QTest::addColumn<QByteArrayList>("outcomes");
+    const auto row = [](const char *name, int page, const QByteArrayList &keys,
+                        const QByteArrayList &outcomes) {
+        QTest::newRow(name) << page << keys << outcomes;
+    };
+    row("upper case after lower: ignored", 1252, {"shared", "SHARED"}, {"new", "ignored 1"});
+    row("lower case after upper: replaces", 1252, {"SHARED", "shared"}, {"new", "replaces 1"});
+    row("one lower-case letter replaces", 1252, {"SHARED", "SHAREd"}, {"new", "replaces 1"});
+    row("the same spelling in lower case replaces", 1252, {"shared", "shared"},
+        {"new", "replaces 1"});
+    row("the same spelling in upper case is ignored", 1252, {"SHARED", "SHARED"},
+        {"new", "ignored 1"});
+    row("no letters: ignored", 1252, {"1_2", "1_2"}, {"new", "ignored 1"});
+    // After a replacement the table holds the later line's text.
+    row("a third in upper case, after a replacement", 1252, {"SHARED", "shared", "SHARED"},
+        {"new", "replaces 1", "ignored 2"});
+    row("a third in lower case, after a replacement", 1252, {"SHARED", "shared", "Shared"},
+        {"new", "replaces 1", "replaces 2"});
+    row("a third in lower case, after an upper case one", 1252, {"shared", "SHARED", "sHARED"},
+        {"new", "ignored 1", "replaces 1"});
+    // The letters toupper leaves as they are count as upper case.
+    row("Cyrillic lower case twice: ignored", 1251,
+        {"\xEF\xF0\xE8\xE2\xE5\xF2", "\xEF\xF0\xE8\xE2\xE5\xF2"}, {"new", "ignored 1"});
+    row("Cyrillic with an ASCII lower-case letter: replaces", 1251,
+        {"\xEF\xF0\xE8\xE2\xE5\xF2_A", "\xEF\xF0\xE8\xE2\xE5\xF2_a"}, {"new", "replaces 1"});
+    row("Cyrillic in both cases: two keys", 1251,
+        {"\xCF\xD0\xC8\xC2\xC5\xD2", "\xEF\xF0\xE8\xE2\xE5\xF2"}, {"new", "new"});
+}
+
+void TestGameReading::theSpellingOfALaterKeyDecidesWhichTextStays()
+{
+    QFETCH(int, page);
+    QFETCH(QByteArrayList, keys);
+    QFETCH(QByteArrayList, outcomes);
+    CodePage::select(page);
+    GameReading::Keys table;
+    QByteArrayList found;
+    for (qsizetype line = 1; line <= keys.size(); ++line) {
+        const QByteArray &key = keys[line - 1];
+        const auto conflict = table.add(key, GameReading::hashKey(key), {0, line});
+        if (!conflict) {
+            found.append("new");
+            continue;
+        }
+        QCOMPARE(conflict->replaced, GameReading::replacesText(key));
+        found.append((conflict->replaced ? "replaces " : "ignored ") +
+                     QByteArray::number(conflict->earlier.line));
+    }
+    QCOMPARE(found, outcomes);
+}
+
+// Keys the editor's fold would pair and the game does not stay apart, and
+// those it pairs stay paired, as more keys are taken, across files.
+void TestGameReading::keysTheFoldAloneWouldPairStayApart()
+{
+    CodePage::select(1251);
     GameReading::Keys keys;
-    const QByteArray turkish = "\xFD"
-                               "D"; // ıD
-    QVERIFY(!keys.add(turkish, GameReading::hashKey(turkish), {0, 4}));
+    const QByteArray hello = "\xCF\xD0\xC8\xC2\xC5\xD2_A"; // ПРИВЕТ_A
+    QVERIFY(!keys.add(hello, GameReading::hashKey(hello), {0, 4}));
     QByteArrayList more;
     for (int i = 0; i < 5000; ++i)
-        more.append("\xFD" + QByteArray::number(i));
+        more.append("\xC6" + QByteArray::number(i)); // Ж0, Ж1, ...
     for (const QByteArray &key : more)
         QVERIFY(!keys.add(key, GameReading::hashKey(key), {1, 7}));
-    for (const QByteArray &later : {QByteArray("ID"), QByteArray("id"),
-                                    QByteArray("\xFD"
-                                               "d")}) {
-        const auto first = keys.add(later, GameReading::hashKey(later), {2, 9});
-        QVERIFY(first);
-        QCOMPARE(first->file, 0);
-        QCOMPARE(first->line, 4);
-    }
-    const auto first = keys.add("I4999", GameReading::hashKey("I4999"), {2, 10});
-    QVERIFY(first);
-    QCOMPARE(first->file, 1);
-    QCOMPARE(first->line, 7);
+    const QByteArray lower = "\xEF\xF0\xE8\xE2\xE5\xF2_A"; // привет_A
+    QVERIFY(!keys.add(lower, GameReading::hashKey(lower), {2, 8}));
+    const QByteArray replacing = "\xCF\xD0\xC8\xC2\xC5\xD2_a";
+    auto conflict = keys.add(replacing, GameReading::hashKey(replacing), {2, 9});
+    QVERIFY(conflict && conflict->replaced);
+    QCOMPARE(conflict->earlier.file, 0);
+    QCOMPARE(conflict->earlier.line, 4);
+    conflict = keys.add(hello, GameReading::hashKey(hello), {3, 1});
+    QVERIFY(conflict && !conflict->replaced);
+    QCOMPARE(conflict->earlier.file, 2);
+    QCOMPARE(conflict->earlier.line, 9);
+    QVERIFY(!keys.add("\xE6"
+                      "4999",
+                      GameReading::hashKey("\xE6"
+                                           "4999"),
+                      {3, 2})); // ж4999
+    conflict = keys.add("\xC6"
+                        "4999",
+                        GameReading::hashKey("\xC6"
+                                             "4999"),
+                        {3, 3});
+    QVERIFY(conflict);
+    QCOMPARE(conflict->earlier.file, 1);
+    QCOMPARE(conflict->earlier.line, 7);
 }
 
 void TestGameReading::readsTheFxtFilesOfAFolderInNameOrder()

@@ -25,7 +25,7 @@ struct Facts
     QString lines;      // "lines 4 to 6"
     QString separator;  // the whitespace character that ends the game's key
     QString comment;    // "#" or "//", quoted
-    qsizetype lost = 0; // the editor's entries from this line on, of a line that stops the game
+    qsizetype lost = 0; // the editor's entries the game misses, of a line that stops it
 };
 
 constexpr struct
@@ -46,6 +46,14 @@ QString whitespaceName(char byte)
     return QStringLiteral("whitespace");
 }
 
+// ", and misses the last 3 entries", or that none is lost.
+QString missed(const Facts &f)
+{
+    if (f.lost > 0)
+        return QStringLiteral(", and misses the last ") + Text::counted(f.lost, "entry", "entries");
+    return QStringLiteral(" (no entry is lost)");
+}
+
 QString stopsReading(const Facts &f)
 {
     const QString length = QString::number(f.line.length());
@@ -57,12 +65,25 @@ QString stopsReading(const Facts &f)
             : QStringLiteral("the line is %1 characters long").arg(length);
     message += QStringLiteral(", more than the %1 the game reads: it stops reading the file here")
                    .arg(GameReading::longestLine);
-    if (f.lost > 0)
-        message +=
-            QStringLiteral(", and misses the last ") + Text::counted(f.lost, "entry", "entries");
-    else
-        message += QStringLiteral(" (no entry is lost)");
-    return message;
+    return message + missed(f);
+}
+
+QString endsFile(const Facts &f)
+{
+    const QString endOfFile =
+        QStringLiteral(" a Ctrl+Z (\\x1a), the end of the file to the game: ");
+    if (f.line.length() == 0)
+        return QStringLiteral("the line starts with") + endOfFile +
+               QStringLiteral("it stops reading the file here") + missed(f);
+    QString read =
+        f.line.hasKey() ? QStringLiteral(" as the key %1 with the text %2").arg(f.key, f.text)
+        : f.line.kind == GameReading::Line::Entry ? QStringLiteral(" as an entry without a key")
+        : f.line.kind == GameReading::Line::Comment
+            ? QStringLiteral(" as a comment")
+            : QStringLiteral(", which has no whitespace and gives no entry");
+    return QStringLiteral("the line holds") + endOfFile +
+           QStringLiteral("it reads the line up to it") + read +
+           QStringLiteral(", stops reading the file there") + missed(f);
 }
 
 QString joinedLines(const Facts &f)
@@ -128,15 +149,11 @@ constexpr struct
     Difference difference;
     QString (*message)(const Facts &);
 } wordings[] = {
-    {Difference::StopsReading, stopsReading},
-    {Difference::JoinedLines, joinedLines},
-    {Difference::CommentInKey, commentInKey},
-    {Difference::SplitKey, splitKey},
-    {Difference::NoKey, noKey},
-    {Difference::NoBlank, noBlank},
-    {Difference::EmptiedText, emptiedText},
-    {Difference::OtherText, otherText},
-    {Difference::OtherEntry, otherEntry},
+    {Difference::StopsReading, stopsReading}, {Difference::EndsFile, endsFile},
+    {Difference::JoinedLines, joinedLines},   {Difference::CommentInKey, commentInKey},
+    {Difference::SplitKey, splitKey},         {Difference::NoKey, noKey},
+    {Difference::NoBlank, noBlank},           {Difference::EmptiedText, emptiedText},
+    {Difference::OtherText, otherText},       {Difference::OtherEntry, otherEntry},
 };
 
 } // namespace
@@ -147,8 +164,7 @@ GameChecker::GameChecker(QByteArrayView content, qsizetype file, const QStringLi
                          bool longKeys, std::function<void(const Finding &)> found)
     : m_content(content), m_lines(content), m_file(file), m_fileNames(fileNames), m_keys(keys),
       m_editorDuplicates(editorDuplicates), m_last(last), m_longKeys(longKeys),
-      m_editorsKeys(keys.isEmpty() && GameReading::comparesKeysAsTheEditor()),
-      m_found(std::move(found))
+      m_editorsKeys(keys.isEmpty()), m_found(std::move(found))
 {
 }
 
@@ -185,11 +201,23 @@ void GameChecker::take(const EditorReading::Line &line)
 }
 
 // A line whose text the game reads otherwise leaves the key as it is, and
-// after a line too long the game takes none.
+// after a line too long the game takes none. A line cut by a Ctrl+Z keeps
+// its key, or has none, but for its part after the Ctrl+Z; and the editor's
+// duplicates tell the game's only of keys the two compare alike.
 bool GameChecker::keepsTheEditorsKeys(const Line &line)
 {
-    return line.difference == Difference::None || line.difference == Difference::EmptiedText ||
-           line.difference == Difference::OtherText || line.difference == Difference::StopsReading;
+    switch (line.difference) {
+    case Difference::None:
+    case Difference::EmptiedText:
+    case Difference::OtherText:
+        return !line.hasKey() || line.plainKey;
+    case Difference::StopsReading:
+        return true;
+    case Difference::EndsFile:
+        return !line.hasKey() || (line.editorsKey && line.plainKey);
+    default:
+        return false;
+    }
 }
 
 void GameChecker::check(const Line &line)
@@ -198,15 +226,20 @@ void GameChecker::check(const Line &line)
         takeKeysBefore(line.start);
         m_editorsKeys = false;
     }
-    if (line.difference != Difference::None)
+    if (line.difference != Difference::None) {
+        if (line.stopsTheFile())
+            m_stopLine = line.number;
         add(line.number, difference(line));
-    if (line.kind == Line::TooLong)
-        m_stopLine = line.number;
+    }
     if (!line.hasKey())
         return;
     const QByteArrayView key = m_content.sliced(line.keyStart, line.keyLength);
-    if (const auto first = refusal(key, line))
-        add(line.number, refused(key, line.number, *first));
+    // Most lines of a file whose keys the editor's duplicates tell have none.
+    const qsizetype editorsFirst = m_editorsKeys ? m_editorDuplicates.value(line.number) : 0;
+    if (!m_editorsKeys || editorsFirst > 0) {
+        if (const auto found = conflict(key, line, editorsFirst))
+            add(line.number, conflicting(key, line.number, *found));
+    }
     if (m_longKeys && GameReading::isLongKey(key)) {
         add(line.number,
             QStringLiteral("the key %1 is longer than %2 characters: the game's "
@@ -234,35 +267,54 @@ QString GameChecker::difference(const Line &line) const
     if (line.commentStart >= 0)
         facts.comment = m_content[line.commentStart] == '#' ? QStringLiteral("\"#\"")
                                                             : QStringLiteral("\"//\"");
-    if (line.kind == Line::TooLong)
-        facts.lost = entriesFrom(line.start);
+    if (line.stopsTheFile())
+        // The entry of a line cut short by a Ctrl+Z is the game's still, if
+        // its key is.
+        facts.lost =
+            entriesFrom(line.start) - (line.kind != Line::TooLong && line.editorsKey ? 1 : 0);
     const auto wording = std::find_if(std::begin(wordings), std::end(wordings), [&](const auto &w) {
         return w.difference == line.difference;
     });
     return wording->message(facts);
 }
 
-// Where the game took the key it refuses on line, if it does.
-std::optional<GameReading::Keys::Origin> GameChecker::refusal(QByteArrayView key, const Line &line)
+// The key the game has already, if it has, as Keys tells it; first is the
+// editor's first line of the key, while the editor's duplicates tell.
+std::optional<GameReading::Keys::Conflict> GameChecker::conflict(QByteArrayView key,
+                                                                 const Line &line, qsizetype first)
 {
     if (!m_editorsKeys)
         return m_keys.add(key, line.hash, {m_file, line.number});
-    if (const qsizetype first = m_editorDuplicates.value(line.number))
-        return GameReading::Keys::Origin{m_file, first};
-    return std::nullopt;
+    const GameReading::Keys::Conflict found{{m_file, m_replacements.value(first, first)},
+                                            GameReading::replacesText(key)};
+    if (found.replaced)
+        m_replacements.insert(first, line.number);
+    return found;
 }
 
-QString GameChecker::refused(QByteArrayView key, qsizetype line,
-                             const GameReading::Keys::Origin &first) const
+QString GameChecker::conflicting(QByteArrayView key, qsizetype line,
+                                 const GameReading::Keys::Conflict &conflict) const
 {
+    const GameReading::Keys::Origin &earlier = conflict.earlier;
     // The editor's error says the key is used twice; the game reads on.
-    if (first.file == m_file && m_editorDuplicates.value(line) == first.line)
+    if (earlier.file == m_file && m_editorDuplicates.value(line) == earlier.line) {
+        if (conflict.replaced)
+            return QStringLiteral("the game reads on: a key with a lower-case letter replaces the "
+                                  "text of line %1 for this key: it shows this line's, and that "
+                                  "one is lost")
+                .arg(earlier.line);
         return QStringLiteral("the game reads on: it keeps the text of line %1 for this key and "
                               "ignores this line")
-            .arg(first.line);
+            .arg(earlier.line);
+    }
+    if (conflict.replaced)
+        return QStringLiteral("the game already has the key %1 from %2, but a key with a "
+                              "lower-case letter replaces its text: it shows this line's, and "
+                              "that one is lost")
+            .arg(DisplayText::quoted(key), origin(earlier));
     return QStringLiteral("the game already has the key %1 from %2: it keeps that one and ignores "
                           "this line")
-        .arg(DisplayText::quoted(key), origin(first));
+        .arg(DisplayText::quoted(key), origin(earlier));
 }
 
 QString GameChecker::origin(const GameReading::Keys::Origin &origin) const

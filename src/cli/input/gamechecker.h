@@ -15,8 +15,15 @@ namespace glossmere {
 // Finds, in one file of a set that the game reads together (a mod's text
 // folder), every line the game reads otherwise than the editor
 // (GameReading), every key the game already has from an earlier line or
-// file, and, unless they are left out, keys longer than a script's label.
-// All of them are warnings: the editor reads the file all the same.
+// file, with the text it shows for it, and, unless they are left out, keys
+// longer than a script's label. All of them are warnings: the editor reads
+// the file all the same.
+//
+// A later line whose key replaces the text the game has is told at that
+// line, with the earlier one whose text is lost: the findings of a file
+// come out as its lines are read, in order, and the earlier line may be in
+// a file whose findings are out already (as the last file of a set may
+// replace the text of any line before it).
 class GameChecker
 {
 public:
@@ -26,8 +33,8 @@ public:
     // the files before it, and takes this file's keys. editorDuplicates are
     // the lines of the file whose key the editor has from an earlier line,
     // with that line (FxtChecker::duplicates()), known by the time the line
-    // is taken: where the game refuses the same, only what it does is told,
-    // not again that the key is used twice. Every finding is handed to
+    // is taken: where the game has the same key from that line, only what
+    // it does is told, not again that the key is used twice. Every finding is handed to
     // found(const Finding &) as it is made, in line order: a file whose
     // every key is long has a warning a line, which are not all kept.
     // last says whether the file is the last of the set: whether any file
@@ -51,20 +58,21 @@ public:
     void finish();
 
     qsizetype warningCount() const { return m_warnings; }
-    // The line at which the game stops reading the file, or 0 when it reads
-    // it whole.
+    // The line at which the game stops reading the file (one too long, or
+    // a Ctrl+Z), or 0 when it reads it whole.
     qsizetype stopLine() const { return m_stopLine; }
 
 private:
     using Line = GameReading::Line;
 
     void check(const Line &line);
-    std::optional<GameReading::Keys::Origin> refusal(QByteArrayView key, const Line &line);
+    std::optional<GameReading::Keys::Conflict> conflict(QByteArrayView key, const Line &line,
+                                                        qsizetype first);
     void takeKeysBefore(qsizetype offset);
     static bool keepsTheEditorsKeys(const Line &line);
     QString difference(const Line &line) const;
-    QString refused(QByteArrayView key, qsizetype line,
-                    const GameReading::Keys::Origin &first) const;
+    QString conflicting(QByteArrayView key, qsizetype line,
+                        const GameReading::Keys::Conflict &conflict) const;
     QString origin(const GameReading::Keys::Origin &origin) const;
     qsizetype entriesFrom(qsizetype offset) const;
     void add(qsizetype line, const QString &message);
@@ -83,8 +91,13 @@ private:
     // duplicates tell, and its own are not indexed: a file of a million
     // keys is not indexed twice. They are taken, from the lines before,
     // at the first line that gives the game another key than the editor,
-    // or at the end for the files that follow.
+    // or a key the two compare otherwise, or at the end for the files that
+    // follow.
     bool m_editorsKeys;
+    // Meanwhile, for a key whose text a later line replaced, that line, by
+    // the editor's first line of the key: the line whose text the game
+    // shows, which a key after it conflicts with.
+    QHash<qsizetype, qsizetype> m_replacements;
     std::size_t m_expectedKeys = 0;
     std::function<void(const Finding &)> m_found;
     qsizetype m_warnings = 0;

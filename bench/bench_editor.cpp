@@ -16,15 +16,21 @@
 // and once a child that loads the file in the window and times, --runs
 // times each, a scroll to the last row, a typed character, Insert,
 // Ctrl+Delete, undo and redo, a find that finds nothing in the whole table
-// and one that finds the next match, and Save As to a temporary file, each
-// with the repaint that follows; then how long counting the matches of a
-// letter takes and how long it holds up typing at most, and what a
-// thousand steps of typing add to the history. Medians are printed with
+// and one that finds the next match, Save As to a temporary file, the two
+// finds again matching case, and Replace all of a word of some 100,000
+// matches with its undo and redo, Go to a line and to a key, each with the
+// repaint that follows; then
+// how long counting the matches of a letter takes and how long it holds up
+// typing at most, what the step of a Replace all holds beside the bytes it
+// changed, and what a thousand steps of typing add to the history. Medians are printed with
 // the goals.
 
+#include "codepage.h"
 #include "entrygrid.h"
+#include "entrysearch.h"
 #include "entrytable.h"
 #include "findbar.h"
+#include "gotobar.h"
 #include "fxtformat.h"
 #include "fxtgenerator.h"
 #include "fxtreader.h"
@@ -36,6 +42,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -148,12 +155,39 @@ int runInteractive(int argc, char **argv, const QString &file, int runs)
 
     auto editor = [&] { return static_cast<QWidget *>(form.Content->cellEditor()); };
     FindBar *find = form.findBar();
-    auto searchFor = [&](const char *text) {
+    auto searchFor = [&](const char *text, bool matchCase = false) {
         find->open();
+        find->matchCaseBox()->setChecked(matchCase);
         find->field()->clear();
         QTest::keyClicks(find->field(), QString::fromLatin1(text));
         while (find->isCounting())
             QCoreApplication::processEvents();
+    };
+    // Replace all of a word of some 100,000 matches; before each run the
+    // table is put back as it was read.
+    const char *const replacedWord = "go";
+    const char *const replacement = "walk";
+    auto putBack = [&] {
+        EntryTable &table = form.table();
+        while (table.history().canUndo() && table.history().toUndo().kind == EditHistory::Kind::Cells)
+            table.undo();
+    };
+    auto prepareReplace = [&] {
+        putBack();
+        find->openReplace();
+        find->matchCaseBox()->setChecked(false);
+        find->field()->setText(QString::fromLatin1(replacedWord));
+        find->replaceField()->setText(QString::fromLatin1(replacement));
+    };
+    auto *goTo = form.findChild<GoToBar *>();
+    auto prepareGoTo = [&](const QString &target) {
+        goTo->open();
+        goTo->field()->setText(target);
+    };
+    auto replaceAllAndLeave = [&] {
+        prepareReplace();
+        find->replaceAll();
+        find->dismiss();
     };
     struct Figure
     {
@@ -186,6 +220,23 @@ int runInteractive(int argc, char **argv, const QString &file, int runs)
         // a part of the Save As figure below.
         {"Save's look for texts without a key", 30, [&] { FxtFormat::droppedEntries(form.table()); }},
         {"Save As (safe save, fsync included)", 300, [&] { form.SaveFXTAs1Click(); }},
+        {"F3, no match, match case", 50, [&] { find->findNext(); }, [&] { searchFor("zqxj", true); }},
+        {"F3 to the next match, match case", 50, [&] { find->findNext(); },
+         [&] { searchFor("wanted level", true); }},
+        {"Replace all, 100,000 matches and more", 1000, [&] { find->replaceAll(); }, prepareReplace},
+        {"Ctrl+Z of Replace all", 1000, [&] { QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier); },
+         replaceAllAndLeave},
+        {"Ctrl+Y of it", 1000, [&] { QTest::keyClick(editor(), Qt::Key_Y, Qt::ControlModifier); },
+         [&] {
+             replaceAllAndLeave();
+             QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier);
+         }},
+        {"Go to a line near the end", 50, [&] { goTo->goTo(); }, [&] { prepareGoTo(QStringLiteral("999990")); }},
+        {"Go to a key near the end", 50, [&] { goTo->goTo(); },
+         [&] {
+             putBack();
+             prepareGoTo(CodePage::decode(form.table().keyAtRow(form.table().gridRowCount() - 3)).toLower());
+         }},
     };
     for (const Figure &figure : figures) {
         QList<double> times;
@@ -227,6 +278,24 @@ int runInteractive(int argc, char **argv, const QString &file, int runs)
                 median(countTimes) < 200 ? "PASS" : "MISS", qPrintable(find->countText()));
     std::printf("  %-40s %9.2f ms   goal <  50 ms  %s\n", "longest hold-up of typing meanwhile", median(holdUps),
                 median(holdUps) < 50 ? "PASS" : "MISS");
+
+    // What the step of a Replace all holds, beside the bytes it changed:
+    // each match's word out and its replacement in.
+    {
+        putBack();
+        const qsizetype matches =
+            EntrySearch(QString::fromLatin1(replacedWord)).count(form.table(), 0, form.table().entryCount());
+        prepareReplace();
+        find->replaceAll();
+        const EditHistory::Change &step = form.table().history().toUndo();
+        const double stepBytes = double(sizeof step + step.cells->memoryUsage());
+        const double changedBytes = double(matches) * double(qstrlen(replacedWord) + qstrlen(replacement));
+        std::printf("  %-40s %9.1f KB   (%lld matches, %s)\n", "memory of the Replace all step", stepBytes / 1024,
+                    static_cast<long long>(matches), qPrintable(find->resultText()));
+        std::printf("  %-40s %9.2fx     goal <= 2x     %s\n", "step / bytes it changed", stepBytes / changedBytes,
+                    stepBytes <= 2 * changedBytes ? "PASS" : "MISS");
+        find->dismiss(); // the step stays: the typing below adds to the history after it
+    }
 
     // A thousand visits to cells, each typed into: what the history holds.
     const std::size_t historyBefore = form.table().history().memoryUsage();

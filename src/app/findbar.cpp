@@ -1,13 +1,22 @@
 #include "findbar.h"
 
 #include "codepage.h"
+#include "documenterror.h"
 #include "entrygrid.h"
+#include "entryreplace.h"
+#include "entryrules.h"
 #include "entrytable.h"
 
+#include <QCheckBox>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopedValueRollback>
+#include <QShortcut>
+#include <QToolButton>
+
+#include <functional>
 
 namespace glossmere {
 
@@ -26,18 +35,79 @@ FindBar::FindBar(EntryGrid &grid, QWidget *parent)
     setObjectName(QStringLiteral("FindBar"));
     setMovable(false);
     setFloatable(false);
-    m_field = new QLineEdit(this);
-    m_field->setObjectName(QStringLiteral("FindText"));
-    m_field->setFixedWidth(200);
-    m_field->installEventFilter(this);
-    addWidget(m_field);
-    m_count = new QLabel(this);
+    // Two rows in the bar: finding, and under it replacing, which only Ctrl+H
+    // shows; what a replace says goes below them, wrapped, so that a long
+    // answer never widens the window.
+    auto *rows = new QWidget(this);
+    auto *layout = new QGridLayout(rows);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(4);
+    const auto addField = [&](const char *name, const QString &placeholder, int row) {
+        auto *field = new QLineEdit(rows);
+        field->setObjectName(QString::fromLatin1(name));
+        field->setPlaceholderText(placeholder);
+        field->setFixedWidth(200);
+        field->installEventFilter(this);
+        layout->addWidget(field, row, 0);
+        return field;
+    };
+    m_field = addField("FindText", QStringLiteral("Find"), 0);
+    m_matchCase = new QCheckBox(QStringLiteral("Match &case"), rows);
+    m_matchCase->setObjectName(QStringLiteral("MatchCase"));
+    m_matchCase->setFocusPolicy(Qt::NoFocus); // the keyboard stays in the fields
+    layout->addWidget(m_matchCase, 0, 1, 1, 2);
+    m_count = new QLabel(rows);
     m_count->setObjectName(QStringLiteral("FindCount"));
     m_count->setContentsMargins(8, 0, 8, 0);
-    addWidget(m_count);
+    layout->addWidget(m_count, 0, 3);
+
+    m_replaceField = addField("ReplaceText", QStringLiteral("Replace with"), 1);
+    const auto addButton = [&](const char *name, const QString &caption, void (FindBar::*command)(), int column) {
+        auto *button = new QToolButton(rows);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setText(caption);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QToolButton::clicked, this, command);
+        layout->addWidget(button, 1, column);
+        m_replaceItems.append(button);
+        return button;
+    };
+    m_replaceButton = addButton("Replace", QStringLiteral("&Replace"), &FindBar::replace, 1);
+    m_replaceAllButton = addButton("ReplaceAll", QStringLiteral("Replace &all"), &FindBar::replaceAll, 2);
+    m_replaceItems.append(m_replaceField);
+    m_result = new QLabel(rows);
+    m_result->setObjectName(QStringLiteral("ReplaceResult"));
+    m_result->setWordWrap(true);
+    m_result->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_result->hide();
+    layout->addWidget(m_result, 2, 0, 1, 5);
+    layout->setColumnStretch(4, 1);
+    addWidget(rows);
+
+    // The access letters act at once, as a key should, not after the 100 ms
+    // that a button's own mnemonic animates its press for; they belong to
+    // the bar, so the menu keeps Alt+F and Alt+H.
+    const std::pair<QAbstractButton *, std::function<void()>> letters[] = {
+        {m_matchCase, [this] { m_matchCase->toggle(); }},
+        {m_replaceButton, [this] { replace(); }},
+        {m_replaceAllButton, [this] { replaceAll(); }}};
+    for (const auto &[button, command] : letters) {
+        const QKeySequence letter = QKeySequence::mnemonic(button->text());
+        button->setShortcut(QKeySequence());
+        auto *shortcut = new QShortcut(letter, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [button, command] {
+            if (button->isVisible())
+                command();
+        });
+    }
     hide();
 
-    connect(m_field, &QLineEdit::textEdited, this, [this] { search(Direction::Here); });
+    connect(m_field, &QLineEdit::textEdited, this, [this] {
+        setResult({});
+        search(Direction::Here);
+    });
+    connect(m_matchCase, &QCheckBox::toggled, this, &FindBar::matchCaseToggled);
     m_countTimer.setInterval(0);
     connect(&m_countTimer, &QTimer::timeout, this, &FindBar::countSlice);
     connect(&m_table, &QAbstractItemModel::dataChanged, this, &FindBar::tableChanged);
@@ -48,6 +118,20 @@ FindBar::FindBar(EntryGrid &grid, QWidget *parent)
 
 void FindBar::open()
 {
+    showBar(false);
+}
+
+void FindBar::openReplace()
+{
+    showBar(true);
+}
+
+void FindBar::showBar(bool replacing)
+{
+    m_replacing = replacing;
+    for (QWidget *item : std::as_const(m_replaceItems))
+        item->setVisible(replacing);
+    setResult({});
     show();
     m_field->setFocus(Qt::ShortcutFocusReason);
     m_field->selectAll();
@@ -79,17 +163,36 @@ void FindBar::findPrevious()
 
 bool FindBar::eventFilter(QObject *object, QEvent *event)
 {
-    if (object != m_field || event->type() != QEvent::KeyPress)
+    auto *field = qobject_cast<QLineEdit *>(object);
+    if ((field != m_field && field != m_replaceField) || event->type() != QEvent::KeyPress)
         return QToolBar::eventFilter(object, event);
-    const auto *key = static_cast<QKeyEvent *>(event);
+    return handleKey(field, static_cast<QKeyEvent *>(event));
+}
+
+// The bar's keys, in either field. Tab and Shift+Tab go from one field to
+// the other (with no replacement field, nowhere: the grid is no stop).
+bool FindBar::handleKey(QLineEdit *field, const QKeyEvent *key)
+{
     const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
     switch (key->key()) {
     case Qt::Key_Escape:
         dismiss();
         return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        if (m_replacing) {
+            QLineEdit *other = field == m_field ? m_replaceField : m_field;
+            other->setFocus(Qt::TabFocusReason);
+            other->selectAll();
+        }
+        return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (modifiers == Qt::ShiftModifier)
+        if (modifiers == (Qt::ControlModifier | Qt::AltModifier))
+            replaceAll();
+        else if (field == m_replaceField && modifiers == Qt::NoModifier)
+            replace();
+        else if (modifiers == Qt::ShiftModifier)
             findPrevious();
         else if (modifiers == Qt::NoModifier)
             findNext();
@@ -97,6 +200,78 @@ bool FindBar::eventFilter(QObject *object, QEvent *event)
     default:
         return false;
     }
+}
+
+void FindBar::matchCaseToggled()
+{
+    setResult({});
+    if (isVisible() && !m_field->text().isEmpty())
+        search(Direction::Here);
+    else
+        m_search = EntrySearch(m_field->text(), m_matchCase->isChecked());
+}
+
+void FindBar::replace()
+{
+    if (!isVisible() || !m_replacing)
+        return;
+    setResult({});
+    if (!m_match || currentPlace() != m_match->place) {
+        // Nothing shown to replace: the match to replace is shown first.
+        search(Direction::Here);
+        return;
+    }
+    const EntrySearch::Match match = *m_match;
+    const QString replacement = m_replaceField->text();
+    // A replacement no cell may hold is refused for every match alike.
+    if (const QString problem = EntryRules::textProblem(replacement); !problem.isEmpty()) {
+        setResult(problem);
+        return;
+    }
+    try {
+        EntryReplace::replaceOne(m_table, match, replacement);
+    } catch (const DocumentError &error) {
+        // The cell stays as it is, and says why; the next match is shown.
+        search(Direction::Next);
+        setResult(error.message());
+        return;
+    }
+    emit edited();
+    // On from what was put in: a replacement that holds the text is not
+    // found again.
+    const qsizetype length = CodePage::encode(replacement).value_or(QByteArray()).size();
+    search(Direction::Next, EntrySearch::Place{match.place.entry, match.place.column, match.place.offset + length});
+}
+
+void FindBar::replaceAll()
+{
+    if (!isVisible() || !m_replacing)
+        return;
+    setResult({});
+    const EntrySearch search(m_field->text(), m_matchCase->isChecked());
+    if (search.isEmpty())
+        return;
+    EntryReplace::Result result;
+    try {
+        result = EntryReplace::replaceAll(m_table, search, m_replaceField->text());
+    } catch (const DocumentError &error) {
+        setResult(error.message());
+        return;
+    }
+    if (result.replaced > 0)
+        emit edited();
+    setResult(EntryReplace::summary(result));
+}
+
+QString FindBar::resultText() const
+{
+    return m_result->text();
+}
+
+void FindBar::setResult(const QString &text)
+{
+    m_result->setText(text);
+    m_result->setVisible(!text.isEmpty());
 }
 
 // Where a search starts: the match last shown, while the current cell is
@@ -109,15 +284,17 @@ EntrySearch::Place FindBar::currentPlace() const
     return {entry, 0, 0};
 }
 
-void FindBar::search(Direction direction)
+// nextFrom: where a Next starts, in place of the match shown (a replace
+// goes on from what it put in).
+void FindBar::search(Direction direction, std::optional<EntrySearch::Place> nextFrom)
 {
     const QString text = m_field->text();
     const bool newText = direction == Direction::Here;
     if (newText)
-        m_search = EntrySearch(text);
+        m_search = EntrySearch(text, m_matchCase->isChecked());
     std::optional<EntrySearch::Match> found;
-    const EntrySearch::Place from = currentPlace();
-    const bool fromLastMatch = m_match && from == m_match->place;
+    const EntrySearch::Place from = nextFrom.value_or(currentPlace());
+    const bool fromLastMatch = !nextFrom && m_match && from == m_match->place;
     switch (direction) {
     case Direction::Here:
         found = m_search.next(m_table, from);

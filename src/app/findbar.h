@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class QAbstractButton;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 
@@ -35,25 +37,43 @@ public:
     FindBar(EntryGrid &grid, QWidget *parent = nullptr);
 
     QLineEdit *field() const { return m_field; }
+    QLineEdit *replaceField() const { return m_replaceField; }
+    QCheckBox *matchCaseBox() const { return m_matchCase; }
     // "3 of 17", "not found", ...
     QString countText() const;
+    // What the last Replace or Replace all said, or an empty string.
+    QString resultText() const;
     bool isCounting() const { return m_countTimer.isActive(); }
+    bool isReplacing() const { return m_replacing; }
 
     // Shows the bar with the keyboard in its field, the field's text
-    // selected.
+    // selected: for finding alone, or with the replacement too.
     void open();
+    void openReplace();
+    // The match shown replaced, then on to the next; with no match shown
+    // (the current cell moved away), the next match is shown first.
+    void replace();
+    void replaceAll();
     // Hides the bar; the cell editor gets the keyboard.
     void dismiss();
     // The next and the previous match, while the bar is shown.
     void findNext();
     void findPrevious();
 
+signals:
+    // A replace changed the table.
+    void edited();
+
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
     enum class Direction { Here, Next, Previous };
-    void search(Direction direction);
+    void showBar(bool replacing);
+    void search(Direction direction, std::optional<EntrySearch::Place> nextFrom = std::nullopt);
+    bool handleKey(QLineEdit *field, const QKeyEvent *key);
+    void matchCaseToggled();
+    void setResult(const QString &text);
     EntrySearch::Place currentPlace() const;
     void startCount();
     void countSlice();
@@ -64,6 +84,13 @@ private:
     EntryTable &m_table;
     QLineEdit *m_field = nullptr;
     QLabel *m_count = nullptr;
+    QCheckBox *m_matchCase = nullptr;
+    QLineEdit *m_replaceField = nullptr;
+    QAbstractButton *m_replaceButton = nullptr;
+    QAbstractButton *m_replaceAllButton = nullptr;
+    QLabel *m_result = nullptr;
+    QList<QWidget *> m_replaceItems; // what only replacing shows
+    bool m_replacing = false;
     EntrySearch m_search;
     std::optional<EntrySearch::Match> m_match; // the match last shown
     bool m_showing = false;                    // the grid is moving to a match

@@ -3,6 +3,7 @@
 #include "accesskeys.h"
 #include "entrygrid.h"
 #include "findbar.h"
+#include "gotobar.h"
 #include "codepage.h"
 #include "documenterror.h"
 #include "fxtfilename.h"
@@ -243,13 +244,22 @@ void TfrmMainForm::createWindowKeys()
         shortcut->setAutoRepeat(false); // a held key saves once
         connect(shortcut, &QShortcut::activated, button, &QAction::trigger);
     }
-    // Finding (F3 and Shift+F3 do nothing while the find bar is hidden).
+    // Finding and replacing (F3 and Shift+F3 do nothing while the find bar
+    // is hidden).
     const std::pair<QKeyCombination, void (FindBar::*)()> findKeys[] = {
         {Qt::ControlModifier | Qt::Key_F, &FindBar::open},
+        {Qt::ControlModifier | Qt::Key_H, &FindBar::openReplace},
         {QKeyCombination(Qt::Key_F3), &FindBar::findNext},
         {Qt::ShiftModifier | Qt::Key_F3, &FindBar::findPrevious}};
     for (const auto &[key, handler] : findKeys)
         connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, m_findBar, handler);
+    // A replace is a change the user made.
+    connect(m_findBar, &FindBar::edited, this, [this] { setModified(true); });
+    // Go to a line or a key: a bar of its own under the find bar.
+    auto *goToBar = new GoToBar(*Content, this);
+    addToolBar(Qt::BottomToolBarArea, goToBar);
+    connect(new QShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_G), this), &QShortcut::activated, goToBar,
+            &GoToBar::open);
 }
 
 void TfrmMainForm::placeOnScreen()

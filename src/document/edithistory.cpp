@@ -1,6 +1,77 @@
 #include "edithistory.h"
 
+#include <algorithm>
+
 namespace glossmere {
+
+void EditHistory::CellEdits::pack(QByteArray &packed, std::uint64_t value)
+{
+    while (value >= 0x80) {
+        packed.append(char(0x80 | (value & 0x7F)));
+        value >>= 7;
+    }
+    packed.append(char(value));
+}
+
+std::uint64_t EditHistory::CellEdits::unpack(const char *&at)
+{
+    std::uint64_t value = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(*at++);
+        value |= std::uint64_t(byte & 0x7F) << shift;
+        if (byte < 0x80)
+            return value;
+    }
+}
+
+void EditHistory::CellEdits::add(qsizetype entry, int column, QByteArrayView before, QByteArrayView after)
+{
+    // Only the bytes between the longest start and end that the cell kept.
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype start = 0;
+    while (start < shorter && before[start] == after[start])
+        ++start;
+    qsizetype end = 0;
+    while (end < shorter - start && before[before.size() - 1 - end] == after[after.size() - 1 - end])
+        ++end;
+    const Splice splice{entry, column, start, before.size() - start - end, after.size() - start - end};
+    pack(m_packed, std::uint64_t(entry - (m_count > 0 ? m_last.entry : 0)) * 2 + std::uint64_t(column));
+    pack(m_packed, std::uint64_t(splice.at));
+    pack(m_packed, std::uint64_t(splice.removed));
+    pack(m_packed, std::uint64_t(splice.inserted));
+    m_packed.append(before.sliced(start, splice.removed)).append(after.sliced(start, splice.inserted));
+    if (m_count++ == 0)
+        m_first = splice;
+    m_last = splice;
+}
+
+std::vector<EditHistory::CellEdits::Unpacked> EditHistory::CellEdits::unpacked() const
+{
+    std::vector<Unpacked> splices;
+    splices.reserve(std::size_t(m_count));
+    const char *at = m_packed.constData();
+    qsizetype entry = 0;
+    for (qsizetype i = 0; i < m_count; ++i) {
+        const std::uint64_t step = unpack(at);
+        entry += qsizetype(step / 2);
+        Splice splice{entry, int(step % 2), 0, 0, 0};
+        splice.at = qsizetype(unpack(at));
+        splice.removed = qsizetype(unpack(at));
+        splice.inserted = qsizetype(unpack(at));
+        splices.push_back({splice, at - m_packed.constData()});
+        at += splice.removed + splice.inserted;
+    }
+    return splices;
+}
+
+QByteArray EditHistory::CellEdits::spliced(QByteArrayView cell, const Splice &splice, QByteArrayView out,
+                                           QByteArrayView in)
+{
+    QByteArray result;
+    result.reserve(cell.size() - out.size() + in.size());
+    result.append(cell.first(splice.at)).append(in).append(cell.sliced(splice.at + out.size()));
+    return result;
+}
 
 int EditHistory::Change::column() const
 {
@@ -92,6 +163,17 @@ void EditHistory::recordRemove(qsizetype entry, QByteArrayView key, QByteArrayVi
     push({Kind::Remove, entry, key.toByteArray(), text.toByteArray(), {}}, false);
 }
 
+void EditHistory::recordCells(CellEdits cells)
+{
+    if (!m_enabled || cells.isEmpty())
+        return;
+    cells.squeeze();
+    const qsizetype entry = cells.first().entry;
+    Change change{Kind::Cells, entry, {}, {}, {}};
+    change.cells = std::make_shared<const CellEdits>(std::move(cells));
+    push(std::move(change), false);
+}
+
 void EditHistory::undone()
 {
     --m_done;
@@ -116,7 +198,8 @@ std::size_t EditHistory::memoryUsage() const
 {
     std::size_t bytes = m_steps.capacity() * sizeof(Change);
     for (const Change &change : m_steps)
-        bytes += std::size_t(change.key.capacity() + change.text.capacity() + change.edited.capacity());
+        bytes += std::size_t(change.key.capacity() + change.text.capacity() + change.edited.capacity())
+                 + (change.cells ? change.cells->memoryUsage() : 0);
     return bytes;
 }
 

@@ -11,15 +11,21 @@
 
 namespace glossmere {
 
-EntrySearch::EntrySearch(QStringView text) : m_empty(text.isEmpty())
+EntrySearch::EntrySearch(QStringView text, bool matchCase) : m_empty(text.isEmpty()), m_matchCase(matchCase)
 {
+    if (matchCase) {
+        for (int byte = 0; byte < 256; ++byte)
+            m_fold[std::size_t(byte)] = static_cast<unsigned char>(byte);
+    } else {
+        m_fold = CodePage::foldTable();
+    }
     const std::optional<QByteArray> encoded = CodePage::encode(text);
     if (!encoded) {
         m_unencodableAt = CodePage::firstUnencodable(text);
         return;
     }
     m_folded = *encoded;
-    const auto &fold = CodePage::foldTable();
+    const auto &fold = m_fold;
     for (char &c : m_folded)
         c = static_cast<char>(fold[static_cast<unsigned char>(c)]);
     if (m_folded.isEmpty())
@@ -59,7 +65,7 @@ constexpr std::uint64_t zeroBytes(std::uint64_t word)
 //
 // The places that may start a match are those whose byte folds to the
 // text's first byte: one or two bytes of the page (a letter in both cases,
-// three for the Greek sigma). They are looked for eight bytes at a time;
+// three for the Greek sigma, the byte alone when the case must match). They are looked for eight bytes at a time;
 // only where one stands is the rest compared.
 qsizetype EntrySearch::find(QByteArrayView cell, qsizetype from) const
 {
@@ -67,7 +73,7 @@ qsizetype EntrySearch::find(QByteArrayView cell, qsizetype from) const
     const qsizetype end = cell.size() - length; // the last place a match may start
     if (from > end)
         return -1;
-    const auto &fold = CodePage::foldTable();
+    const auto &fold = m_fold;
     const auto *bytes = reinterpret_cast<const unsigned char *>(cell.data());
     const auto *text = reinterpret_cast<const unsigned char *>(m_folded.constData());
     auto matchesAt = [&](qsizetype i) {

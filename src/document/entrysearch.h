@@ -14,11 +14,12 @@ namespace glossmere {
 class EntryTable;
 
 // A text to find in the keys and texts of the entry table, ignoring letter
-// case by the code page's letters.
+// case by the code page's letters, or matching it exactly.
 //
 // The table's bytes are searched as they are stored: the search text is
 // encoded and folded once, and the cells are compared to it byte by byte
-// through the page's fold table. No cell is ever decoded, so a search that
+// through the page's fold table (a table that folds nothing when the case
+// must match, so both searches run the same loop). No cell is ever decoded, so a search that
 // finds nothing in a million entries reads the table's bytes once.
 //
 // Matches are counted the way a reader counts them: in table order, each
@@ -44,9 +45,12 @@ public:
         qsizetype length = 0;
     };
 
-    explicit EntrySearch(QStringView text = {});
+    explicit EntrySearch(QStringView text = {}, bool matchCase = false);
 
     bool isEmpty() const { return m_empty; }
+    bool matchesCase() const { return m_matchCase; }
+    // The text's bytes as the page holds them, length() of them a match.
+    qsizetype length() const { return m_folded.size(); }
     // Position of the first character of the text that the code page
     // cannot hold, or -1. Such a text is in no file: it finds nothing.
     qsizetype unencodableAt() const { return m_unencodableAt; }
@@ -78,11 +82,13 @@ private:
     qsizetype countIn(QByteArrayView cell, qsizetype bound) const;
 
     QByteArray m_folded; // the text, encoded and folded
+    std::array<unsigned char, 256> m_fold{}; // the page's folding, or none
     // The bytes that fold to the text's first byte, when there are few.
     std::array<unsigned char, 4> m_firsts{};
     int m_firstCount = 0;
     qsizetype m_unencodableAt = -1;
     bool m_empty = true;
+    bool m_matchCase = false;
 };
 
 } // namespace glossmere

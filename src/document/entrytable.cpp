@@ -2,6 +2,7 @@
 
 #include "codepage.h"
 #include "documenterror.h"
+#include "fxtformat.h"
 #include "memoryadvice.h"
 
 #include <QScopedValueRollback>
@@ -63,6 +64,7 @@ void EntryTable::clear()
     m_cells.clear();
     std::vector<Record>().swap(m_records);
     std::vector<Id>().swap(m_freeIds);
+    std::vector<std::uint32_t>().swap(m_lines);
     m_order.clear();
     m_keys.clear();
     m_history.clear();
@@ -228,6 +230,107 @@ void EntryTable::setText(int row, QStringView text)
     setText(row, encodeOrThrow(text));
 }
 
+qsizetype EntryTable::setCells(const std::vector<CellEdit> &edits, const RefusedEdit &refused)
+{
+    EditHistory::CellEdits done;
+    qsizetype changed = 0;
+    int first = 0;
+    int last = 0;
+    for (const CellEdit &edit : edits) {
+        const int row = int(edit.entry) + 1;
+        checkRow(row);
+        const Id id = idAtRow(row);
+        const Record &record = m_records[id];
+        const QByteArrayView before = m_cells.view(edit.column == KeyColumn ? record.key : record.text);
+        if (before == QByteArrayView(edit.bytes))
+            continue;
+        if (edit.column == KeyColumn) {
+            try {
+                if (edit.bytes.contains('='))
+                    throw DocumentError(QStringLiteral("Key may not contain equals sign (\"=\")"));
+                if (!edit.bytes.isEmpty())
+                    checkUnique(edit.bytes, KeyIndex::hashKey(edit.bytes), id);
+            } catch (const DocumentError &error) {
+                refused(edit, error);
+                continue;
+            }
+        }
+        if (recording())
+            done.add(edit.entry, edit.column, before, edit.bytes);
+        storeCell(id, edit.column, edit.bytes);
+        first = changed == 0 ? row : first;
+        last = row;
+        ++changed;
+    }
+    if (changed == 0)
+        return 0;
+    if (recording()) {
+        m_history.seal();
+        m_history.recordCells(std::move(done));
+    }
+    notifyRowsChanged(first, last);
+    compactIfWorthIt();
+    return changed;
+}
+
+// Stores a cell's bytes, the key index kept up with a key.
+void EntryTable::storeCell(Id id, int column, QByteArrayView bytes)
+{
+    Record &record = m_records[id];
+    if (column == TextColumn) {
+        record.text = m_cells.replace(record.text, bytes);
+        return;
+    }
+    const QByteArrayView oldKey = m_cells.view(record.key);
+    if (!oldKey.isEmpty())
+        m_keys.remove(KeyIndex::hashKey(oldKey), id);
+    record.key = m_cells.replace(record.key, bytes);
+    if (!bytes.isEmpty())
+        m_keys.insert(KeyIndex::hashKey(bytes), id);
+}
+
+qsizetype EntryTable::lineOf(qsizetype entry) const
+{
+    const Id id = m_order.at(static_cast<std::size_t>(entry));
+    return id < m_lines.size() ? qsizetype(m_lines[id]) : 0;
+}
+
+// The entries that have a line are in the order of their lines: the table
+// moves no entry, it only adds and removes them. The first one on line or
+// after it is the first one in table order.
+qsizetype EntryTable::entryFromLine(qsizetype line) const
+{
+    qsizetype found = -1;
+    m_order.visitForward(0, m_order.size(), [&](std::size_t position, Id id) {
+        const qsizetype at = id < m_lines.size() ? qsizetype(m_lines[id]) : 0;
+        if (at == 0 || at < line)
+            return true; // no line, or one before line
+        found = qsizetype(position);
+        return false;
+    });
+    return found;
+}
+
+qsizetype EntryTable::entryWithKey(QByteArrayView key) const
+{
+    if (key.isEmpty())
+        return -1;
+    const Id id = m_keys.find(key, KeyIndex::hashKey(key), [this](Id i) { return keyOfId(i); });
+    return id == KeyIndex::noId ? -1 : positionOf(id);
+}
+
+void EntryTable::linesWritten() const
+{
+    // Three lines of header, then a line for each entry with a key (see
+    // FxtFormat::serialize).
+    m_lines.assign(m_records.size(), 0);
+    std::uint32_t line = 3;
+    m_order.forEach([&](Id id) {
+        if (FxtFormat::hasLine(m_cells.view(m_records[id].key)))
+            m_lines[id] = ++line;
+    });
+}
+
 QByteArrayView EntryTable::keyOf(qsizetype entry) const
 {
     return m_cells.view(m_records[m_order.at(static_cast<std::size_t>(entry))].key);
@@ -257,7 +360,8 @@ bool EntryTable::isKeyTaken(QByteArrayView key, int exceptRow) const
 std::size_t EntryTable::memoryUsage() const
 {
     return sizeof(*this) + m_cells.memoryUsage() + m_records.capacity() * sizeof(Record) +
-           m_freeIds.capacity() * sizeof(Id) + m_order.memoryUsage() + m_keys.memoryUsage();
+           m_freeIds.capacity() * sizeof(Id) + m_order.memoryUsage() + m_keys.memoryUsage()
+           + m_lines.capacity() * sizeof(std::uint32_t);
 }
 
 // ---- undo and redo ------------------------------------------------------
@@ -303,6 +407,8 @@ EntryTable::Place EntryTable::apply(const EditHistory::Change &change, bool reve
     case Kind::Text:
         setText(row, reverting ? change.text : change.edited);
         return {row, TextColumn};
+    case Kind::Cells:
+        return applyCells(*change.cells, reverting);
     case Kind::Insert:
     case Kind::Remove:
         break;
@@ -312,6 +418,51 @@ EntryTable::Place EntryTable::apply(const EditHistory::Change &change, bool reve
     else
         removeEntry(position);
     return {std::clamp(row, 1, gridRowCount() - 1), -1};
+}
+
+// Makes a Cells step again, or reverts it from its last cell. The keys go
+// first, each checked against the table as it is by then, and are put back
+// when one is refused; the texts, which no rule can refuse, follow.
+EntryTable::Place EntryTable::applyCells(const EditHistory::CellEdits &cells, bool reverting)
+{
+    using Splice = EditHistory::CellEdits::Splice;
+    cells.visit(false, [&](const Splice &splice, QByteArrayView, QByteArrayView) {
+        if (splice.entry >= entryCount())
+            throw DocumentError::indexOutOfBounds(splice.entry);
+    });
+    auto changedCell = [&](const Splice &splice, QByteArrayView out, QByteArrayView in) {
+        const Id id = m_order.at(std::size_t(splice.entry));
+        const Record &record = m_records[id];
+        const QByteArrayView cell = m_cells.view(splice.column == KeyColumn ? record.key : record.text);
+        return std::pair(id, reverting ? EditHistory::CellEdits::spliced(cell, splice, in, out)
+                                       : EditHistory::CellEdits::spliced(cell, splice, out, in));
+    };
+    std::vector<std::pair<Id, QByteArray>> keysBefore;
+    try {
+        cells.visit(reverting, [&](const Splice &splice, QByteArrayView out, QByteArrayView in) {
+            if (splice.column != KeyColumn)
+                return;
+            const auto [id, key] = changedCell(splice, out, in);
+            if (!key.isEmpty())
+                checkUnique(key, KeyIndex::hashKey(key), id);
+            keysBefore.emplace_back(id, keyOfId(id).toByteArray());
+            storeCell(id, KeyColumn, key);
+        });
+    } catch (const DocumentError &) {
+        for (auto it = keysBefore.rbegin(); it != keysBefore.rend(); ++it)
+            storeCell(it->first, KeyColumn, it->second);
+        throw;
+    }
+    cells.visit(reverting, [&](const Splice &splice, QByteArrayView out, QByteArrayView in) {
+        if (splice.column == KeyColumn)
+            return;
+        const auto [id, text] = changedCell(splice, out, in);
+        storeCell(id, TextColumn, text);
+    });
+    const Splice &first = cells.first();
+    notifyRowsChanged(int(first.entry) + 1, int(cells.last().entry) + 1);
+    compactIfWorthIt();
+    return {int(first.entry) + 1, first.column};
 }
 
 void EntryTable::insertEntry(qsizetype position, const QByteArray &key, const QByteArray &text)
@@ -343,6 +494,7 @@ void EntryTable::BulkLoad::reserve(std::size_t entries)
     // not copy the whole table.
     entries += entries / 8 + 1024;
     m_table.m_records.reserve(entries);
+    m_table.m_lines.reserve(entries);
     MemoryAdvice::preferHugePages(m_table.m_records.data(), entries * sizeof(Record));
     m_table.m_keys.reserve(entries);
 }
@@ -357,6 +509,9 @@ void EntryTable::BulkLoad::append(const EditorReading::Line &line)
     // entry is ever filled here.
     m_table.addEntry({m_table.m_cells.view(key), key, true}, {m_table.m_cells.view(text), text, true},
                      {line.equals, line.hash}, m_table.m_order.size(), false);
+    // A load fills an empty table: the entry just added has the last id.
+    m_table.m_lines.resize(m_table.m_records.size());
+    m_table.m_lines.back() = std::uint32_t(line.number());
 }
 
 // ---- internals ----------------------------------------------------------
@@ -443,6 +598,8 @@ EntryTable::Id EntryTable::newRecord(Record record)
         const Id id = m_freeIds.back();
         m_freeIds.pop_back();
         m_records[id] = record;
+        if (id < m_lines.size())
+            m_lines[id] = 0; // a new entry, not the one the id was
         return id;
     }
     m_records.push_back(record);
@@ -493,6 +650,13 @@ void EntryTable::notifyRowChanged(int row)
     if (m_bulkLoading)
         return;
     emit dataChanged(index(row - 1, KeyColumn), index(row - 1, TextColumn));
+}
+
+void EntryTable::notifyRowsChanged(int first, int last)
+{
+    if (m_bulkLoading)
+        return;
+    emit dataChanged(index(first - 1, KeyColumn), index(last - 1, TextColumn));
 }
 
 void EntryTable::compactIfWorthIt()

@@ -11,10 +11,13 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace glossmere {
+
+class DocumentError;
 
 // The document in memory: an ordered list of entries, each a key and a text,
 // with unique non-empty keys ignoring case. It is also the model of the grid.
@@ -66,6 +69,34 @@ public:
     void setText(int row, const QByteArray &text);
     void setKey(int row, QStringView key);
     void setText(int row, QStringView text);
+
+    // A cell's new bytes, for setCells().
+    struct CellEdit
+    {
+        qsizetype entry;
+        int column;
+        QByteArray bytes;
+    };
+    using RefusedEdit = std::function<void(const CellEdit &, const DocumentError &)>;
+    // Sets many cells (in table order) as one step of the history, with one
+    // model signal for them all. A key edit that the table refuses as it is
+    // by then (a key another entry has, an "=") is left out and given to
+    // refused with the table's error; the rest are made. Returns how many
+    // cells changed.
+    qsizetype setCells(const std::vector<CellEdit> &edits, const RefusedEdit &refused);
+
+    // The line of the file on disk that an entry is on: the line it was
+    // read from, or after a save the line it was written to; 0 for an
+    // entry added since (it has no line of its own yet).
+    qsizetype lineOf(qsizetype entry) const;
+    // The first entry that has a line, that line or one after it; -1 when
+    // there is none.
+    qsizetype entryFromLine(qsizetype line) const;
+    // The entry whose key equals key ignoring case, or -1.
+    qsizetype entryWithKey(QByteArrayView key) const;
+    // The table was written as a file (FxtFormat::serialize): the entries
+    // are on the lines written now. The table's content is unchanged.
+    void linesWritten() const;
 
     qsizetype entryCount() const { return static_cast<qsizetype>(m_order.size()); }
     bool isEmpty() const { return m_order.empty(); }
@@ -180,6 +211,9 @@ private:
     void insertEntry(qsizetype position, const QByteArray &key, const QByteArray &text);
     Place apply(const EditHistory::Change &change, bool reverting);
     std::optional<Place> replay(bool reverting);
+    Place applyCells(const EditHistory::CellEdits &cells, bool reverting);
+    void storeCell(Id id, int column, QByteArrayView bytes);
+    void notifyRowsChanged(int first, int last);
     template <typename Visit>
     bool visitEntries(qsizetype first, qsizetype last, bool backward, Visit &&visit) const;
     Cell store(Source source);
@@ -197,6 +231,9 @@ private:
     CellStore m_cells;
     std::vector<Record> m_records; // by id; freed ids are reused
     std::vector<Id> m_freeIds;
+    // By id: the line of the file on disk, 0 for none. Mutable: a save
+    // writes a table it does not change, and these are where it wrote.
+    mutable std::vector<std::uint32_t> m_lines;
     RowOrder m_order;              // entry position -> id
     KeyIndex m_keys;
     EditHistory m_history;

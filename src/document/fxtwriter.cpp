@@ -2,6 +2,7 @@
 
 #include "diskfile.h"
 #include "documenterror.h"
+#include "entrytable.h"
 #include "filecontent.h"
 #include "fxtformat.h"
 #include "safefilewriter.h"
@@ -29,6 +30,8 @@ void FxtWriter::write(const EntryTable &table, const QString &path,
             hash.add(piece);
     });
     file.commit();
+    // What Go to and the messages count from now on.
+    table.linesWritten();
     if (written)
         *written = hash.result();
 }

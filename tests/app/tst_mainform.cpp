@@ -2,6 +2,7 @@
 #include "documenterror.h"
 #include "entrygrid.h"
 #include "findbar.h"
+#include "gotobar.h"
 #include "entrytable.h"
 #include "errorreport.h"
 #include "glyphlist.h"
@@ -180,6 +181,11 @@ QString nothingRead(const QString &message)
 //                     when the field does not have the keyboard
 //   window:KEY        a key through the window system, where the keyboard
 //                     is ("window:F3", "window:Shift+Return")
+//   replace:TEXT      TEXT typed into the find bar's replacement field,
+//                     after a Ctrl+H when the bar shows none, and a Tab
+//                     from the find field when that has the keyboard
+//   goto:TEXT         TEXT typed into the Go to field, after a Ctrl+G when
+//                     the field does not have the keyboard
 //   SessionEnd        the session manager asks whether the session may end
 //                     (logged "session ends" or "session kept");
 //                     SessionEnd:quiet asks without leave to ask the user
@@ -202,7 +208,9 @@ struct Scenario
     QString cell = {};           // the current cell, "ROW,COLUMN"
     QString selected = {};       // the text selected in the cell editor
     QString found = {};          // what the find bar says ("-": the bar is hidden)
-    QString keyboard = {};       // who has it: "cell" or "find"
+    QString keyboard = {};       // who has it: "cell", "find" or "replace"
+    QString said = {};           // what the find bar's replace said ("-": nothing)
+    QString wentTo = {};         // what the Go to bar said ("-": nothing)
 };
 
 } // namespace
@@ -233,6 +241,10 @@ private slots:
     void findAndUndo_data();
     void findAndUndo();
     void undoAndRedoStepByStep();
+    void replace_data();
+    void replace();
+    void goTo_data();
+    void goTo();
     void saveAsGivesTheFxtExtension_data();
     void saveAsGivesTheFxtExtension();
 
@@ -427,6 +439,21 @@ void TestMainForm::act(const QString &step)
             QTest::keyClick(m_window->windowHandle(), Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(QApplication::focusWidget(), m_window->findBar()->field());
         GridSteps::typeText(QApplication::focusWidget(), inFolder(argument).replace(u'\u00b7', u' '));
+    } else if (step.startsWith(QLatin1String("replace:"))) {
+        FindBar *bar = m_window->findBar();
+        if (!bar->isVisible() || !bar->isReplacing())
+            QTest::keyClick(m_window->windowHandle(), Qt::Key_H, Qt::ControlModifier);
+        if (QApplication::focusWidget() == bar->field())
+            QTest::keyClick(m_window->windowHandle(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), bar->replaceField());
+        GridSteps::typeText(QApplication::focusWidget(), inFolder(argument).replace(u'\u00b7', u' '));
+    } else if (step.startsWith(QLatin1String("goto:"))) {
+        auto *field = m_window->findChild<QLineEdit *>(QStringLiteral("GoToText"));
+        QVERIFY(field);
+        if (QApplication::focusWidget() != field)
+            QTest::keyClick(m_window->windowHandle(), Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), field);
+        GridSteps::typeText(field, argument);
     } else if (step.startsWith(QLatin1String("window:"))) {
         const QKeySequence sequence(argument);
         QVERIFY2(sequence.count() == 1, qPrintable(step));
@@ -1211,6 +1238,17 @@ void TestMainForm::runScenario(const Scenario &scenario)
         QCOMPARE(QApplication::focusWidget(), grid->cellEditor());
     else if (scenario.keyboard == u"find")
         QCOMPARE(QApplication::focusWidget(), find->field());
+    else if (scenario.keyboard == u"replace")
+        QCOMPARE(QApplication::focusWidget(), find->replaceField());
+    else if (scenario.keyboard == u"goto")
+        QCOMPARE(QApplication::focusWidget(), m_window->findChild<QLineEdit *>(QStringLiteral("GoToText")));
+    if (!scenario.wentTo.isEmpty()) {
+        const auto *bar = m_window->findChild<GoToBar *>();
+        QVERIFY(bar);
+        QCOMPARE(bar->resultText().isEmpty() ? QStringLiteral("-") : bar->resultText(), scenario.wentTo);
+    }
+    if (!scenario.said.isEmpty())
+        QCOMPARE(find->resultText().isEmpty() ? QStringLiteral("-") : find->resultText(), scenario.said);
 }
 
 // Finding and undoing: what each does to the entries, the current cell, the
@@ -1325,6 +1363,207 @@ void TestMainForm::findAndUndo_data()
 }
 
 void TestMainForm::findAndUndo()
+{
+    QFETCH(Scenario, scenario);
+    runScenario(scenario);
+}
+
+// A scenario that opens mod.fxt holding content first; entries, when the
+// scenario gives none, are what it should hold at the end.
+static Scenario openingMod(Scenario scenario, const QByteArray &content, const QString &entries)
+{
+    scenario.before = Files{{"mod.fxt", content}};
+    scenario.answers.prepend(QStringLiteral("open:$/mod.fxt"));
+    scenario.script = "Open " + scenario.script;
+    scenario.log.prepend(QStringLiteral("open dialog"));
+    scenario.fileName = QStringLiteral("$/mod.fxt");
+    if (scenario.entries.isEmpty())
+        scenario.entries = entries;
+    return scenario;
+}
+
+// Replacing from the find bar: what Replace and Replace all make of the
+// entries, what they refuse and say, the current cell, the flag, and
+// Replace all undone and made again.
+void TestMainForm::replace_data()
+{
+    QTest::addColumn<Scenario>("scenario");
+    auto add = [](const char *name, const Scenario &scenario) { QTest::newRow(name) << scenario; };
+
+    auto opening = [](const QByteArray &content, const QString &entries) {
+        return [=](const Scenario &scenario) { return openingMod(scenario, content, entries); };
+    };
+    const auto inMod = opening("INTRO Welcome to the city\nCITY_1 The City never sleeps\nBYE Goodbye\n",
+                               "INTRO=Welcome to the city|CITY_1=The City never sleeps|BYE=Goodbye");
+    // Keys that a replace of "_A" by "_B" would make twice, and one with a
+    // "#" for a start that taking "X" away would make a comment.
+    const auto inMissions = opening("MSN_A Alpha _A\nMSN_B Beta\nNOTE_A A note\nX#KEY Hash\n",
+                                    "MSN_A=Alpha _A|MSN_B=Beta|NOTE_A=A note|X#KEY=Hash");
+    const QString replacedAll = "INTRO=Welcome to the town|town_1=The town never sleeps|BYE=Goodbye";
+
+    // The bar
+    add("bar: Ctrl+H opens it with the replacement field, the keyboard in the find field",
+        inMod({.script = "window:Ctrl+H", .cell = "1,1", .found = "", .keyboard = "find", .said = "-"}));
+    add("bar: Tab goes to the replacement field, typing there changes nothing",
+        inMod({.script = "find:city replace:town", .cell = "1,1", .selected = "city", .found = "1 of 3",
+               .keyboard = "replace"}));
+    add("bar: Shift+Tab goes back to the find field, typing there finds",
+        inMod({.script = "replace:town window:Shift+Tab find:bye", .cell = "3,0", .selected = "BYE",
+               .found = "1 of 2", .keyboard = "find"}));
+    add("bar: Ctrl+F hides the replacement, Enter finds again",
+        inMod({.script = "find:city replace:town window:Escape find: window:Return", .cell = "2,0",
+               .selected = "CITY", .found = "2 of 3", .keyboard = "find"}));
+
+    // Replace
+    add("replace: Enter replaces the match shown and shows the next",
+        inMod({.script = "find:city replace:town window:Return", .modified = true,
+               .entries = "INTRO=Welcome to the town|CITY_1=The City never sleeps|BYE=Goodbye", .cell = "2,0",
+               .selected = "CITY", .found = "1 of 2", .keyboard = "replace", .said = "-"}));
+    add("replace: each Enter the next, a key too",
+        inMod({.script = "find:city replace:town window:Return window:Return", .modified = true,
+               .entries = "INTRO=Welcome to the town|town_1=The City never sleeps|BYE=Goodbye", .cell = "2,1",
+               .selected = "City", .found = "1 of 1"}));
+    add("replace: Alt+R as Enter",
+        inMod({.script = "find:sleeps replace:dreams window:Alt+R", .modified = true,
+               .entries = "INTRO=Welcome to the city|CITY_1=The City never dreams|BYE=Goodbye",
+               .found = "not found"}));
+    add("replace: a replacement that holds the text is not found again",
+        inMod({.script = "find:bye replace:byebye window:Return", .modified = true,
+               .entries = "INTRO=Welcome to the city|CITY_1=The City never sleeps|byebye=Goodbye", .cell = "3,1",
+               .selected = "bye", .found = "3 of 3"}));
+    add("replace: with the cell moved away, the next match is shown first",
+        inMod({.script = "find:city replace:town click:3,1 window:Return", .modified = true, .cell = "1,1",
+               .selected = "city", .found = "1 of 3"}));
+    add("replace: a key another entry has is left, the table says why, on to the next",
+        inMissions({.script = "find:_A window:Alt+C replace:_B window:Return", .cell = "1,1", .selected = "_A",
+                    .found = "2 of 3", .said = "A key with the name of \"MSN_B\" already exists"}));
+    add("replace: a key that would start as a comment is left",
+        inMissions({.script = "find:X replace: window:Alt+R window:Alt+R", .cell = "4,0", .selected = "X",
+                    .said = "Key may not start with \"#\" or \";\": the line would be read as a comment"}));
+    add("replace: a blank in a key is left, in a text it is replaced",
+        inMissions({.script = "find:_A replace:· window:Return window:Return window:Return", .modified = true,
+                    .entries = "MSN_A=Alpha  |MSN_B=Beta|NOTE_A=A note|X#KEY=Hash", .cell = "1,0",
+                    .selected = "_A", .said = "Key may not contain blanks or control characters"}));
+    add("replace: a character the code page cannot hold changes nothing",
+        inMod({.script = "find:city replace:\u0414 window:Return", .cell = "1,1", .selected = "city",
+               .said = "The character \"\u0414\" (U+0414) is not in code page 1252 (Western), so an "
+                       "FXT file cannot hold it"}));
+
+    // Replace all
+    add("replace all: Ctrl+Alt+Enter in the replacement field",
+        inMod({.script = "find:city replace:town window:Ctrl+Alt+Return", .modified = true, .entries = replacedAll,
+               .cell = "1,1", .found = "not found", .keyboard = "replace", .said = "3 replaced"}));
+    add("replace all: Ctrl+Alt+Enter in the find field, Alt+A",
+        inMod({.script = "find:city replace:town window:Shift+Tab window:Alt+A", .modified = true,
+               .entries = replacedAll, .said = "3 replaced"}));
+    add("replace all: keys left as they were, named",
+        inMissions({.script = "find:_A window:Alt+C replace:_B window:Ctrl+Alt+Return", .modified = true,
+                    .entries = "MSN_A=Alpha _B|MSN_B=Beta|NOTE_B=A note|X#KEY=Hash",
+                    .said = "2 replaced; 1 key left as it was: MSN_A (A key with the name of \"MSN_B\" already "
+                            "exists)"}));
+    add("replace all: several keys left, each with its reason",
+        inMissions({.script = "find:_ replace:· window:Ctrl+Alt+Return", .modified = true,
+                    .entries = "MSN_A=Alpha  A|MSN_B=Beta|NOTE_A=A note|X#KEY=Hash",
+                    .said = "1 replaced; 3 keys left as they were: MSN_A (Key may not contain blanks or control "
+                            "characters), MSN_B (Key may not contain blanks or control characters), NOTE_A (Key "
+                            "may not contain blanks or control characters)"}));
+    add("replace all: a character the code page cannot hold changes nothing",
+        inMod({.script = "find:city replace:\u0414 window:Ctrl+Alt+Return",
+               .said = "The character \"\u0414\" (U+0414) is not in code page 1252 (Western), so an "
+                       "FXT file cannot hold it"}));
+    add("replace all: nothing found is no change",
+        inMod({.script = "find:xyz replace:abc window:Ctrl+Alt+Return key:Ctrl+Z", .cell = "1,1",
+               .said = "0 replaced"}));
+    add("replace all: by nothing",
+        inMod({.script = "find:e replace: window:Ctrl+Alt+Return", .modified = true,
+               .entries = "INTRO=Wlcom to th city|CITY_1=Th City nvr slps|BY=Goodby", .said = "10 replaced"}));
+
+    // Match case
+    add("match case: off, every case found",
+        inMod({.script = "find:CITY", .cell = "1,1", .selected = "city", .found = "1 of 3"}));
+    add("match case: on, only the case typed",
+        inMod({.script = "find:CITY window:Alt+C", .cell = "2,0", .selected = "CITY", .found = "1 of 1"}));
+    add("match case: on, replace all of that case alone",
+        inMod({.script = "find:City window:Alt+C replace:Town window:Ctrl+Alt+Return", .modified = true,
+               .entries = "INTRO=Welcome to the city|CITY_1=The Town never sleeps|BYE=Goodbye",
+               .said = "1 replaced"}));
+    add("match case: off again",
+        inMod({.script = "find:City window:Alt+C window:Alt+C replace:Town window:Ctrl+Alt+Return", .modified = true,
+               .entries = "INTRO=Welcome to the Town|Town_1=The Town never sleeps|BYE=Goodbye",
+               .said = "3 replaced"}));
+
+    // Undo and redo
+    add("undo: Ctrl+Z gives every cell back, the cell on the first, the flag set",
+        inMod({.script = "click:3,1 find:city replace:town window:Ctrl+Alt+Return window:Escape key:Ctrl+Z",
+               .modified = true, .cell = "1,1", .keyboard = "cell"}));
+    add("undo: Ctrl+Y makes it again",
+        inMod({.script = "find:city replace:town window:Ctrl+Alt+Return window:Escape key:Ctrl+Z key:Ctrl+Y",
+               .modified = true, .entries = replacedAll, .cell = "1,1"}));
+    add("undo: a Replace is a step of its own, not the typing of its cell",
+        inMod({.script = "click:2,1 type:The·City·never·sleeps! find:city replace:town window:Return "
+                         "window:Return window:Escape key:Ctrl+Z key:Ctrl+Z",
+               .modified = true, .entries = "INTRO=Welcome to the city|CITY_1=The City never sleeps!|BYE=Goodbye",
+               .cell = "2,0"}));
+    add("undo: undone after a save, the flag set again",
+        inMod({.script = "find:city replace:town window:Ctrl+Alt+Return Save window:Escape key:Ctrl+Z",
+               .modified = true,
+               .after = Files{{"mod.fxt", savedHeader + "INTRO Welcome to the town\r\ntown_1 The town never "
+                                                        "sleeps\r\nBYE Goodbye\r\n"}}}));
+
+}
+
+void TestMainForm::replace()
+{
+    QFETCH(Scenario, scenario);
+    runScenario(scenario);
+}
+
+// Go to a line of the file or a key: the current cell, what the bar says,
+// and that nothing changed (a click would set the flag).
+void TestMainForm::goTo_data()
+{
+    QTest::addColumn<Scenario>("scenario");
+    auto add = [](const char *name, const Scenario &scenario) { QTest::newRow(name) << scenario; };
+    // Lines 1 and 5 are comments, line 3 is empty.
+    auto inMod = [](const Scenario &scenario) {
+        return openingMod(scenario, "# a comment\nINTRO Welcome\n\nCITY_1 The City\n; another\nBYE Goodbye\n",
+                          QStringLiteral("INTRO=Welcome|CITY_1=The City|BYE=Goodbye"));
+    };
+    const Files saved{{"mod.fxt", savedHeader + "INTRO Welcome\r\nCITY_1 The City\r\nBYE Goodbye\r\n"}};
+
+    add("line: an entry's line as read, its key the current cell, the bar closed",
+        inMod({.script = "goto:4 window:Return", .cell = "2,0", .keyboard = "cell", .wentTo = "-"}));
+    add("line: a comment goes to the next entry and says so",
+        inMod({.script = "goto:5 window:Return", .cell = "3,0", .keyboard = "goto",
+               .wentTo = "Line 5 holds no entry; the next one is on line 6"}));
+    add("line: an empty line",
+        inMod({.script = "goto:3 window:Return", .cell = "2,0",
+               .wentTo = "Line 3 holds no entry; the next one is on line 4"}));
+    add("line: past the end goes to the last entry",
+        inMod({.script = "goto:90 window:Return", .cell = "3,0",
+               .wentTo = "Line 90 is past the last entry, which is on line 6"}));
+    add("line: after a save, the line as written",
+        inMod({.script = "Save goto:5 window:Return", .after = saved, .cell = "2,0", .wentTo = "-"}));
+    add("line: after a save, the header's lines hold no entry",
+        inMod({.script = "Save goto:2 window:Return", .after = saved, .cell = "1,0",
+               .wentTo = "Line 2 holds no entry; the next one is on line 4"}));
+    add("line: 0 is before the first entry's line",
+        inMod({.script = "key:Insert type:NEW goto:0 window:Return", .modified = true,
+               .entries = "=NEW|INTRO=Welcome|CITY_1=The City|BYE=Goodbye", .cell = "2,0",
+               .wentTo = "Line 0 holds no entry; the next one is on line 2"}));
+    add("line: an entry added since has no line of its own",
+        inMod({.script = "key:Insert type:NEW goto:2 window:Return", .modified = true,
+               .entries = "=NEW|INTRO=Welcome|CITY_1=The City|BYE=Goodbye", .cell = "2,0"}));
+    add("key: in another case",
+        inMod({.script = "goto:city_1 window:Return", .cell = "2,0", .keyboard = "cell"}));
+    add("key: no entry has it, the cell stays",
+        inMod({.script = "goto:nokey window:Return", .cell = "1,1", .keyboard = "goto",
+               .wentTo = "No entry has the key \"nokey\""}));
+    add("key: Escape closes the bar, the keyboard back in the cell",
+        inMod({.script = "goto:BYE window:Escape", .cell = "1,1", .keyboard = "cell"}));
+}
+
+void TestMainForm::goTo()
 {
     QFETCH(Scenario, scenario);
     runScenario(scenario);

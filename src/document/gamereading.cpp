@@ -344,23 +344,28 @@ void GameReading::Keys::reserve(std::size_t count)
 std::optional<GameReading::Keys::Conflict> GameReading::Keys::add(QByteArrayView key,
                                                                   std::uint32_t hash, Origin origin)
 {
-    const CaseTable &table = caseTable();
-    const bool copied = needsNormalizing(key, table);
-    if (copied)
-        m_normalized.push_back(normalized(key, table));
-    const QByteArrayView indexed = copied ? QByteArrayView(m_normalized.back()) : key;
-    // The table's key stays the first one's, upper-cased either way: only
-    // its text, and so the line it came from, is replaced.
-    const bool replaces = replacesText(key);
-    const qsizetype earlier = replaces ? m_positions.exchange(indexed, hash, position(origin))
-                                       : m_positions.add(indexed, hash, position(origin));
-    if (earlier < 0) {
+    return add(key, hash, !needsNormalizing(key, caseTable()), origin);
+}
+
+std::optional<GameReading::Keys::Conflict>
+GameReading::Keys::add(QByteArrayView key, std::uint32_t hash, bool plain, Origin origin)
+{
+    if (!plain)
+        m_normalized.push_back(normalized(key, caseTable()));
+    qsizetype *stored = m_positions.addOrFind(plain ? key : QByteArrayView(m_normalized.back()),
+                                              hash, position(origin));
+    if (!stored) {
         ++m_count;
         return std::nullopt;
     }
-    if (copied)
+    if (!plain)
         m_normalized.pop_back(); // not taken: nothing refers to it
-    return Conflict{Keys::origin(earlier), replaces};
+    // The table's key stays the first one's, upper-cased either way: only
+    // its text, and so the line it came from, is replaced.
+    const Conflict conflict{Keys::origin(*stored), replacesText(key)};
+    if (conflict.replaced)
+        *stored = position(origin);
+    return conflict;
 }
 
 // A file's number and a line's in one position: lines of a file that can

@@ -145,8 +145,16 @@ public:
         // a key that follows conflicts with that. key must stay valid while
         // the keys are used.
         std::optional<Conflict> add(QByteArrayView key, std::uint32_t hash, Origin origin);
+        // The same for the key of line (its bytes, key), whose reading knows
+        // already how the key is compared.
+        std::optional<Conflict> add(QByteArrayView key, const Line &line, qsizetype file)
+        {
+            return add(key, line.hash, line.plainKey, {file, line.number});
+        }
 
     private:
+        std::optional<Conflict> add(QByteArrayView key, std::uint32_t hash, bool plain,
+                                    Origin origin);
         static qsizetype position(Origin origin);
         static Origin origin(qsizetype position);
 

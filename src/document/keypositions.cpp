@@ -2,8 +2,6 @@
 
 #include "memoryadvice.h"
 
-#include <utility>
-
 namespace glossmere {
 
 void KeyPositions::reserve(std::size_t count)
@@ -15,25 +13,18 @@ void KeyPositions::reserve(std::size_t count)
 
 qsizetype KeyPositions::add(QByteArrayView key, std::uint32_t hash, qsizetype position)
 {
-    return put(key, hash, position, false);
+    const qsizetype *found = addOrFind(key, hash, position);
+    return found ? *found : -1;
 }
 
-qsizetype KeyPositions::exchange(QByteArrayView key, std::uint32_t hash, qsizetype position)
-{
-    return put(key, hash, position, true);
-}
-
-qsizetype KeyPositions::put(QByteArrayView key, std::uint32_t hash, qsizetype position,
-                            bool replace)
+qsizetype *KeyPositions::addOrFind(QByteArrayView key, std::uint32_t hash, qsizetype position)
 {
     const std::uint32_t found = lookUp(key, hash);
-    if (found != KeyIndex::noId) {
-        qsizetype &stored = m_keys[found].position;
-        return replace ? std::exchange(stored, position) : stored;
-    }
+    if (found != KeyIndex::noId)
+        return &m_keys[found].position;
     m_index.insert(hash, static_cast<std::uint32_t>(m_keys.size()));
     m_keys.push_back({key, position});
-    return -1;
+    return nullptr;
 }
 
 qsizetype KeyPositions::find(QByteArrayView key) const

@@ -30,9 +30,9 @@ public:
     // Returns -1 when key was added. hash is hash(key).
     qsizetype add(QByteArrayView key, std::uint32_t hash, qsizetype position);
     qsizetype add(QByteArrayView key, qsizetype position) { return add(key, hash(key), position); }
-    // Adds key as add() does, but where an equal key is there, gives it
-    // position in place of its own and returns the one it had.
-    qsizetype exchange(QByteArrayView key, std::uint32_t hash, qsizetype position);
+    // Adds key as add() does, but where an equal key is there, returns its
+    // position for the caller to read or change.
+    qsizetype *addOrFind(QByteArrayView key, std::uint32_t hash, qsizetype position);
     // The position of the key equal to key, or -1.
     qsizetype find(QByteArrayView key) const;
 
@@ -43,7 +43,6 @@ private:
         qsizetype position;
     };
     std::uint32_t lookUp(QByteArrayView key, std::uint32_t hash) const;
-    qsizetype put(QByteArrayView key, std::uint32_t hash, qsizetype position, bool replace);
 
     KeyIndex m_index;
     std::vector<Key> m_keys;

@@ -189,8 +189,7 @@ void GameChecker::takeKeysBefore(qsizetype offset)
         .read([this](std::uint32_t hash) { m_keys.prefetch(hash); },
               [this](const Line &line) {
                   if (line.hasKey())
-                      m_keys.add(m_content.sliced(line.keyStart, line.keyLength), line.hash,
-                                 {m_file, line.number});
+                      m_keys.add(m_content.sliced(line.keyStart, line.keyLength), line, m_file);
               });
 }
 
@@ -284,7 +283,7 @@ std::optional<GameReading::Keys::Conflict> GameChecker::conflict(QByteArrayView 
                                                                  const Line &line, qsizetype first)
 {
     if (!m_editorsKeys)
-        return m_keys.add(key, line.hash, {m_file, line.number});
+        return m_keys.add(key, line, m_file);
     const GameReading::Keys::Conflict found{{m_file, m_replacements.value(first, first)},
                                             GameReading::replacesText(key)};
     if (found.replaced)

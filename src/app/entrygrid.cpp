@@ -56,6 +56,7 @@ EntryGrid::EntryGrid(EntryTable &table, ErrorReport &errors, QWidget *parent)
     // The table's current row is the grid's: follow it after every change
     // of the table, whatever the view made of its own current index.
     connect(&table, &EntryTable::currentRowChanged, this, &EntryGrid::tableMovedCurrentRow);
+    table.setRoomNeeded(viewBytesPerRow, headroomBytes);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &EntryGrid::showCurrentCell);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &EntryGrid::showCurrentCell);
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_resetting = true; });
@@ -69,6 +70,7 @@ EntryGrid::EntryGrid(EntryTable &table, ErrorReport &errors, QWidget *parent)
 
 void EntryGrid::deleteCurrentRow()
 {
+    m_table.ensureRoomForStep();
     const int row = m_table.currentRow();
     const bool blank = m_table.isEmpty() || m_table.isBlank(row - 1);
     m_table.deleteRow(row);
@@ -85,15 +87,11 @@ void EntryGrid::prepareEditor(QLineEdit *editor, const QModelIndex &index)
     m_table.history().seal();
     m_editor = editor;
     m_editorIndex = index;
-    m_originalText = index.data(Qt::EditRole).toString();
-    m_editorText = m_originalText;
-    m_heldBack = false;
-    editor->setText(m_originalText);
-    editor->selectAll(); // typing into a cell just entered replaces its text
-    // The editor covers the mark of a key cell left empty under a text.
-    const bool keyless = EntryGridDelegate::isKeylessText(m_table, index);
-    editor->setPlaceholderText(keyless ? EntryGridDelegate::keylessMark() : QString());
-    editor->setToolTip(keyless ? EntryGridDelegate::keylessTip() : QString());
+    fillEditor(index);
+    // Typing into a cell just entered replaces its text; a cell shown in
+    // part shows its beginning.
+    if (!m_partial)
+        editor->selectAll();
     editor->installEventFilter(this);
     // textChanged, not textEdited: the editor's own undo and redo (Ctrl+Z,
     // Ctrl+Y, Alt+Backspace, its context menu) change the text without
@@ -102,6 +100,62 @@ void EntryGrid::prepareEditor(QLineEdit *editor, const QModelIndex &index)
     QWidget *focused = QApplication::focusWidget();
     if (!focused || focused == this || isAncestorOf(focused))
         editor->setFocus();
+}
+
+// Puts the cell's content in the editor as what the visit starts from. A
+// cell too long to edit shows its beginning, read-only, with a note; its
+// whole text is never decoded: it stays as it is in the table.
+void EntryGrid::fillEditor(const QModelIndex &index)
+{
+    const QByteArrayView bytes = EntryGridDelegate::cellBytes(m_table, index);
+    m_partial = bytes.size() > EntryGridDelegate::longestEditable;
+    m_originalText = m_partial ? CodePage::decode(bytes.first(EntryGridModel::longestDrawn))
+                               : index.data(Qt::EditRole).toString();
+    m_editorText = m_originalText;
+    m_heldBack = false;
+    m_editor->setReadOnly(m_partial);
+    m_editor->setText(m_originalText);
+    if (m_partial)
+        m_editor->setCursorPosition(0); // the beginning is what it shows
+    // The editor covers the marks of the cell: it says the same.
+    const bool keyless = EntryGridDelegate::isKeylessText(m_table, index);
+    m_editor->setPlaceholderText(keyless ? EntryGridDelegate::keylessMark() : QString());
+    QString tip = keyless ? EntryGridDelegate::keylessTip() : QString();
+    if (m_partial)
+        tip = EntryGridDelegate::longCellTip(bytes.size());
+    else if (EntryGridDelegate::isPastGameLine(m_table, index))
+        tip = EntryGridDelegate::pastGameLineTip(m_table.keyOf(index.row()).size() + 1 + bytes.size());
+    m_editor->setToolTip(tip);
+    if (m_partial && !m_partNote) {
+        m_partNote = new QLabel(m_editor);
+        m_partNote->setObjectName(QStringLiteral("partNote"));
+        QFont italic = m_partNote->font();
+        italic.setItalic(true);
+        m_partNote->setFont(italic);
+        m_partNote->setAutoFillBackground(true);
+        m_partNote->setForegroundRole(QPalette::PlaceholderText);
+    }
+    if (m_partNote) {
+        m_partNote->setVisible(m_partial);
+        m_partNote->setText(m_partial ? EntryGridDelegate::longCellMark(bytes.size()) : QString());
+        m_partNote->setToolTip(tip);
+    }
+    placePartNote();
+}
+
+// The note of a cell shown in part sits at the editor's right end, beside
+// the text, not over it.
+void EntryGrid::placePartNote()
+{
+    if (!m_editor)
+        return;
+    if (!m_partNote || !m_partial) {
+        m_editor->setTextMargins(0, 0, 0, 0);
+        return;
+    }
+    const int width = m_partNote->sizeHint().width() + 6;
+    m_partNote->setGeometry(std::max(0, m_editor->width() - width), 0, width, m_editor->height());
+    m_editor->setTextMargins(0, 0, width, 0);
 }
 
 void EntryGrid::releaseEditor(QWidget *editor)
@@ -113,6 +167,7 @@ void EntryGrid::releaseEditor(QWidget *editor)
     m_editor = nullptr;
     m_editorIndex = QPersistentModelIndex();
     m_heldBack = false;
+    m_partial = false;
 }
 
 void EntryGrid::editorTextEdited(const QString &text)
@@ -127,11 +182,22 @@ void EntryGrid::editorTextEdited(const QString &text)
         // judged.
         const QString problem = key ? EntryRules::keyEditProblem(m_editorText, text)
                                     : EntryRules::textEditProblem(m_editorText, text);
-        if (!problem.isEmpty()) {
+        const auto takeBack = [&] {
             const int cursor = m_editor->cursorPosition() - int(text.size() - m_editorText.size());
             m_editor->setText(m_editorText);
             m_editor->setCursorPosition(std::max(0, cursor));
+        };
+        if (!problem.isEmpty()) {
+            takeBack();
             throw DocumentError(problem);
+        }
+        // The cell's bytes, the history's copy of them and the cell store's
+        // growth.
+        try {
+            m_table.ensureRoomForStep(std::size_t(text.size()) * 4, false);
+        } catch (const std::bad_alloc &) {
+            takeBack();
+            throw;
         }
         m_editorText = text;
         if (key && m_table.isKeyTaken(CodePage::encode(text).value_or(QByteArray()), m_table.currentRow())) {
@@ -248,10 +314,7 @@ void EntryGrid::tableRowsChanged(const QModelIndex &topLeft, const QModelIndex &
         return;
     if (m_editorIndex.row() < topLeft.row() || m_editorIndex.row() > bottomRight.row())
         return;
-    m_originalText = m_editorIndex.data(Qt::EditRole).toString();
-    m_editorText = m_originalText;
-    m_heldBack = false;
-    m_editor->setText(m_originalText);
+    fillEditor(m_editorIndex);
 }
 
 // ---- keyboard -----------------------------------------------------------
@@ -315,8 +378,12 @@ bool EntryGrid::handleKey(QKeyEvent *event)
                               && modifiers == (Qt::ControlModifier | Qt::ShiftModifier));
         if (!held || (binding.applies && !(this->*binding.applies)()))
             continue;
-        if (binding.action)
-            m_errors.run([&] { (this->*binding.action)(); });
+        if (binding.action) {
+            m_errors.run([&] {
+                m_table.ensureRoomForStep();
+                (this->*binding.action)();
+            });
+        }
         return true;
     }
     return false;
@@ -406,7 +473,7 @@ void EntryGrid::keyEscape()
     if (!m_editor)
         return;
     const int row = m_table.currentRow();
-    if (m_editor->text() == m_originalText) {
+    if (m_partial || m_editor->text() == m_originalText) {
         if (row <= m_table.entryCount() && m_table.isBlank(row - 1))
             m_table.deleteRow(row);
         return;
@@ -431,7 +498,7 @@ void EntryGrid::restoreCell()
 // or all that was typed is a key held back).
 void EntryGrid::undo()
 {
-    const bool typing = m_editor && (m_heldBack || m_editor->text() != m_originalText);
+    const bool typing = m_editor && !m_partial && (m_heldBack || m_editor->text() != m_originalText);
     if (typing && !m_table.history().isOpenEditOf(m_table.currentRow() - 1, m_column)) {
         restoreCell();
         emit userEdited();
@@ -468,6 +535,7 @@ bool EntryGrid::showMatch(int row, int column, qsizetype offset, qsizetype lengt
     return m_errors.run([&] {
         {
             const QScopedValueRollback finding(m_finding, true);
+            m_table.ensureRoomForStep();
             moveTo(row, column);
         }
         if (m_editor)
@@ -538,6 +606,8 @@ void EntryGrid::keyPressEvent(QKeyEvent *event)
 
 bool EntryGrid::eventFilter(QObject *object, QEvent *event)
 {
+    if (object == m_editor && event->type() == QEvent::Resize)
+        placePartNote();
     if (object != m_editor || event->type() != QEvent::KeyPress)
         return QTableView::eventFilter(object, event);
     auto *key = static_cast<QKeyEvent *>(event);
@@ -571,7 +641,10 @@ void EntryGrid::mousePressEvent(QMouseEvent *event)
     const QModelIndex cell = indexAt(event->position().toPoint());
     if (!cell.isValid())
         return;
-    m_errors.run([&] { moveTo(cell.row() + 1, cell.column()); });
+    m_errors.run([&] {
+        m_table.ensureRoomForStep();
+        moveTo(cell.row() + 1, cell.column());
+    });
     emit clicked();
 }
 

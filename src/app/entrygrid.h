@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -7,6 +8,7 @@
 
 #include "entrytable.h"
 
+#include <cstddef>
 #include <optional>
 
 namespace glossmere {
@@ -29,12 +31,25 @@ class EntryGrid : public QTableView
 public:
     static constexpr int defaultKeyColumnWidth = 109;
     static constexpr int defaultRowHeight = 18;
+    // What the grid's views take for each row (the vertical header keeps a
+    // section a row, grown by copying), and what must stay free for the
+    // window to go on drawing and taking keys after a step: the toolkit
+    // crashes or ends the program where an allocation of its own fails, and
+    // its painter waits for ever on helper threads it could not start, so
+    // the table's steps check for this room first.
+    static constexpr std::size_t viewBytesPerRow = 24;
+    static constexpr std::size_t headroomBytes = std::size_t(48) << 20;
 
     EntryGrid(EntryTable &table, ErrorReport &errors, QWidget *parent = nullptr);
 
     EntryTable &table() const { return m_table; }
     int currentColumn() const { return m_column; }
     QLineEdit *cellEditor() const { return m_editor; }
+    // Whether the cell editor shows only the beginning of a cell too long
+    // to edit (see EntryGridDelegate::longestEditable), read-only; the note
+    // beside it says so.
+    bool editorShowsPart() const { return m_editor && m_partial; }
+    QLabel *partNote() const { return m_partNote; }
     // The grid's index of the cell at grid row (from 1) and column.
     QModelIndex cellIndex(int row, int column) const;
 
@@ -100,6 +115,8 @@ private:
     void checkHeldBack() const;
     void editorTextEdited(const QString &text);
     void storeInCurrentCell(const QString &text);
+    void fillEditor(const QModelIndex &index);
+    void placePartNote();
     void showCurrentCell();
     void tableMovedCurrentRow(int row, int previous);
     void tableRowsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
@@ -114,7 +131,9 @@ private:
     QPersistentModelIndex m_editorIndex;
     QString m_originalText;     // the cell's content when it became current
     QString m_editorText;       // the editor's text as last accepted
+    QPointer<QLabel> m_partNote;
     bool m_heldBack = false;    // the editor holds a duplicate key
+    bool m_partial = false;     // the editor shows the beginning of a long cell
     bool m_storing = false;
     bool m_forwarding = false;  // a key is on its way to the editor
     bool m_movingCurrentRow = false; // the grid itself moves the table's current row

@@ -2,12 +2,16 @@
 
 #include "entrygrid.h"
 #include "fxtformat.h"
+#include "gamereading.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace glossmere {
 
@@ -60,11 +64,73 @@ bool EntryGridDelegate::isKeylessText(const EntryTable &table, const QModelIndex
     return FxtFormat::isDropped(table.keyOf(index.row()), table.textOf(index.row()));
 }
 
+QByteArrayView EntryGridDelegate::cellBytes(const EntryTable &table, const QModelIndex &index)
+{
+    if (!index.isValid() || index.row() >= table.entryCount())
+        return {};
+    return index.column() == EntryTable::KeyColumn ? table.keyOf(index.row()) : table.textOf(index.row());
+}
+
+bool EntryGridDelegate::isLongCell(const EntryTable &table, const QModelIndex &index)
+{
+    return cellBytes(table, index).size() > longestEditable;
+}
+
+QString EntryGridDelegate::longCellMark(qsizetype bytes)
+{
+    return QStringLiteral("%1, read-only").arg(QLocale::system().formattedDataSize(bytes, 0, QLocale::DataSizeSIFormat));
+}
+
+QString EntryGridDelegate::longCellTip(qsizetype bytes)
+{
+    return QStringLiteral("This text is %1 long, too long to edit here: the cell shows its beginning, "
+                          "read-only, and a save keeps the whole text as it is. Edit it in parts in a text editor.")
+        .arg(QLocale::system().formattedDataSize(bytes, 0, QLocale::DataSizeSIFormat));
+}
+
+bool EntryGridDelegate::isPastGameLine(const EntryTable &table, const QModelIndex &index)
+{
+    if (index.column() != EntryTable::TextColumn || index.row() >= table.entryCount())
+        return false;
+    const qsizetype key = table.keyOf(index.row()).size();
+    return key > 0 && key + 1 + table.textOf(index.row()).size() > GameReading::longestLine;
+}
+
+QString EntryGridDelegate::pastGameLineTip(qsizetype lineLength)
+{
+    return QStringLiteral("This entry's line is %1 characters long: the game reads lines of %2 characters at "
+                          "most, and its reading of the file ends here.")
+        .arg(QLocale::system().toString(lineLength), QLocale::system().toString(GameReading::longestLine));
+}
+
+void EntryGridDelegate::paintMark(QPainter *painter, const QStyleOptionViewItem &option, const QString &mark)
+{
+    painter->save();
+    QFont italic = option.font;
+    italic.setItalic(true);
+    painter->setFont(italic);
+    const int width = QFontMetrics(italic).horizontalAdvance(mark) + 6;
+    QRect place = option.rect;
+    place.setLeft(std::max(place.left(), place.right() - width));
+    painter->fillRect(place, option.palette.base());
+    painter->fillRect(place, QBrush(option.palette.color(QPalette::Mid), Qt::BDiagPattern));
+    painter->setPen(option.palette.color(QPalette::PlaceholderText));
+    painter->drawText(place.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft, mark);
+    painter->restore();
+}
+
 void EntryGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const
 {
     QStyledItemDelegate::paint(painter, option, index);
-    if (!isKeylessText(m_grid.table(), index))
+    const EntryTable &table = m_grid.table();
+    // The text drawn is the beginning the grid's model gives (see
+    // EntryGridModel); the mark says there is more.
+    if (isLongCell(table, index))
+        paintMark(painter, option, longCellMark(cellBytes(table, index).size()));
+    else if (isPastGameLine(table, index))
+        paintMark(painter, option, QStringLiteral("past %1").arg(GameReading::longestLine));
+    if (!isKeylessText(table, index))
         return;
     // Hatched, and words in it: not a colour alone.
     painter->save();
@@ -80,9 +146,19 @@ void EntryGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 bool EntryGridDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
                                   const QStyleOptionViewItem &option, const QModelIndex &index)
 {
-    if (event->type() == QEvent::ToolTip && isKeylessText(m_grid.table(), index)) {
-        QToolTip::showText(event->globalPos(), keylessTip(), view);
-        return true;
+    const EntryTable &table = m_grid.table();
+    if (event->type() == QEvent::ToolTip) {
+        QString tip;
+        if (isKeylessText(table, index))
+            tip = keylessTip();
+        else if (isLongCell(table, index))
+            tip = longCellTip(cellBytes(table, index).size());
+        else if (isPastGameLine(table, index))
+            tip = pastGameLineTip(table.keyOf(index.row()).size() + 1 + table.textOf(index.row()).size());
+        if (!tip.isEmpty()) {
+            QToolTip::showText(event->globalPos(), tip, view);
+            return true;
+        }
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QStyledItemDelegate>
 
 namespace glossmere {
@@ -38,10 +39,28 @@ public:
     // Whether index is the key cell of an entry with a text but no key.
     static bool isKeylessText(const EntryTable &table, const QModelIndex &index);
 
+    // A cell longer than this many bytes is too long for the cell editor
+    // (a line editor lays out its whole text at every change, and gives up
+    // past this length): it is shown in part, read-only, and marked.
+    static constexpr qsizetype longestEditable = 32767;
+    // The bytes of the cell at index.
+    static QByteArrayView cellBytes(const EntryTable &table, const QModelIndex &index);
+    static bool isLongCell(const EntryTable &table, const QModelIndex &index);
+    // What the mark of a long cell says, and its tool tip, for a cell of
+    // bytes bytes.
+    static QString longCellMark(qsizetype bytes);
+    static QString longCellTip(qsizetype bytes);
+    // Whether index is the text cell of an entry whose line the game
+    // cannot read whole (see GameReading::longestLine).
+    static bool isPastGameLine(const EntryTable &table, const QModelIndex &index);
+    static QString pastGameLineTip(qsizetype lineLength);
+
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
+    // Draws mark at the right end of the cell, over what is there.
+    static void paintMark(QPainter *painter, const QStyleOptionViewItem &option, const QString &mark);
 
     EntryGrid &m_grid;
 };

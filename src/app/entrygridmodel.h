@@ -18,6 +18,17 @@ public:
 
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    // A long cell is drawn by its beginning: laying out all of a text of
+    // hundreds of megabytes, only to elide it to the cell's width, would take
+    // longer than any paint may and more memory than the toolkit survives.
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+    // The most characters of a cell that are drawn, more than any screen
+    // shows in a cell.
+    static constexpr qsizetype longestDrawn = 2048;
+
+private:
+    EntryTable &m_table;
 };
 
 } // namespace glossmere

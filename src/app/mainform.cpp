@@ -34,6 +34,8 @@
 #include <QStyle>
 #include <QToolBar>
 
+#include <new>
+
 namespace glossmere {
 
 namespace {
@@ -369,6 +371,16 @@ void TfrmMainForm::openDocument(const std::optional<QString> &given)
         m_partialRead.emplace(m_fileName, error, m_table.entryCount());
         m_fileName.clear();
         throw DocumentError(m_partialRead->message());
+    } catch (const std::bad_alloc &) {
+        ToolButton2->setData(0);
+        // The step that failed may have left its part of the table half
+        // made: all of it goes, which also gives the memory back for the
+        // report. The document is untitled, as after any read that stopped.
+        m_table.clear();
+        m_partialRead.emplace(m_fileName, DocumentError::cannotOpen(m_fileName, QStringLiteral("Out of memory")),
+                              0);
+        m_fileName.clear();
+        throw DocumentError(m_partialRead->message());
     } catch (...) {
         ToolButton2->setData(0);
         if (QFileInfo::exists(m_fileName))
@@ -510,6 +522,7 @@ bool TfrmMainForm::SaveFXTAs1Click()
 
 void TfrmMainForm::ToolButton5Click()
 {
+    m_table.ensureRoomForStep();
     m_table.append(QByteArray(), QByteArray());
 }
 

@@ -4,11 +4,13 @@
 #include "documenterror.h"
 #include "fxtformat.h"
 #include "memoryadvice.h"
+#include "memoryroom.h"
 
 #include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cassert>
+#include <new>
 #include <utility>
 
 namespace glossmere {
@@ -364,6 +366,38 @@ std::size_t EntryTable::memoryUsage() const
            + m_lines.capacity() * sizeof(std::uint32_t);
 }
 
+void EntryTable::setRoomNeeded(std::size_t perRow, std::size_t headroom)
+{
+    m_roomPerRow = perRow;
+    m_headroom = headroom;
+}
+
+void EntryTable::ensureRoomForStep(std::size_t extra, bool mayAddRow) const
+{
+    if (m_headroom == 0 && m_roomPerRow == 0)
+        return;
+    // A container that is full is copied whole when it grows, old and new
+    // side by side; one that has room takes a step without a copy.
+    const auto growth = [](std::size_t size, std::size_t capacity, std::size_t item) {
+        return size + 1 > capacity ? 3 * std::max<std::size_t>(capacity, 16) * item : 0;
+    };
+    std::size_t step = extra + m_headroom;
+    step += growth(m_records.size(), m_records.capacity(), sizeof(Record));
+    step += growth(m_freeIds.size(), m_freeIds.capacity(), sizeof(Id));
+    if ((m_keys.size() + 1) * 8 > m_keys.memoryUsage() / (2 * sizeof(std::uint32_t)) * 5)
+        step += 3 * m_keys.memoryUsage();
+    // The added text grows by copying; the history may give a step back
+    // whatever it holds; a block of the row order splits.
+    step += 2 * (m_cells.memoryUsage() - std::size_t(m_cells.adopted().capacity()));
+    step += m_history.memoryUsage();
+    step += std::size_t(1) << 20;
+    // The views copy what they keep of every row when a row comes.
+    if (mayAddRow)
+        step += std::size_t(gridRowCount()) * m_roomPerRow;
+    if (!MemoryRoom::available(step))
+        throw std::bad_alloc();
+}
+
 // ---- undo and redo ------------------------------------------------------
 
 std::optional<EntryTable::Place> EntryTable::undo()
@@ -493,6 +527,15 @@ void EntryTable::BulkLoad::reserve(std::size_t entries)
     // Room for some entries more, so that the first ones the user adds do
     // not copy the whole table.
     entries += entries / 8 + 1024;
+    // Checked before anything is taken: the views take their share of every
+    // row only once the load ends, in code that cannot fail cleanly. Without
+    // the room the load fails here, the table still empty.
+    if (m_table.m_headroom > 0 || m_table.m_roomPerRow > 0) {
+        const std::size_t slotBytes = 2 * sizeof(std::uint64_t); // the key index at its fullest
+        const std::size_t perEntry = sizeof(Record) + slotBytes + sizeof(Id) + m_table.m_roomPerRow;
+        if (!MemoryRoom::available(entries * perEntry + m_table.m_headroom))
+            throw std::bad_alloc();
+    }
     m_table.m_records.reserve(entries);
     m_table.m_lines.reserve(entries);
     MemoryAdvice::preferHugePages(m_table.m_records.data(), entries * sizeof(Record));

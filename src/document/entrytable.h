@@ -144,6 +144,17 @@ public:
     std::optional<Place> redo();
 
     std::size_t memoryUsage() const;
+    // What the program around the table needs to go on: bytes that its
+    // views take for each row they show (a header keeps a section a row),
+    // and bytes to keep free besides, for the window and its dialogs. Zero
+    // (no check) until set.
+    void setRoomNeeded(std::size_t perRow, std::size_t headroom);
+    // Raises std::bad_alloc, with the table unchanged, when one step more
+    // might not find the memory it needs, extra bytes besides (the cell it
+    // stores), and the views a row more unless the step adds none: then the
+    // step fails here, in whole and cleanly, and not in the middle, nor in
+    // the toolkit, which may not survive a failed allocation.
+    void ensureRoomForStep(std::size_t extra = 0, bool mayAddRow = true) const;
     // The content of the file the table was read from, which the cells
     // read from it point into (see CellStore), in file order.
     QByteArrayView readContent() const { return m_cells.adopted(); }
@@ -238,6 +249,8 @@ private:
     KeyIndex m_keys;
     EditHistory m_history;
     int m_currentRow = 1;
+    std::size_t m_roomPerRow = 0;
+    std::size_t m_headroom = 0;
     bool m_bulkLoading = false;
     bool m_replaying = false; // an undo or redo is changing the table
 };

@@ -1,9 +1,11 @@
 #include "processsetup.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <csignal>
 #include <initializer_list>
 #include <fcntl.h>
+#include <pthread.h>
 #include <initializer_list>
 #include <unistd.h>
 
@@ -31,6 +33,20 @@ void openOnNullDevice(int descriptor)
 void ProcessSetup::prepare()
 {
     std::signal(SIGXFSZ, SIG_IGN);
+#ifdef __GLIBC__
+    // A thread takes a stack of the stack limit's size (8 MB as a rule) in
+    // address space. The toolkit starts and ends painting threads of its own
+    // at any time, and waits for ever for one that could not start: under
+    // an address-space limit (ulimit -v) that is a window that never draws
+    // again. Their work is shallow; a small stack makes them start where
+    // memory is short.
+    pthread_attr_t attributes;
+    if (::pthread_attr_init(&attributes) == 0) {
+        if (::pthread_attr_setstacksize(&attributes, std::size_t(1) << 20) == 0)
+            ::pthread_setattr_default_np(&attributes);
+        ::pthread_attr_destroy(&attributes);
+    }
+#endif
     // In order, so that the null device opened for 0 does not take 1.
     for (int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
         if (!isOpen(descriptor))

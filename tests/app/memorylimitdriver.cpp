@@ -1,0 +1,143 @@
+// The editor under an address-space limit, for tst_memorylimit: started as
+// a child process, it limits itself, opens the file in the main window,
+// then takes away all memory but what is left free (the other programs on
+// a machine can do the same) and edits. Each line it prints says what
+// happened; a crash or an abort shows as its exit.
+//
+//   memorylimitdriver LIMIT_MB FILE FREE_MB ROUNDS
+
+#include "entrygrid.h"
+#include "entrytable.h"
+#include "mainform.h"
+#include "processsetup.h"
+#include "scripteddialogs.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <sys/mman.h>
+#include <sys/resource.h>
+
+using namespace glossmere;
+
+namespace {
+
+void say(const QString &line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+// What a step must not change when it fails.
+QString snapshot(const EntryTable &table)
+{
+    const qsizetype count = table.entryCount();
+    const int row = table.currentRow();
+    const QString current = count > 0 ? QString::fromLatin1(table.keyOf(row - 1).toByteArray() + ' '
+                                                            + table.textOf(row - 1).toByteArray())
+                                      : QString();
+    return QStringLiteral("%1 entries, row %2: %3").arg(count).arg(row).arg(current);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: memorylimitdriver LIMIT_MB FILE FREE_MB ROUNDS\n");
+        return 2;
+    }
+    const rlim_t limit = rlim_t(std::atol(argv[1])) << 20;
+    const rlimit bound{limit, limit};
+    if (::setrlimit(RLIMIT_AS, &bound) != 0)
+        return 2;
+
+    ProcessSetup::prepare(); // as the program's main() does
+    QApplication application(argc, argv);
+    ScriptedDialogs dialogs;
+    TfrmMainForm window(dialogs, {QStringLiteral("glossmere"), QString::fromLocal8Bit(argv[2])});
+    window.FormCreate();
+    window.show();
+    QTest::qWait(50);
+    for (const QString &error : dialogs.errors())
+        say(QStringLiteral("open error: ") + error);
+    EntryTable &table = window.table();
+    say(QStringLiteral("opened: %1 entries, title \"%2\"").arg(table.entryCount()).arg(window.windowTitle()));
+    // Usable: it draws and takes keys.
+    const bool drawn = !window.grab().isNull();
+    QLineEdit *editor = window.Content->cellEditor();
+    if (!editor) {
+        say(QStringLiteral("no cell editor"));
+        return 3;
+    }
+    const qsizetype errorsBefore = dialogs.errors().size();
+    QTest::keyClicks(editor, QStringLiteral("x"));
+    for (const QString &error : dialogs.errors().mid(errorsBefore))
+        say(QStringLiteral("typing error: ") + error);
+    say(QStringLiteral("usable: drawn %1, typed %2").arg(drawn).arg(table.entryCount() > 0 && table.textOf(table.currentRow() - 1).endsWith("x")));
+
+    // Everything but FREE_MB of the address space goes to ballast, so that
+    // what is free is exactly that much, whatever the allocator keeps.
+    std::vector<void *> ballast;
+    constexpr std::size_t piece = 1 << 20;
+    for (;;) {
+        void *block = ::mmap(nullptr, piece, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED)
+            break;
+        ballast.push_back(block);
+    }
+    const std::size_t toFree = (std::size_t(std::atol(argv[3])) << 20) / piece;
+    for (std::size_t i = 0; i < toFree && !ballast.empty(); ++i) {
+        ::munmap(ballast.back(), piece);
+        ballast.pop_back();
+    }
+
+    // Rounds of the editing steps a user makes: a new entry, typing into it,
+    // moves, a delete, undo and redo. A step that fails must leave the
+    // table as it was.
+    const qsizetype errorsBeforeEditing = dialogs.errors().size();
+    const int rounds = std::atoi(argv[4]);
+    int failures = 0;
+    int wrong = 0;
+    const auto step = [&](const char *name, auto &&action) {
+        const QString before = snapshot(table);
+        const qsizetype errorsBefore = dialogs.errors().size();
+        action();
+        QTest::qWait(1);
+        if (dialogs.errors().size() == errorsBefore)
+            return;
+        ++failures;
+        const QString after = snapshot(table);
+        if (after != before) {
+            ++wrong;
+            say(QStringLiteral("changed by failed %1: %2 -> %3").arg(QLatin1String(name), before, after));
+        }
+    };
+    for (int round = 0; round < rounds; ++round) {
+        step("append", [&] { window.findChild<QAction *>(QStringLiteral("ToolButton5"))->trigger(); });
+        step("down", [&] { QTest::keyClick(window.Content->cellEditor(), Qt::Key_Down, Qt::ControlModifier); });
+        step("typing", [&] { QTest::keyClicks(window.Content->cellEditor(), QStringLiteral("round")); });
+        step("insert", [&] { QTest::keyClick(window.Content->cellEditor(), Qt::Key_Insert); });
+        step("typing", [&] { QTest::keyClicks(window.Content->cellEditor(), QStringLiteral("ab")); });
+        step("up", [&] { QTest::keyClick(window.Content->cellEditor(), Qt::Key_Up); });
+        step("delete", [&] { QTest::keyClick(window.Content->cellEditor(), Qt::Key_Delete, Qt::ControlModifier); });
+        step("undo", [&] { QTest::keyClick(window.Content->cellEditor(), Qt::Key_Z, Qt::ControlModifier); });
+        step("redo", [&] { QTest::keyClick(window.Content->cellEditor(), Qt::Key_Y, Qt::ControlModifier); });
+    }
+    const QStringList errors = dialogs.errors().mid(errorsBeforeEditing);
+    say(QStringLiteral("edited: %1 failed steps, %2 changed the table%3")
+            .arg(failures)
+            .arg(wrong)
+            .arg(errors.isEmpty() ? QString() : QStringLiteral(", last error: ") + errors.last()));
+    // Still drawing once the ballast is gone.
+    for (void *block : ballast)
+        ::munmap(block, piece);
+    ballast.clear();
+    say(QStringLiteral("drawn at the end: %1").arg(!window.grab().isNull()));
+    return 0;
+}

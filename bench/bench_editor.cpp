@@ -66,6 +66,7 @@ public:
     Answer askSaveChanges() override { return No; }
     bool confirmSaveWithoutKeylessEntries(qsizetype, const QString &) override { return true; }
     bool confirmReplacePartlyRead(const QString &, qsizetype, qsizetype) override { return true; }
+    bool confirmSaveStoppingLine(qsizetype, qsizetype, qsizetype) override { return true; }
     std::optional<QString> chooseFileToOpen() override { return std::nullopt; }
     std::optional<QString> chooseFileToSave() override { return savePath; }
     bool confirmReplace(const QString &) override { return true; }

@@ -7,6 +7,7 @@
 #include "entryrules.h"
 #include "entrytable.h"
 #include "errorreport.h"
+#include "gamereading.h"
 #include "keyboardconventions.h"
 
 #include <QApplication>
@@ -124,7 +125,7 @@ void EntryGrid::fillEditor(const QModelIndex &index)
     if (m_partial)
         tip = EntryGridDelegate::longCellTip(bytes.size());
     else if (EntryGridDelegate::isPastGameLine(m_table, index))
-        tip = EntryGridDelegate::pastGameLineTip(m_table.keyOf(index.row()).size() + 1 + bytes.size());
+        tip = EntryGridDelegate::pastGameLineTip(GameReading::writtenLineLength(m_table.keyOf(index.row()), bytes));
     m_editor->setToolTip(tip);
     if (m_partial && !m_partNote) {
         m_partNote = new QLabel(m_editor);

@@ -92,8 +92,9 @@ bool EntryGridDelegate::isPastGameLine(const EntryTable &table, const QModelInde
 {
     if (index.column() != EntryTable::TextColumn || index.row() >= table.entryCount())
         return false;
-    const qsizetype key = table.keyOf(index.row()).size();
-    return key > 0 && key + 1 + table.textOf(index.row()).size() > GameReading::longestLine;
+    const QByteArrayView key = table.keyOf(index.row());
+    return FxtFormat::hasLine(key) &&
+           GameReading::stopsReading(GameReading::writtenLineLength(key, table.textOf(index.row())));
 }
 
 QString EntryGridDelegate::pastGameLineTip(qsizetype lineLength)
@@ -154,7 +155,7 @@ bool EntryGridDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
         else if (isLongCell(table, index))
             tip = longCellTip(cellBytes(table, index).size());
         else if (isPastGameLine(table, index))
-            tip = pastGameLineTip(table.keyOf(index.row()).size() + 1 + table.textOf(index.row()).size());
+            tip = pastGameLineTip(GameReading::writtenLineLength(table.keyOf(index.row()), table.textOf(index.row())));
         if (!tip.isEmpty()) {
             QToolTip::showText(event->globalPos(), tip, view);
             return true;

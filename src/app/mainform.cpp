@@ -8,6 +8,7 @@
 #include "documenterror.h"
 #include "fxtfilename.h"
 #include "fxtformat.h"
+#include "gamereading.h"
 #include "fxtreader.h"
 #include "fxtwriter.h"
 #include "interruptedsave.h"
@@ -440,7 +441,7 @@ bool TfrmMainForm::ToolButton3Click()
     if (m_fileName.isEmpty())
         return SaveFXTAs1Click();
     DiskFile expected;
-    if (!mayDropKeylessEntries() || !mayOverwrite(expected))
+    if (!mayDropKeylessEntries() || !mayStopTheGame() || !mayOverwrite(expected))
         return false;
     // Under the lock of the save, so that no other save of Glossmere's
     // programs comes in between: the file must still be what the user
@@ -468,15 +469,35 @@ bool TfrmMainForm::mayDropKeylessEntries()
     const FxtFormat::Dropped dropped = FxtFormat::droppedEntries(m_table);
     if (dropped.count == 0)
         return true;
-    const QString text = CodePage::decode(m_table.textOf(dropped.first));
+    // Only the beginning is decoded: a text may be hundreds of megabytes.
     constexpr qsizetype shown = 40;
-    const QString beginning = text.size() > shown ? text.left(shown) + QChar(0x2026) : text;
+    const QByteArrayView bytes = m_table.textOf(dropped.first);
+    const QString beginning = bytes.size() > shown ? CodePage::decode(bytes.first(shown)) + QChar(0x2026)
+                                                   : CodePage::decode(bytes);
     if (m_dialogs.confirmSaveWithoutKeylessEntries(dropped.count, beginning))
         return true;
-    Content->showMatch(int(dropped.first) + 1, EntryTable::KeyColumn, 0, 0);
+    showEntry(dropped.first, EntryTable::KeyColumn);
+    return false;
+}
+
+// A line of the file as it will be written that ends the game's reading
+// loses every entry after it in the game, though the editor reads them.
+// No keeps the file as it is and shows that entry's text.
+bool TfrmMainForm::mayStopTheGame()
+{
+    const std::optional<GameReading::StoppingLine> stopping = GameReading::firstStoppingLine(m_table);
+    if (!stopping ||
+        m_dialogs.confirmSaveStoppingLine(stopping->line, stopping->length, stopping->entriesAfter))
+        return true;
+    showEntry(stopping->entry, EntryTable::TextColumn);
+    return false;
+}
+
+void TfrmMainForm::showEntry(qsizetype entry, int column)
+{
+    Content->showMatch(int(entry) + 1, column, 0, 0);
     if (Content->cellEditor())
         Content->cellEditor()->setFocus();
-    return false;
 }
 
 void TfrmMainForm::rememberDiskFile()

@@ -102,6 +102,9 @@ private:
     static std::optional<QString> droppedFile(const QMimeData *data);
     bool changePrompt();
     bool mayDropKeylessEntries();
+    bool mayStopTheGame();
+    // Makes the cell of entry in column current, as a find does.
+    void showEntry(qsizetype entry, int column);
     void setModified(bool modified);
     void rememberDiskFile();
     bool mayOverwrite(DiskFile &expected) const;

@@ -27,6 +27,10 @@ public:
     // of them, and the text of the first. Whether to save without them;
     // No is the default.
     virtual bool confirmSaveWithoutKeylessEntries(qsizetype count, const QString &firstText) = 0;
+    // The file as a save would write it has a line, line, of length
+    // characters, at which the game stops reading; entriesAfter entries
+    // come after it. Whether to save anyway; No is the default.
+    virtual bool confirmSaveStoppingLine(qsizetype line, qsizetype length, qsizetype entriesAfter) = 0;
     // The file at path was read only in part: linesRead of its lines, which
     // gave entriesRead entries. Whether to replace it with those; No is the
     // default.

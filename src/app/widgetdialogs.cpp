@@ -68,6 +68,15 @@ bool WidgetDialogs::confirmSaveWithoutKeylessEntries(qsizetype count, const QStr
                     false);
 }
 
+bool WidgetDialogs::confirmSaveStoppingLine(qsizetype line, qsizetype length, qsizetype entriesAfter)
+{
+    const QLocale locale = QLocale::system();
+    return askYesNo(QStringLiteral("Line %1 will be %2 characters long: the game stops reading the file there, "
+                                   "and the %3 entries after it never reach the game. Save anyway?")
+                        .arg(locale.toString(line), locale.toString(length), locale.toString(entriesAfter)),
+                    false);
+}
+
 bool WidgetDialogs::confirmReplacePartlyRead(const QString &path, qsizetype linesRead,
                                              qsizetype entriesRead)
 {

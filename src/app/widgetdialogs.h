@@ -23,6 +23,7 @@ public:
 
     Answer askSaveChanges() override;
     bool confirmSaveWithoutKeylessEntries(qsizetype count, const QString &firstText) override;
+    bool confirmSaveStoppingLine(qsizetype line, qsizetype length, qsizetype entriesAfter) override;
     bool confirmReplacePartlyRead(const QString &path, qsizetype linesRead,
                                   qsizetype entriesRead) override;
     std::optional<QString> chooseFileToOpen() override;

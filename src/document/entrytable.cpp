@@ -323,10 +323,10 @@ qsizetype EntryTable::entryWithKey(QByteArrayView key) const
 
 void EntryTable::linesWritten() const
 {
-    // Three lines of header, then a line for each entry with a key (see
+    // The header's lines, then a line for each entry with a key (see
     // FxtFormat::serialize).
     m_lines.assign(m_records.size(), 0);
-    std::uint32_t line = 3;
+    auto line = static_cast<std::uint32_t>(FxtFormat::headerLineCount);
     m_order.forEach([&](Id id) {
         if (FxtFormat::hasLine(m_cells.view(m_records[id].key)))
             m_lines[id] = ++line;

@@ -69,7 +69,7 @@ void FxtFormat::serialize(const EntryTable &table, const std::function<void(QByt
 
 qint64 FxtFormat::serializedSize(const EntryTable &table)
 {
-    qint64 size = headerLine1.size() + headerLine2.size() + 3 * lineBreak.size();
+    qint64 size = headerLine1.size() + headerLine2.size() + headerLineCount * lineBreak.size();
     table.forEachEntry([&](QByteArrayView key, QByteArrayView text) {
         if (hasLine(key))
             size += key.size() + 1 + text.size() + lineBreak.size();

@@ -18,6 +18,8 @@ public:
     static constexpr QByteArrayView headerLine2 =
         "#  Quorvath rocks for creating Sanny Builder and CLEO";
     static constexpr QByteArrayView lineBreak = "\r\n";
+    // The lines of the header a save writes: the two above and an empty one.
+    static constexpr qsizetype headerLineCount = 3;
 
     // A line of the file, classified. Offsets are into the content the line
     // was taken from.

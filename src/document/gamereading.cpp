@@ -1,6 +1,8 @@
 #include "gamereading.h"
 
 #include "codepage.h"
+#include "entrytable.h"
+#include "fxtformat.h"
 #include "keyindex.h"
 
 #include <QChar>
@@ -269,7 +271,7 @@ void GameReading::Lines::finish()
 
 void GameReading::split(QByteArrayView content, Line &line)
 {
-    if (line.length() > longestLine) {
+    if (stopsReading(line.length())) {
         line.kind = Line::TooLong;
         return;
     }
@@ -378,6 +380,25 @@ qsizetype GameReading::Keys::position(Origin origin)
 GameReading::Keys::Origin GameReading::Keys::origin(qsizetype position)
 {
     return {position >> 32, position & 0xFFFFFFFF};
+}
+
+std::optional<GameReading::StoppingLine> GameReading::firstStoppingLine(const EntryTable &table)
+{
+    // The header's lines come first; each entry with a key has a line.
+    qsizetype line = FxtFormat::headerLineCount;
+    std::optional<StoppingLine> found;
+    table.visitForward(0, table.entryCount(), [&](qsizetype entry, QByteArrayView key, QByteArrayView text) {
+        if (!FxtFormat::hasLine(key))
+            return true;
+        ++line;
+        if (found) {
+            ++found->entriesAfter;
+        } else if (const qsizetype length = writtenLineLength(key, text); stopsReading(length)) {
+            found = StoppingLine{entry, line, length, 0};
+        }
+        return true;
+    });
+    return found;
 }
 
 } // namespace glossmere

@@ -15,6 +15,8 @@
 
 namespace glossmere {
 
+class EntryTable;
+
 // The game's reading of a mod's text, beside the editor's (EditorReading):
 // the game's text loader reads every ".fxt" file of the mod's text folder,
 // in name order, into one table of keys, and reads each line by rules of
@@ -209,6 +211,27 @@ public:
     {
         read([](std::uint32_t) {}, visit);
     }
+
+    // Whether a line of length characters, its break not counted, ends the
+    // game's reading of the file.
+    static bool stopsReading(qsizetype length) { return length > longestLine; }
+    // The line a save writes for an entry: its key, a blank, its text.
+    static qsizetype writtenLineLength(QByteArrayView key, QByteArrayView text)
+    {
+        return key.size() + 1 + text.size();
+    }
+
+    // The first line of the file a save of table would write that ends the
+    // game's reading there, if any: the entry it is of, its number in the
+    // file, its length, and how many written entries come after it.
+    struct StoppingLine
+    {
+        qsizetype entry = 0;
+        qsizetype line = 0;
+        qsizetype length = 0;
+        qsizetype entriesAfter = 0;
+    };
+    static std::optional<StoppingLine> firstStoppingLine(const EntryTable &table);
 
     static bool isWhitespace(unsigned char byte);
     static bool isLongKey(QByteArrayView key) { return key.size() > longestLabel; }

@@ -134,6 +134,9 @@ void TestLongCells::openEditAndSave()
     QCOMPARE(grid.editorShowsPart(), !editable);
     QVERIFY(!window->grab().isNull());
 
+    // Where the line is longer than the game reads, Save asks first: the
+    // answer is to write it anyway.
+    dialogs.stoppingLineAnswers.enqueue(true);
     window->findChild<QAction *>(QStringLiteral("ToolButton3"))->trigger();
     QCOMPARE(dialogs.errors(), QStringList());
     window.reset();

@@ -350,6 +350,8 @@ void TestMainForm::queueAnswers(const QStringList &answers)
             m_dialogs->keylessAnswers.enqueue(value == QLatin1String("yes"));
         else if (kind == QLatin1String("partly"))
             m_dialogs->partlyReadAnswers.enqueue(value == QLatin1String("yes"));
+        else if (kind == QLatin1String("stops"))
+            m_dialogs->stoppingLineAnswers.enqueue(value == QLatin1String("yes"));
         else if (kind == QLatin1String("replace"))
             m_dialogs->replaceAnswers.enqueue(value == QLatin1String("yes"));
         else if (kind == QLatin1String("changed"))
@@ -1184,6 +1186,30 @@ void TestMainForm::commands_data()
     add("Open: an interrupted save, No opens the file as it is and keeps the copy",
         {.before = interrupted, .answers = {"open:$/doc.fxt", "interrupted:no"}, .script = "Open",
          .log = {"open dialog", interruptedLog}, .fileName = docName, .entries = "X=9|B=2"});
+
+    // A line of 256 characters or more ends the game's reading of the file:
+    // Save asks before it writes one. B's line will be 1 + 1 + 300.
+    const QByteArray longText(300, 'x');
+    const Files longLine{{"long.fxt", "A 1\nB " + longText + "\nC 3\nD 4\n"}};
+    const QString stops = QStringLiteral("stops the game? line 5, 302 characters, 2 after");
+    add("Save: a line that stops the game's reading asks; No keeps the file and shows that text",
+        {.before = longLine, .answers = {"open:$/long.fxt"}, .script = "Open click:1,1 type:z Save",
+         .log = {"open dialog", stops}, .fileName = "$/long.fxt", .modified = true,
+         .entries = "A=1z|B=" + QString::fromLatin1(longText) + "|C=3|D=4", .cell = "2,1"});
+    add("Save: a line that stops the game's reading asks; Yes writes it",
+        {.before = longLine, .answers = {"open:$/long.fxt", "stops:yes"}, .script = "Open click:1,1 type:z Save",
+         .log = {"open dialog", stops}, .fileName = "$/long.fxt",
+         .entries = "A=1z|B=" + QString::fromLatin1(longText) + "|C=3|D=4",
+         .after = Files{{"long.fxt", savedHeader + "A 1z\r\nB " + longText + "\r\nC 3\r\nD 4\r\n"}}});
+    add("Exit: Yes, then No at the question about the game's reading: the window stays",
+        {.before = longLine, .answers = {"open:$/long.fxt", "ask:yes"}, .script = "Open click:1,1 type:z Exit",
+         .log = {"open dialog", "ask", stops}, .fileName = "$/long.fxt", .modified = true,
+         .entries = "A=1z|B=" + QString::fromLatin1(longText) + "|C=3|D=4"});
+    add("Save: a line of 255 characters is no question",
+        {.before = Files{{"edge.fxt", "A " + QByteArray(253, 'y') + "\n"}}, .answers = {"open:$/edge.fxt"},
+         .script = "Open Save", .log = {"open dialog"}, .fileName = "$/edge.fxt",
+         .entries = "A=" + QString(253, u'y'),
+         .after = Files{{"edge.fxt", savedHeader + "A " + QByteArray(253, 'y') + "\r\n"}}});
 }
 
 void TestMainForm::commands()

@@ -3,8 +3,12 @@
 // the files of a folder it reads.
 
 #include "codepage.h"
+#include "entrytable.h"
+#include "fxtformat.h"
+#include "fxtlinescanner.h"
 #include "gamereading.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <algorithm>
@@ -88,6 +92,7 @@ private slots:
     void lineBreaksGiveTheSameEntries();
     void aLineTooLongEndsTheReading_data();
     void aLineTooLongEndsTheReading();
+    void theStoppingLineOfASaveIsTheGamesReadingOfIt();
     void loneCrsJoinTheEditorsLines();
     void aCtrlZEndsTheFile_data();
     void aCtrlZEndsTheFile();
@@ -248,6 +253,36 @@ void TestGameReading::aLineTooLongEndsTheReading()
     QCOMPARE(lines.size(), linesRead);
     QCOMPARE(lines[1].length(), length);
     QCOMPARE(lines[1].kind == Line::TooLong, linesRead == 2);
+}
+
+// The line Save asks about is the one the game stops at in the file the
+// save writes: checked against the game's reading of that file, on random
+// tables with keys, keys left empty and texts around the limit.
+void TestGameReading::theStoppingLineOfASaveIsTheGamesReadingOfIt()
+{
+    QRandomGenerator random(20261217);
+    for (int round = 0; round < 300; ++round) {
+        EntryTable table;
+        const int entries = random.bounded(12);
+        for (int i = 0; i < entries; ++i) {
+            const QByteArray key = random.bounded(5) == 0 ? QByteArray() : "K" + QByteArray::number(i);
+            const qsizetype textLength = random.bounded(4) == 0 ? 250 + random.bounded(10) : random.bounded(20);
+            table.append(key, QByteArray(textLength, 't'));
+        }
+        const QByteArray saved = FxtFormat::serialize(table);
+        const QList<Line> lines = gameLines(saved);
+        const auto stopping = GameReading::firstStoppingLine(table);
+        const bool gameStops = !lines.isEmpty() && lines.constLast().kind == Line::TooLong;
+        QCOMPARE(stopping.has_value(), gameStops);
+        if (!gameStops)
+            continue;
+        const Line &stop = lines.constLast();
+        QCOMPARE(stopping->line, stop.number);
+        QCOMPARE(stopping->length, stop.length());
+        QCOMPARE(table.keyOf(stopping->entry), QByteArrayView(saved).sliced(stop.start, table.keyOf(stopping->entry).size()));
+        // Every line after it in the file is an entry the game never reads.
+        QCOMPARE(stopping->entriesAfter, FxtLineScanner::lineCount(saved) - stop.number);
+    }
 }
 
 // A joined line carries the numbers the editor gives the lines it holds, so

@@ -20,6 +20,7 @@ public:
     QQueue<bool> overChangesAnswers;               // No when empty
     QQueue<bool> keylessAnswers;                   // No when empty
     QQueue<bool> partlyReadAnswers;                // No when empty
+    QQueue<bool> stoppingLineAnswers;              // No when empty
     QQueue<bool> restoreAnswers;                   // No when empty
     QStringList log;                               // what was shown, in order
 
@@ -42,6 +43,11 @@ public:
     {
         log.append(QStringLiteral("keyless? %1 \"%2\"").arg(count).arg(firstText));
         return !keylessAnswers.isEmpty() && keylessAnswers.dequeue();
+    }
+    bool confirmSaveStoppingLine(qsizetype line, qsizetype length, qsizetype entriesAfter) override
+    {
+        log.append(QStringLiteral("stops the game? line %1, %2 characters, %3 after").arg(line).arg(length).arg(entriesAfter));
+        return !stoppingLineAnswers.isEmpty() && stoppingLineAnswers.dequeue();
     }
     bool confirmReplacePartlyRead(const QString &path, qsizetype linesRead, qsizetype entriesRead) override
     {

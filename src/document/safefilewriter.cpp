@@ -64,7 +64,7 @@ void removeStaleTemporaries(const QString &folder)
 // fchown() or fchmod(): there is nothing to keep, as on Windows.
 bool keepsNoPermissions(const NativeError &error)
 {
-    return error.text == systemText(ENOSYS) || error.text == systemText(EOPNOTSUPP);
+    return error.cause == NativeError::Unsupported;
 }
 
 // Why a file cannot have the mode it had: mode is what it had, now what the

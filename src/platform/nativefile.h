@@ -20,7 +20,8 @@ struct NativeError
         // the file at its size limit.
         NoRoom,
         // What the system or the file system does not offer (a file
-        // without a name).
+        // without a name; owners and modes on FAT through FUSE: ENOSYS,
+        // EOPNOTSUPP).
         Unsupported
     };
     Cause cause = Other;

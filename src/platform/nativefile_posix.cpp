@@ -44,6 +44,7 @@ void setError(NativeError *error, int code)
     error->cause = code == EACCES || code == EPERM ? NativeError::Denied
                    : code == ENAMETOOLONG          ? NativeError::NameTooLong
                    : code == ENOSPC || code == EDQUOT || code == EFBIG ? NativeError::NoRoom
+                   : code == ENOSYS || code == EOPNOTSUPP ? NativeError::Unsupported
                                                    : NativeError::Other;
     error->text = systemText(code);
 }

@@ -94,6 +94,7 @@ void EditHistory::setEnabled(bool enabled)
 void EditHistory::clear()
 {
     std::vector<Change>().swap(m_steps);
+    m_bytesBelowTop = 0;
     m_done = 0;
     m_open = false;
 }
@@ -106,7 +107,10 @@ EditHistory::Change *EditHistory::openTop()
 void EditHistory::push(Change change, bool open)
 {
     // A new change makes what was undone unreachable.
-    m_steps.resize(m_done);
+    while (m_steps.size() > m_done)
+        popStep();
+    if (!m_steps.empty())
+        m_bytesBelowTop += bytesOf(m_steps.back());
     m_steps.push_back(std::move(change));
     m_done = m_steps.size();
     m_open = open;
@@ -121,7 +125,7 @@ void EditHistory::recordEdit(Kind kind, qsizetype entry, QByteArrayView before, 
             top->edited = after.toByteArray();
             const QByteArray &was = kind == Kind::Key ? top->key : top->text;
             if (was == top->edited) {
-                m_steps.pop_back();
+                popStep();
                 m_done = m_steps.size();
                 // Typing on in the same cell starts over from here.
                 m_open = false;
@@ -154,7 +158,7 @@ void EditHistory::recordRemove(qsizetype entry, QByteArrayView key, QByteArrayVi
     if (key.isEmpty() && text.isEmpty() && m_done > 0 && m_done == m_steps.size()) {
         const Change &top = m_steps[m_done - 1];
         if (top.kind == Kind::Insert && top.entry == entry && top.key.isEmpty() && top.text.isEmpty()) {
-            m_steps.pop_back();
+            popStep();
             m_done = m_steps.size();
             m_open = false;
             return;
@@ -194,13 +198,23 @@ bool EditHistory::isOpenEditOf(qsizetype entry, int column) const
     return top.entry == entry && (top.kind == Kind::Insert || top.column() == column);
 }
 
+void EditHistory::popStep()
+{
+    m_steps.pop_back();
+    if (!m_steps.empty())
+        m_bytesBelowTop -= bytesOf(m_steps.back());
+}
+
+std::size_t EditHistory::bytesOf(const Change &change)
+{
+    return std::size_t(change.key.capacity() + change.text.capacity() + change.edited.capacity()) +
+           (change.cells ? change.cells->memoryUsage() : 0);
+}
+
 std::size_t EditHistory::memoryUsage() const
 {
-    std::size_t bytes = m_steps.capacity() * sizeof(Change);
-    for (const Change &change : m_steps)
-        bytes += std::size_t(change.key.capacity() + change.text.capacity() + change.edited.capacity())
-                 + (change.cells ? change.cells->memoryUsage() : 0);
-    return bytes;
+    return m_steps.capacity() * sizeof(Change) + m_bytesBelowTop +
+           (m_steps.empty() ? 0 : bytesOf(m_steps.back()));
 }
 
 } // namespace glossmere

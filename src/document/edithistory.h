@@ -144,9 +144,15 @@ public:
 
 private:
     void push(Change change, bool open);
+    void popStep();
     Change *openTop();
+    static std::size_t bytesOf(const Change &change);
 
     std::vector<Change> m_steps; // [0, m_done) done, the rest undone
+    // The bytes of every step but the top one, which alone still changes:
+    // the memory is asked for before every keystroke, and a long session's
+    // steps are not counted again each time.
+    std::size_t m_bytesBelowTop = 0;
     std::size_t m_done = 0;
     bool m_open = false;         // the top step takes the next edit of its cell
     bool m_enabled = false;

@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QStyleOption>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QGuiApplication>
 #include <QSessionManager>
@@ -343,6 +344,8 @@ void TfrmMainForm::openDocument(const std::optional<QString> &given)
     setModified(false);
     ToolButton1Click();
     m_fileName = fromCommandLine ? m_arguments.value(1) : chosen;
+    // The command-line open marker goes back to 0 however the reading ends.
+    const auto resetMarker = qScopeGuard([this] { ToolButton2->setData(0); });
     // A save of the file that did not end may have left it neither old nor
     // new: the user chooses between the content it had and what is there.
     try {
@@ -353,7 +356,6 @@ void TfrmMainForm::openDocument(const std::optional<QString> &given)
                 interrupted->restore();
         }
     } catch (...) {
-        ToolButton2->setData(0);
         m_fileName.clear(); // never saved over with the empty grid
         throw;
     }
@@ -363,7 +365,6 @@ void TfrmMainForm::openDocument(const std::optional<QString> &given)
     try {
         FxtReader::read(m_fileName, m_table, m_diskFile);
     } catch (const DocumentError &error) {
-        ToolButton2->setData(0);
         // Only a file that does not exist keeps its name, for Save to create.
         if (!QFileInfo::exists(m_fileName))
             throw;
@@ -373,7 +374,6 @@ void TfrmMainForm::openDocument(const std::optional<QString> &given)
         m_fileName.clear();
         throw DocumentError(m_partialRead->message());
     } catch (const std::bad_alloc &) {
-        ToolButton2->setData(0);
         // The step that failed may have left its part of the table half
         // made: all of it goes, which also gives the memory back for the
         // report. The document is untitled, as after any read that stopped.
@@ -383,12 +383,10 @@ void TfrmMainForm::openDocument(const std::optional<QString> &given)
         m_fileName.clear();
         throw DocumentError(m_partialRead->message());
     } catch (...) {
-        ToolButton2->setData(0);
         if (QFileInfo::exists(m_fileName))
             m_fileName.clear();
         throw;
     }
-    ToolButton2->setData(0);
 }
 
 std::optional<QString> TfrmMainForm::droppedFile(const QMimeData *data)

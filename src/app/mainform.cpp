@@ -4,16 +4,7 @@
 #include "entrygrid.h"
 #include "findbar.h"
 #include "gotobar.h"
-#include "codepage.h"
-#include "documenterror.h"
-#include "fxtfilename.h"
-#include "fxtformat.h"
-#include "gamereading.h"
-#include "fxtreader.h"
-#include "fxtwriter.h"
-#include "interruptedsave.h"
 #include "sessionblock.h"
-#include "userdialogs.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -81,7 +72,7 @@ int tagOf(const QAction *action)
 } // namespace
 
 TfrmMainForm::TfrmMainForm(UserDialogs &dialogs, QStringList arguments, QWidget *parent)
-    : QMainWindow(parent), m_dialogs(dialogs), m_errors(dialogs), m_arguments(std::move(arguments))
+    : QMainWindow(parent), m_errors(dialogs), m_document(dialogs), m_arguments(std::move(arguments))
 {
     setObjectName(QStringLiteral("frmMainForm"));
     setWindowTitle(QCoreApplication::applicationName());
@@ -93,24 +84,24 @@ TfrmMainForm::TfrmMainForm(UserDialogs &dialogs, QStringList arguments, QWidget 
     createMenu();
     createToolBar();
 
-    // Every change the user makes can be undone, back to the last New or
-    // Open.
-    m_table.history().setEnabled(true);
-    Content = new EntryGrid(m_table, m_errors, this);
+    Content = new EntryGrid(m_document.table(), m_errors, this);
     Content->setObjectName(QStringLiteral("Content"));
     setCentralWidget(Content);
     m_findBar = new FindBar(*Content, this);
     addToolBar(Qt::BottomToolBarArea, m_findBar);
     connect(Content, &EntryGrid::clicked, this, [this] { ContentClick(); });
     // Every change the user makes counts, not only the clicks.
-    connect(Content, &EntryGrid::userEdited, this, [this] { setModified(true); });
-    connect(this, &TfrmMainForm::modifiedChanged, this, [this](bool modified) {
+    connect(Content, &EntryGrid::userEdited, this, [this] { m_document.setModified(true); });
+    connect(&m_document, &Document::entryToShow, this, &TfrmMainForm::showEntry);
+    connect(&m_document, &Document::modifiedChanged, this, &TfrmMainForm::modifiedChanged);
+    connect(&m_document, &Document::modifiedChanged, this, [this](bool modified) {
         // Windows names the reason when it waits for programs at log-off.
         if (modified) {
-            SessionBlock::set(this, m_fileName.isEmpty()
+            const QString &fileName = m_document.fileName();
+            SessionBlock::set(this, fileName.isEmpty()
                                         ? QStringLiteral("Unsaved changes in an untitled document")
                                         : QStringLiteral("Unsaved changes in \"%1\"")
-                                              .arg(QDir::toNativeSeparators(QFileInfo(m_fileName).absoluteFilePath())));
+                                              .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath())));
         } else
             SessionBlock::clear(this);
     });
@@ -134,10 +125,7 @@ TfrmMainForm::TfrmMainForm(UserDialogs &dialogs, QStringList arguments, QWidget 
     placeOnScreen();
 }
 
-TfrmMainForm::~TfrmMainForm()
-{
-    m_fileName.clear();
-}
+TfrmMainForm::~TfrmMainForm() = default;
 
 void TfrmMainForm::setFileTypeRegistration(std::function<void()> registration)
 {
@@ -258,7 +246,7 @@ void TfrmMainForm::createWindowKeys()
     for (const auto &[key, handler] : findKeys)
         connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, m_findBar, handler);
     // A replace is a change the user made.
-    connect(m_findBar, &FindBar::edited, this, [this] { setModified(true); });
+    connect(m_findBar, &FindBar::edited, this, [this] { m_document.setModified(true); });
     // Go to a line or a key: a bar of its own under the find bar.
     auto *goToBar = new GoToBar(*Content, this);
     addToolBar(Qt::BottomToolBarArea, goToBar);
@@ -289,37 +277,14 @@ bool TfrmMainForm::event(QEvent *event)
 }
 
 // ---- commands -----------------------------------------------------------
-
-// Asks whether to save a modified document. Returns whether the command
-// goes on: not after Cancel, nor when the save that Yes asked for did not
-// happen.
-bool TfrmMainForm::changePrompt()
-{
-    if (!m_modified)
-        return true;
-    switch (m_dialogs.askSaveChanges()) {
-    case UserDialogs::No:
-        return true;
-    case UserDialogs::Cancel:
-        return false; // the way back: nothing changes
-    case UserDialogs::Yes:
-        break;
-    }
-    if (!ToolButton3Click())
-        return false;
-    setModified(false);
-    return true;
-}
+//
+// The handlers run the document's commands; what the window adds is where
+// the command came from (the command-line open marker, a dropped file) and
+// the window's own closing.
 
 void TfrmMainForm::ToolButton1Click()
 {
-    if (!changePrompt())
-        return;
-    m_table.clear();
-    m_fileName.clear();
-    m_diskFile = DiskFile();
-    m_partialRead.reset();
-    setModified(false);
+    m_document.newDocument();
 }
 
 void TfrmMainForm::ToolButton2Click()
@@ -329,64 +294,11 @@ void TfrmMainForm::ToolButton2Click()
 
 void TfrmMainForm::openDocument(const std::optional<QString> &given)
 {
-    if (!changePrompt())
-        return;
-    QString chosen;
+    // The start-up open reads the first argument instead of asking; the
+    // marker goes back to 0 however the reading ends.
     const bool fromCommandLine = !given && tagOf(ToolButton2) == 1;
-    if (given) {
-        chosen = *given;
-    } else if (!fromCommandLine) {
-        const auto path = m_dialogs.chooseFileToOpen();
-        if (!path)
-            return;
-        chosen = *path;
-    }
-    setModified(false);
-    ToolButton1Click();
-    m_fileName = fromCommandLine ? m_arguments.value(1) : chosen;
-    // The command-line open marker goes back to 0 however the reading ends.
     const auto resetMarker = qScopeGuard([this] { ToolButton2->setData(0); });
-    // A save of the file that did not end may have left it neither old nor
-    // new: the user chooses between the content it had and what is there.
-    try {
-        if (const auto interrupted = InterruptedSave::find(m_fileName)) {
-            if (m_dialogs.confirmRestoreInterruptedSave(
-                    QDir::toNativeSeparators(QFileInfo(m_fileName).absoluteFilePath()),
-                    QDir::toNativeSeparators(QFileInfo(interrupted->copyPath()).absoluteFilePath())))
-                interrupted->restore();
-        }
-    } catch (...) {
-        m_fileName.clear(); // never saved over with the empty grid
-        throw;
-    }
-    // Taken before reading: a change made while the file is read is seen
-    // at the next save.
-    rememberDiskFile();
-    try {
-        FxtReader::read(m_fileName, m_table, m_diskFile);
-    } catch (const DocumentError &error) {
-        // Only a file that does not exist keeps its name, for Save to create.
-        if (!QFileInfo::exists(m_fileName))
-            throw;
-        // What was read is not the whole file: Save must not replace it,
-        // and a Save As onto it asks what replacing it would lose.
-        m_partialRead.emplace(m_fileName, error, m_table.entryCount());
-        m_fileName.clear();
-        throw DocumentError(m_partialRead->message());
-    } catch (const std::bad_alloc &) {
-        // The step that failed may have left its part of the table half
-        // made: all of it goes, which also gives the memory back for the
-        // report. The document is untitled, as after any read that stopped.
-        m_table.clear();
-        m_partialRead.emplace(m_fileName, DocumentError::cannotOpen(m_fileName, QStringLiteral("Out of memory")),
-                              0);
-        m_fileName.clear();
-        throw DocumentError(m_partialRead->message());
-    } catch (...) {
-        if (QFileInfo::exists(m_fileName))
-            m_fileName.clear();
-        throw;
-    }
+    m_document.open(fromCommandLine ? std::optional<QString>(m_arguments.value(1)) : given);
 }
 
 std::optional<QString> TfrmMainForm::droppedFile(const QMimeData *data)
@@ -436,59 +348,42 @@ void TfrmMainForm::dropEvent(QDropEvent *event)
 
 bool TfrmMainForm::ToolButton3Click()
 {
-    if (m_fileName.isEmpty())
-        return SaveFXTAs1Click();
-    DiskFile expected;
-    if (!mayDropKeylessEntries() || !mayStopTheGame() || !mayOverwrite(expected))
-        return false;
-    // Under the lock of the save, so that no other save of Glossmere's
-    // programs comes in between: the file must still be what the user
-    // agreed to write over.
-    std::size_t written = 0;
-    FxtWriter::write(
-        m_table, m_fileName,
-        [&] {
-            if (!expected.isUnchanged())
-                throw DocumentError::changedWhileSaving(m_fileName);
-        },
-        &written);
-    setModified(false); // only once the file is written
-    rememberDiskFile();
-    m_diskFile.setContentHash(written);
-    if (m_partialRead && m_partialRead->isFile(m_fileName))
-        m_partialRead.reset(); // the file holds what the document holds now
-    return true;
+    return m_document.save();
 }
 
-// Entries with a text but no key have no line in the file: a save would
-// drop them without a word. No keeps them and shows the first.
-bool TfrmMainForm::mayDropKeylessEntries()
+bool TfrmMainForm::SaveFXTAs1Click()
 {
-    const FxtFormat::Dropped dropped = FxtFormat::droppedEntries(m_table);
-    if (dropped.count == 0)
-        return true;
-    // Only the beginning is decoded: a text may be hundreds of megabytes.
-    constexpr qsizetype shown = 40;
-    const QByteArrayView bytes = m_table.textOf(dropped.first);
-    const QString beginning = bytes.size() > shown ? CodePage::decode(bytes.first(shown)) + QChar(0x2026)
-                                                   : CodePage::decode(bytes);
-    if (m_dialogs.confirmSaveWithoutKeylessEntries(dropped.count, beginning))
-        return true;
-    showEntry(dropped.first, EntryTable::KeyColumn);
-    return false;
+    return m_document.saveAs();
 }
 
-// A line of the file as it will be written that ends the game's reading
-// loses every entry after it in the game, though the editor reads them.
-// No keeps the file as it is and shows that entry's text.
-bool TfrmMainForm::mayStopTheGame()
+void TfrmMainForm::ToolButton5Click()
 {
-    const std::optional<GameReading::StoppingLine> stopping = GameReading::firstStoppingLine(m_table);
-    if (!stopping ||
-        m_dialogs.confirmSaveStoppingLine(stopping->line, stopping->length, stopping->entriesAfter))
-        return true;
-    showEntry(stopping->entry, EntryTable::TextColumn);
-    return false;
+    m_document.addEntry();
+}
+
+void TfrmMainForm::ToolButton6Click()
+{
+    // The current row is the grid's: the cell editor and a key it holds
+    // back go with the entry.
+    Content->deleteCurrentRow();
+}
+
+void TfrmMainForm::Exit1Click()
+{
+    if (m_document.exit())
+        close();
+}
+
+void TfrmMainForm::ContentClick()
+{
+    m_document.setModified(true);
+}
+
+bool TfrmMainForm::mayEndSession(bool mayAsk)
+{
+    bool goOn = false;
+    m_errors.run([&] { goOn = m_document.mayEndSession(mayAsk); });
+    return goOn;
 }
 
 void TfrmMainForm::showEntry(qsizetype entry, int column)
@@ -496,95 +391,6 @@ void TfrmMainForm::showEntry(qsizetype entry, int column)
     Content->showMatch(int(entry) + 1, column, 0, 0);
     if (Content->cellEditor())
         Content->cellEditor()->setFocus();
-}
-
-void TfrmMainForm::rememberDiskFile()
-{
-    m_diskFile = DiskFile::at(m_fileName);
-}
-
-// Whether Save may write over the file: it is as it was read or last saved,
-// or the user says to save anyway. Another program's changes would be lost.
-// expected is the file the save may replace: as it was read, or as it is
-// now where the user agreed or no file was read.
-bool TfrmMainForm::mayOverwrite(DiskFile &expected) const
-{
-    const bool read = m_diskFile.path() == m_fileName && m_diskFile.isKnown();
-    if (read && m_diskFile.isUnchanged()) {
-        expected = m_diskFile;
-        return true;
-    }
-    expected = DiskFile::at(m_fileName);
-    if (!read)
-        return true;
-    return m_dialogs.confirmSaveOverChanges(QDir::toNativeSeparators(QFileInfo(m_fileName).absoluteFilePath()));
-}
-
-bool TfrmMainForm::SaveFXTAs1Click()
-{
-    const auto chosen = m_dialogs.chooseFileToSave();
-    if (!chosen)
-        return false;
-    const QString target = FxtFileName::withFxtExtension(*chosen);
-    // The file that was read only in part would lose what was not read;
-    // any other name with ".fxt" may be a file the user never chose.
-    if (m_partialRead && m_partialRead->isFile(target)) {
-        if (!m_dialogs.confirmReplacePartlyRead(QFileInfo(target).absoluteFilePath(),
-                                                m_partialRead->linesRead(), m_partialRead->entriesRead()))
-            return false;
-    } else if (QFileInfo::exists(target) && !m_dialogs.confirmReplace(target)) {
-        return false;
-    }
-    m_fileName = target;
-    return ToolButton3Click();
-}
-
-void TfrmMainForm::ToolButton5Click()
-{
-    m_table.ensureRoomForStep();
-    m_table.append(QByteArray(), QByteArray());
-}
-
-void TfrmMainForm::ToolButton6Click()
-{
-    Content->deleteCurrentRow();
-}
-
-void TfrmMainForm::Exit1Click()
-{
-    if (!changePrompt())
-        return;
-    m_exitConfirmed = true;
-    close();
-}
-
-void TfrmMainForm::ContentClick()
-{
-    setModified(true);
-}
-
-bool TfrmMainForm::mayEndSession(bool mayAsk)
-{
-    if (!m_modified)
-        return true;
-    if (!mayAsk)
-        return false;
-    bool goOn = false;
-    m_errors.run([&] { goOn = changePrompt(); });
-    // After No the changes are still there, and the close that ends the
-    // program must not ask about them again.
-    m_discardedForSession = goOn && m_modified;
-    return goOn;
-}
-
-void TfrmMainForm::setModified(bool modified)
-{
-    if (modified)
-        m_discardedForSession = false;
-    if (modified == m_modified)
-        return;
-    m_modified = modified;
-    emit modifiedChanged(modified);
 }
 
 void TfrmMainForm::Info1Click()
@@ -597,10 +403,9 @@ void TfrmMainForm::Info1Click()
 // happen, the window stays.
 void TfrmMainForm::closeEvent(QCloseEvent *event)
 {
-    bool goOn = m_exitConfirmed || (m_discardedForSession && m_modified);
+    bool goOn = m_document.takeLeaveToClose();
     if (!goOn)
-        m_errors.run([&] { goOn = changePrompt(); });
-    m_exitConfirmed = false;
+        m_errors.run([&] { goOn = m_document.mayDiscardChanges(); });
     if (goOn)
         event->accept();
     else

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "entrytable.h"
+#include "document.h"
 #include "errorreport.h"
-#include "diskfile.h"
 #include "glyphlist.h"
-#include "partialread.h"
 
 #include <QMainWindow>
 #include <QMimeData>
@@ -27,11 +25,35 @@ class FindBar;
 class UserDialogs;
 
 // The main window: menu, toolbar, the grid of the entry table and an empty
-// status bar, and the document commands behind them.
+// status bar. The document and its commands are the Document's; the click
+// handlers of the controls run them, and a failure raised in a command is
+// reported by the window's ErrorReport.
 //
-// The commands are the click handlers of the controls; one command runs
-// another by calling that control's handler. A failure raised in a command
-// ends it at that step; the one that the user started reports it.
+// The controls keep the names of the form this window was first drawn as,
+// which the program's own texts and its tests use:
+//
+//   name          control                     command
+//   MainMenu      the menu bar
+//   File1         menu "File"
+//   OpenFXT1      File > "New FXT"            ToolButton1Click (New)
+//   OpenFXT2      File > "Open FXT"           ToolButton2Click (Open)
+//   SaveFXT1      File > "Save FXT"           ToolButton3Click (Save)
+//   N1, N2        the menu's separators
+//   SaveFXTAs1    File > "Save FXT As ..."    SaveFXTAs1Click (Save As)
+//   Exit1         File > "Exit"               Exit1Click
+//   Help1         menu "Help"
+//   Info1         Help > "About Glossmere"    Info1Click (the About window)
+//   ToolBar       the toolbar
+//   ToolButton1   New (its glyph only)        ToolButton1Click
+//   ToolButton2   Open                        ToolButton2Click; its tag is
+//                                             the command-line open marker
+//   ToolButton3   Save                        ToolButton3Click
+//   ToolButton4   the toolbar's separator
+//   ToolButton5   Add entry                   ToolButton5Click
+//   ToolButton6   Delete entry                ToolButton6Click
+//   Content       the grid (EntryGrid)        ContentClick on a click
+//   StatusBar1    the status bar, always empty
+//   ImageList     the glyphs of the buttons and items
 class TfrmMainForm : public QMainWindow
 {
     Q_OBJECT
@@ -46,10 +68,10 @@ public:
     void setFileTypeRegistration(std::function<void()> registration);
     void setAboutForm(QWidget *aboutForm);
 
-    // Document state
-    const QString &fileName() const { return m_fileName; }
-    bool isModified() const { return m_modified; }
-    EntryTable &table() { return m_table; }
+    Document &document() { return m_document; }
+    const QString &fileName() const { return m_document.fileName(); }
+    bool isModified() const { return m_document.isModified(); }
+    EntryTable &table() { return m_document.table(); }
     FindBar *findBar() const { return m_findBar; }
 
     // Commands
@@ -64,10 +86,7 @@ public:
     void Info1Click();        // About
 
     // The session ends (log-off, shutdown): whether it may, as far as the
-    // document goes. With unsaved changes it asks the change prompt when
-    // mayAsk (Cancel, or a save that does not happen, keeps the session);
-    // without leave to ask, it keeps the session too. An answered question
-    // is not asked again by the close that ends the program.
+    // document goes (Document::mayEndSession), a failure reported.
     bool mayEndSession(bool mayAsk);
 
 signals:
@@ -100,14 +119,8 @@ private:
     // Open, with the file given (dropped) instead of the dialog's choice.
     void openDocument(const std::optional<QString> &given);
     static std::optional<QString> droppedFile(const QMimeData *data);
-    bool changePrompt();
-    bool mayDropKeylessEntries();
-    bool mayStopTheGame();
     // Makes the cell of entry in column current, as a find does.
     void showEntry(qsizetype entry, int column);
-    void setModified(bool modified);
-    void rememberDiskFile();
-    bool mayOverwrite(DiskFile &expected) const;
     void createMenu();
     void createToolBar();
     // A control's command: one of the handlers above, whether it returns
@@ -120,24 +133,12 @@ private:
     void placeOnScreen();
     void createWindowKeys();
 
-    UserDialogs &m_dialogs;
     ErrorReport m_errors;
-    EntryTable m_table;
+    Document m_document;
     QStringList m_arguments;
     FindBar *m_findBar = nullptr;
     std::function<void()> m_registerFileType;
     QPointer<QWidget> m_aboutForm;
-    QString m_fileName;
-    // The file as it was when it was read or last saved, to tell whether
-    // another program changed it since; for its path only.
-    DiskFile m_diskFile;
-    // The file Open read only in part, while the document holds that part.
-    std::optional<PartialRead> m_partialRead;
-    bool m_modified = false;
-    bool m_exitConfirmed = false;
-    // The unsaved changes were let go at the end of the session; any change
-    // after that counts again.
-    bool m_discardedForSession = false;
 };
 
 } // namespace glossmere

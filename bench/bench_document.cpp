@@ -448,7 +448,7 @@ QList<QByteArray> freshKeys(const char *prefix, int count)
 
 int randomRow(const EntryTable &table, std::uint64_t draw)
 {
-    return 1 + static_cast<int>(draw % static_cast<std::uint64_t>(table.entryCount()));
+    return static_cast<int>(draw % static_cast<std::uint64_t>(table.entryCount()));
 }
 
 double timeAppends(EntryTable &table, const QList<QByteArray> &keys, bool eachOperation)

@@ -236,7 +236,7 @@ int runInteractive(int argc, char **argv, const QString &file, int runs)
         {"Go to a key near the end", 50, [&] { goTo->goTo(); },
          [&] {
              putBack();
-             prepareGoTo(CodePage::decode(form.table().keyAtRow(form.table().gridRowCount() - 3)).toLower());
+             prepareGoTo(CodePage::decode(form.table().keyAtRow(form.table().rowCount() - 3)).toLower());
          }},
     };
     for (const Figure &figure : figures) {

@@ -73,7 +73,7 @@ void EntryGrid::deleteCurrentRow()
 {
     m_table.ensureRoomForStep();
     const int row = m_table.currentRow();
-    const bool blank = m_table.isEmpty() || m_table.isBlank(row - 1);
+    const bool blank = m_table.isEmpty() || m_table.isBlank(row);
     m_table.deleteRow(row);
     m_heldBack = false;
     if (!blank)
@@ -233,16 +233,16 @@ void EntryGrid::checkHeldBack() const
 // lands on the row that took its place. Returns whether the cell changed.
 bool EntryGrid::moveTo(int row, int column)
 {
-    row = std::clamp(row, 1, m_table.gridRowCount() - 1);
+    row = std::clamp(row, 0, m_table.rowCount() - 1);
     const int current = m_table.currentRow();
     if (row == current && column == m_column)
         return false;
     checkHeldBack();
-    if (row != current && current <= m_table.entryCount() && m_table.isBlank(current - 1)) {
+    if (row != current && current < m_table.entryCount() && m_table.isBlank(current)) {
         m_table.deleteRow(current);
         if (row > current)
             row -= 1;
-        row = std::clamp(row, 1, m_table.gridRowCount() - 1);
+        row = std::clamp(row, 0, m_table.rowCount() - 1);
     }
     m_column = column;
     {
@@ -261,22 +261,22 @@ void EntryGrid::moveByKeyboard(int row, int column)
 }
 
 // When the table moves the current row by itself (deleting the last row
-// moves it up; clearing puts it on row 1), the grid raises the click
+// moves it up; clearing puts it on the first), the grid raises the click
 // notification, as the grid's own move of its current row does; clearing
-// does so only from row 3 on.
+// does so only from grid row 3 on.
 void EntryGrid::tableMovedCurrentRow(int row, int previous)
 {
     showCurrentCell();
     if (m_movingCurrentRow || m_finding)
         return;
-    const bool cleared = m_table.isEmpty() && row == 1;
-    if (!cleared || previous >= 3)
+    const bool cleared = m_table.isEmpty() && row == 0;
+    if (!cleared || gridRow(previous) >= 3)
         emit clicked();
 }
 
 QModelIndex EntryGrid::cellIndex(int row, int column) const
 {
-    return m_model->index(row - 1, column);
+    return m_model->index(row, column);
 }
 
 void EntryGrid::showCurrentCell()
@@ -397,12 +397,12 @@ void EntryGrid::keyUp()
 
 void EntryGrid::keyFirstRow()
 {
-    moveByKeyboard(1, m_column);
+    moveByKeyboard(0, m_column);
 }
 
 void EntryGrid::keyLastRow()
 {
-    moveByKeyboard(m_table.gridRowCount() - 1, m_column);
+    moveByKeyboard(m_table.rowCount() - 1, m_column);
 }
 
 void EntryGrid::keyPageUp()
@@ -447,7 +447,7 @@ bool EntryGrid::caretAtRightEdge() const
 void EntryGrid::keyDown()
 {
     const int row = m_table.currentRow();
-    if (row < m_table.gridRowCount() - 1) {
+    if (row < m_table.rowCount() - 1) {
         moveByKeyboard(row + 1, m_column);
         return;
     }
@@ -475,7 +475,7 @@ void EntryGrid::keyEscape()
         return;
     const int row = m_table.currentRow();
     if (m_partial || m_editor->text() == m_originalText) {
-        if (row <= m_table.entryCount() && m_table.isBlank(row - 1))
+        if (row < m_table.entryCount() && m_table.isBlank(row))
             m_table.deleteRow(row);
         return;
     }
@@ -500,7 +500,7 @@ void EntryGrid::restoreCell()
 void EntryGrid::undo()
 {
     const bool typing = m_editor && !m_partial && (m_heldBack || m_editor->text() != m_originalText);
-    if (typing && !m_table.history().isOpenEditOf(m_table.currentRow() - 1, m_column)) {
+    if (typing && !m_table.history().isOpenEditOf(m_table.currentRow(), m_column)) {
         restoreCell();
         emit userEdited();
         return;
@@ -517,7 +517,7 @@ void EntryGrid::redo()
 
 // Puts the current cell where an undo or redo changed the table, without
 // the rules of a move: the history has put the table as it was there.
-void EntryGrid::placeAfter(const std::optional<EntryTable::Place> &place)
+void EntryGrid::placeAfter(const std::optional<EntryTable::ChangedCell> &place)
 {
     if (!place)
         return;
@@ -644,7 +644,7 @@ void EntryGrid::mousePressEvent(QMouseEvent *event)
         return;
     m_errors.run([&] {
         m_table.ensureRoomForStep();
-        moveTo(cell.row() + 1, cell.column());
+        moveTo(cell.row(), cell.column());
     });
     emit clicked();
 }

@@ -22,8 +22,9 @@ class ErrorReport;
 // that another entry already has, which is held back until the user leaves
 // the cell and is refused then.
 //
-// Rows are numbered as the table numbers them (1 = first data row); the
-// table's current row is the grid's.
+// Rows are the table's, counted from 0 (EntryTable); the table's current
+// row is the grid's. The grid's own numbering, in which its title row is
+// row 0, is gridRow()'s alone.
 class EntryGrid : public QTableView
 {
     Q_OBJECT
@@ -50,8 +51,12 @@ public:
     // beside it says so.
     bool editorShowsPart() const { return m_editor && m_partial; }
     QLabel *partNote() const { return m_partNote; }
-    // The grid's index of the cell at grid row (from 1) and column.
+    // The grid's index of the cell at row and column.
     QModelIndex cellIndex(int row, int column) const;
+    // The numbers the grid gives the table's rows, whose title row is row
+    // 0, and back: the one place where the two numberings meet.
+    static constexpr int gridRow(int row) { return row + 1; }
+    static constexpr int tableRow(int gridRow) { return gridRow - 1; }
 
     // Deletes the current row, as Ctrl+Delete does.
     void deleteCurrentRow();
@@ -111,7 +116,7 @@ private:
     void keyInsert();
     void keyEscape();
     void restoreCell();
-    void placeAfter(const std::optional<EntryTable::Place> &place);
+    void placeAfter(const std::optional<EntryTable::ChangedCell> &place);
     void checkHeldBack() const;
     void editorTextEdited(const QString &text);
     void storeInCurrentCell(const QString &text);

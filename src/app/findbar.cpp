@@ -216,7 +216,7 @@ void FindBar::replace()
     if (!isVisible() || !m_replacing)
         return;
     setResult({});
-    if (!m_match || currentPlace() != m_match->place) {
+    if (!m_match || currentPlace() != m_match->position) {
         // Nothing shown to replace: the match to replace is shown first.
         search(Direction::Here);
         return;
@@ -240,7 +240,7 @@ void FindBar::replace()
     // On from what was put in: a replacement that holds the text is not
     // found again.
     const qsizetype length = CodePage::encode(replacement).value_or(QByteArray()).size();
-    search(Direction::Next, EntrySearch::Place{match.place.entry, match.place.column, match.place.offset + length});
+    search(Direction::Next, EntrySearch::Position{match.position.entry, match.position.column, match.position.offset + length});
 }
 
 void FindBar::replaceAll()
@@ -276,32 +276,32 @@ void FindBar::setResult(const QString &text)
 
 // Where a search starts: the match last shown, while the current cell is
 // still the one it is in; else the start of the current row.
-EntrySearch::Place FindBar::currentPlace() const
+EntrySearch::Position FindBar::currentPlace() const
 {
-    const qsizetype entry = m_table.currentRow() - 1;
-    if (m_match && m_match->place.entry == entry && m_match->place.column == m_grid.currentColumn())
-        return m_match->place;
+    const qsizetype entry = m_table.currentRow();
+    if (m_match && m_match->position.entry == entry && m_match->position.column == m_grid.currentColumn())
+        return m_match->position;
     return {entry, 0, 0};
 }
 
 // nextFrom: where a Next starts, in place of the match shown (a replace
 // goes on from what it put in).
-void FindBar::search(Direction direction, std::optional<EntrySearch::Place> nextFrom)
+void FindBar::search(Direction direction, std::optional<EntrySearch::Position> nextFrom)
 {
     const QString text = m_field->text();
     const bool newText = direction == Direction::Here;
     if (newText)
         m_search = EntrySearch(text, m_matchCase->isChecked());
     std::optional<EntrySearch::Match> found;
-    const EntrySearch::Place from = nextFrom.value_or(currentPlace());
-    const bool fromLastMatch = !nextFrom && m_match && from == m_match->place;
+    const EntrySearch::Position from = nextFrom.value_or(currentPlace());
+    const bool fromLastMatch = !nextFrom && m_match && from == m_match->position;
     switch (direction) {
     case Direction::Here:
         found = m_search.next(m_table, from);
         break;
     case Direction::Next:
         // On from the match shown; from the current row when there is none.
-        found = m_search.next(m_table, fromLastMatch ? EntrySearch::Place{from.entry, from.column,
+        found = m_search.next(m_table, fromLastMatch ? EntrySearch::Position{from.entry, from.column,
                                                                           from.offset + m_match->length}
                                                      : from);
         break;
@@ -322,10 +322,10 @@ void FindBar::search(Direction direction, std::optional<EntrySearch::Place> next
         // Leaving a blank entry removes it, which moves the rows after it:
         // the match is where the grid's current cell ends up.
         const QScopedValueRollback showing(m_showing, true);
-        if (m_grid.showMatch(int(found->place.entry) + 1, found->place.column, found->place.offset,
+        if (m_grid.showMatch(int(found->position.entry), found->position.column, found->position.offset,
                              found->length)) {
             m_match = found;
-            m_match->place.entry = m_table.currentRow() - 1;
+            m_match->position.entry = m_table.currentRow();
         }
     }
     if (!m_match) {
@@ -362,10 +362,10 @@ void FindBar::countSlice()
     const qsizetype entries = m_table.entryCount();
     while (m_counted < entries) {
         const qsizetype end = std::min(entries, m_counted + entriesBetweenLooks);
-        const qsizetype matchEntry = m_match ? m_match->place.entry : -1;
+        const qsizetype matchEntry = m_match ? m_match->position.entry : -1;
         if (matchEntry >= m_counted && matchEntry < end) {
             m_total += m_search.count(m_table, m_counted, matchEntry);
-            m_before = m_total + m_search.countBefore(m_table, m_match->place);
+            m_before = m_total + m_search.countBefore(m_table, m_match->position);
             m_total += m_search.count(m_table, matchEntry, end);
         } else {
             m_total += m_search.count(m_table, m_counted, end);

@@ -70,11 +70,11 @@ protected:
 private:
     enum class Direction { Here, Next, Previous };
     void showBar(bool replacing);
-    void search(Direction direction, std::optional<EntrySearch::Place> nextFrom = std::nullopt);
+    void search(Direction direction, std::optional<EntrySearch::Position> nextFrom = std::nullopt);
     bool handleKey(QLineEdit *field, const QKeyEvent *key);
     void matchCaseToggled();
     void setResult(const QString &text);
-    EntrySearch::Place currentPlace() const;
+    EntrySearch::Position currentPlace() const;
     void startCount();
     void countSlice();
     void tableChanged();

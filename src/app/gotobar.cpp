@@ -91,7 +91,7 @@ void GoToBar::goTo()
     const Target target = isNumber ? lineTarget(line) : keyTarget(text);
     m_result->setText(target.said);
     m_result->setToolTip(target.said);
-    if (target.entry < 0 || !m_grid.showMatch(int(target.entry) + 1, EntryTable::KeyColumn, 0, 0))
+    if (target.entry < 0 || !m_grid.showMatch(int(target.entry), EntryTable::KeyColumn, 0, 0))
         return;
     if (target.said.isEmpty())
         dismiss();

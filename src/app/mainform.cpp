@@ -388,7 +388,7 @@ bool TfrmMainForm::mayEndSession(bool mayAsk)
 
 void TfrmMainForm::showEntry(qsizetype entry, int column)
 {
-    Content->showMatch(int(entry) + 1, column, 0, 0);
+    Content->showMatch(int(entry), column, 0, 0);
     if (Content->cellEditor())
         Content->cellEditor()->setFocus();
 }

@@ -77,9 +77,9 @@ int EditHistory::Change::column() const
 {
     switch (kind) {
     case Kind::Key:
-        return 0;
+        return EntryColumns::KeyColumn;
     case Kind::Text:
-        return 1;
+        return EntryColumns::TextColumn;
     default:
         return -1;
     }

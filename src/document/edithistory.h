@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entrycolumns.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 

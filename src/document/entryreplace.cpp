@@ -31,11 +31,11 @@ QString keyEditProblem(QByteArrayView before, QByteArrayView after)
 void EntryReplace::replaceOne(EntryTable &table, const EntrySearch::Match &match, QStringView replacement)
 {
     const QByteArray bytes = replacementBytes(replacement);
-    const int row = int(match.place.entry) + 1;
-    const bool key = match.place.column == EntryTable::KeyColumn;
-    const QByteArrayView cell = key ? table.keyOf(match.place.entry) : table.textOf(match.place.entry);
+    const int row = int(match.position.entry);
+    const bool key = match.position.column == EntryTable::KeyColumn;
+    const QByteArrayView cell = key ? table.keyOf(match.position.entry) : table.textOf(match.position.entry);
     QByteArray after = cell.toByteArray();
-    after.replace(match.place.offset, match.length, bytes);
+    after.replace(match.position.offset, match.length, bytes);
     if (key) {
         if (const QString problem = keyEditProblem(cell, after); !problem.isEmpty())
             throw DocumentError(problem);
@@ -86,11 +86,11 @@ EntryReplace::Result EntryReplace::replaceAll(EntryTable &table, const EntrySear
         offsets.clear();
     };
     search.visitMatches(table, 0, table.entryCount(), [&](const EntrySearch::Match &match) {
-        if (match.place.entry != entry || match.place.column != column)
+        if (match.position.entry != entry || match.position.column != column)
             makeCell();
-        entry = match.place.entry;
-        column = match.place.column;
-        offsets.push_back(match.place.offset);
+        entry = match.position.entry;
+        column = match.position.column;
+        offsets.push_back(match.position.offset);
         return true;
     });
     makeCell();

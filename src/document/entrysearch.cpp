@@ -246,7 +246,7 @@ bool EntrySearch::visitMatches(const EntryTable &table, qsizetype first, qsizety
     return scan(table, first, last, visit);
 }
 
-std::optional<EntrySearch::Match> EntrySearch::next(const EntryTable &table, Place from) const
+std::optional<EntrySearch::Match> EntrySearch::next(const EntryTable &table, Position from) const
 {
     if (matchesNothing() || table.isEmpty())
         return std::nullopt;
@@ -259,7 +259,7 @@ std::optional<EntrySearch::Match> EntrySearch::next(const EntryTable &table, Pla
     // from, or the first part had found it.
     table.visitForward(from.entry, from.entry + 1, [&](qsizetype entry, QByteArrayView key, QByteArrayView text) {
         const QByteArrayView cells[] = {key, text};
-        for (int column = from.column; column < 2 && !found; ++column) {
+        for (int column = from.column; column < EntryColumns::columnCount && !found; ++column) {
             const qsizetype at = firstFrom(cells[column], column == from.column ? from.offset : 0);
             if (at >= 0)
                 found = Match{{entry, column, at}, m_folded.size()};
@@ -277,7 +277,7 @@ std::optional<EntrySearch::Match> EntrySearch::next(const EntryTable &table, Pla
     return found;
 }
 
-std::optional<EntrySearch::Match> EntrySearch::previous(const EntryTable &table, Place before) const
+std::optional<EntrySearch::Match> EntrySearch::previous(const EntryTable &table, Position before) const
 {
     if (matchesNothing() || table.isEmpty())
         return std::nullopt;
@@ -293,7 +293,7 @@ std::optional<EntrySearch::Match> EntrySearch::previous(const EntryTable &table,
     // of the entries before it, a block of entries at a time going back;
     // then from the last entry back to the place's entry.
     visitMatches(table, before.entry, before.entry + 1, [&](const Match &match) {
-        if (!(match.place < before))
+        if (!(match.position < before))
             return false;
         found = match;
         return true;
@@ -317,13 +317,13 @@ qsizetype EntrySearch::count(const EntryTable &table, qsizetype first, qsizetype
     return count;
 }
 
-qsizetype EntrySearch::countBefore(const EntryTable &table, Place place) const
+qsizetype EntrySearch::countBefore(const EntryTable &table, Position place) const
 {
     if (matchesNothing())
         return 0;
     qsizetype count = 0;
     table.visitForward(place.entry, place.entry + 1, [&](qsizetype, QByteArrayView key, QByteArrayView text) {
-        count = place.column == 0 ? countIn(key, place.offset)
+        count = place.column == EntryColumns::KeyColumn ? countIn(key, place.offset)
                                   : countIn(key, key.size()) + countIn(text, place.offset);
         return false;
     });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entrycolumns.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QStringView>
@@ -29,19 +31,19 @@ class EntryTable;
 class EntrySearch
 {
 public:
-    // Where a match starts: the entry's position, the column (0 the key, 1
-    // the text) and the byte offset in the cell, which is also the offset
-    // of the character shown (the code page has one byte a character).
-    struct Place
+    // Where a match starts: the entry's position, the column
+    // (EntryColumns) and the byte offset in the cell, which is also the
+    // offset of the character shown (the code page has one byte a character).
+    struct Position
     {
         qsizetype entry = 0;
-        int column = 0;
+        int column = EntryColumns::KeyColumn;
         qsizetype offset = 0;
-        friend auto operator<=>(const Place &, const Place &) = default;
+        friend auto operator<=>(const Position &, const Position &) = default;
     };
     struct Match
     {
-        Place place;
+        Position position;
         qsizetype length = 0;
     };
 
@@ -57,14 +59,14 @@ public:
 
     // The first match at or after from, going on from the first entry when
     // there is none up to the end.
-    std::optional<Match> next(const EntryTable &table, Place from) const;
+    std::optional<Match> next(const EntryTable &table, Position from) const;
     // The last match before before, going on from the last entry when there
     // is none back to the first.
-    std::optional<Match> previous(const EntryTable &table, Place before) const;
+    std::optional<Match> previous(const EntryTable &table, Position before) const;
     // The matches in the entries first .. last - 1.
     qsizetype count(const EntryTable &table, qsizetype first, qsizetype last) const;
     // The matches of place's entry that come before place.
-    qsizetype countBefore(const EntryTable &table, Place place) const;
+    qsizetype countBefore(const EntryTable &table, Position place) const;
 
     // Calls visit(match) for every match in the entries first .. last - 1,
     // in order, until it returns false; returns whether it never did.

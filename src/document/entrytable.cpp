@@ -32,12 +32,13 @@ EntryTable::EntryTable(QObject *parent) : QAbstractTableModel(parent) {}
 
 int EntryTable::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : gridRowCount() - 1;
+    // An empty table shows one blank row, which is not an entry.
+    return parent.isValid() ? 0 : static_cast<int>(std::max(entryCount(), qsizetype(1)));
 }
 
 int EntryTable::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : 2;
+    return parent.isValid() ? 0 : EntryColumns::columnCount;
 }
 
 QVariant EntryTable::data(const QModelIndex &index, int role) const
@@ -54,7 +55,10 @@ Qt::ItemFlags EntryTable::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    // Not editable through the model: the grid's cell editor writes a key
+    // or a text with setKey() and setText(), whose rules (a key another
+    // entry has, an "=") raise errors for the user to see.
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
 // ---- the table's operations ---------------------------------------------
@@ -70,7 +74,7 @@ void EntryTable::clear()
     m_order.clear();
     m_keys.clear();
     m_history.clear();
-    m_currentRow = 1;
+    m_currentRow = 0;
     endResetModel();
     if (oldRow != m_currentRow)
         emit currentRowChanged(m_currentRow, oldRow);
@@ -82,12 +86,12 @@ int EntryTable::append(const QByteArray &key, const QByteArray &text)
     const int row = addEntry({key, {}, false}, {text, {}, false}, cutKey(key), m_order.size(), true);
     if (recording()) {
         if (entryCount() > entriesBefore) {
-            m_history.recordInsert(row - 1, keyOf(row - 1), textOf(row - 1));
+            m_history.recordInsert(row, keyOf(row), textOf(row));
         } else {
             // The blank current entry took the key and the text.
-            m_history.recordEdit(EditHistory::Kind::Key, row - 1, {}, keyOf(row - 1));
+            m_history.recordEdit(EditHistory::Kind::Key, row, {}, keyOf(row));
             m_history.seal();
-            m_history.recordEdit(EditHistory::Kind::Text, row - 1, {}, textOf(row - 1));
+            m_history.recordEdit(EditHistory::Kind::Text, row, {}, textOf(row));
             m_history.seal();
         }
     }
@@ -102,14 +106,9 @@ int EntryTable::append(QStringView key, QStringView text)
 void EntryTable::insert(const QByteArray &key, const QByteArray &text)
 {
     const int row = addEntry({key, {}, false}, {text, {}, false}, cutKey(key),
-                             static_cast<std::size_t>(m_currentRow - 1), false);
+                             static_cast<std::size_t>(m_currentRow), false);
     if (recording())
-        m_history.recordInsert(row - 1, keyOf(row - 1), textOf(row - 1));
-}
-
-int EntryTable::gridRowCount() const
-{
-    return isEmpty() ? 2 : static_cast<int>(m_order.size()) + 1;
+        m_history.recordInsert(row, keyOf(row), textOf(row));
 }
 
 QByteArray EntryTable::keyAtRow(int row) const
@@ -136,7 +135,7 @@ QByteArray EntryTable::textForKey(QByteArrayView key) const
 
 void EntryTable::setCurrentRow(int row)
 {
-    row = std::clamp(row, 1, gridRowCount() - 1);
+    row = std::clamp(row, 0, rowCount() - 1);
     if (row == m_currentRow)
         return;
     const int previous = std::exchange(m_currentRow, row);
@@ -145,14 +144,13 @@ void EntryTable::setCurrentRow(int row)
 
 void EntryTable::deleteRow(int row)
 {
-    if (row < 1 || row > entryCount())
-        throw DocumentError::indexOutOfBounds(row - 1);
-    const bool moveUp = m_currentRow == gridRowCount() - 1 && entryCount() > 1;
+    checkRow(row);
+    const bool moveUp = m_currentRow == rowCount() - 1 && entryCount() > 1;
     if (moveUp)
         m_currentRow -= 1;
     if (recording())
-        m_history.recordRemove(row - 1, keyOf(row - 1), textOf(row - 1));
-    removeEntry(row - 1);
+        m_history.recordRemove(row, keyOf(row), textOf(row));
+    removeEntry(row);
     if (moveUp)
         emit currentRowChanged(m_currentRow, m_currentRow + 1);
 }
@@ -161,13 +159,13 @@ void EntryTable::deleteRow(int row)
 // the rows left.
 void EntryTable::removeEntry(qsizetype position)
 {
-    const int row = static_cast<int>(position) + 1;
+    const int row = static_cast<int>(position);
     const Id id = idAtRow(row);
     Record &record = m_records[id];
     const bool lastEntry = entryCount() == 1;
     if (!lastEntry)
-        beginRemoveRows({}, row - 1, row - 1);
-    m_order.erase(static_cast<std::size_t>(row - 1));
+        beginRemoveRows({}, row, row);
+    m_order.erase(static_cast<std::size_t>(row));
     const QByteArrayView key = m_cells.view(record.key);
     if (!key.isEmpty())
         m_keys.remove(KeyIndex::hashKey(key), id);
@@ -176,11 +174,11 @@ void EntryTable::removeEntry(qsizetype position)
     record = {};
     m_freeIds.push_back(id);
     if (lastEntry)
-        notifyRowChanged(1); // the row stays, as the blank row of an empty table
+        notifyRowChanged(0); // the row stays, as the blank row of an empty table
     else
         endRemoveRows();
-    if (m_currentRow > gridRowCount() - 1)
-        setCurrentRow(gridRowCount() - 1);
+    if (m_currentRow > rowCount() - 1)
+        setCurrentRow(rowCount() - 1);
 }
 
 void EntryTable::setKey(int row, const QByteArray &key)
@@ -205,7 +203,7 @@ void EntryTable::setKey(int row, const QByteArray &key)
     if (!key.isEmpty())
         m_keys.insert(hash, id);
     if (recording())
-        m_history.recordEdit(EditHistory::Kind::Key, row - 1, before, key);
+        m_history.recordEdit(EditHistory::Kind::Key, row, before, key);
     notifyRowChanged(row);
     compactIfWorthIt();
 }
@@ -217,7 +215,7 @@ void EntryTable::setText(int row, const QByteArray &text)
     const QByteArray before = recording() ? m_cells.view(record.text).toByteArray() : QByteArray();
     record.text = m_cells.replace(record.text, text);
     if (recording())
-        m_history.recordEdit(EditHistory::Kind::Text, row - 1, before, text);
+        m_history.recordEdit(EditHistory::Kind::Text, row, before, text);
     notifyRowChanged(row);
     compactIfWorthIt();
 }
@@ -239,7 +237,7 @@ qsizetype EntryTable::setCells(const std::vector<CellEdit> &edits, const Refused
     int first = 0;
     int last = 0;
     for (const CellEdit &edit : edits) {
-        const int row = int(edit.entry) + 1;
+        const int row = int(edit.entry);
         checkRow(row);
         const Id id = idAtRow(row);
         const Record &record = m_records[id];
@@ -356,7 +354,7 @@ bool EntryTable::isKeyTaken(QByteArrayView key, int exceptRow) const
     const Id id = m_keys.find(key, KeyIndex::hashKey(key), [this](Id i) { return keyOfId(i); });
     if (id == KeyIndex::noId)
         return false;
-    return exceptRow < 1 || exceptRow > entryCount() || id != idAtRow(exceptRow);
+    return exceptRow < 0 || exceptRow >= entryCount() || id != idAtRow(exceptRow);
 }
 
 std::size_t EntryTable::memoryUsage() const
@@ -393,29 +391,29 @@ void EntryTable::ensureRoomForStep(std::size_t extra, bool mayAddRow) const
     step += std::size_t(1) << 20;
     // The views copy what they keep of every row when a row comes.
     if (mayAddRow)
-        step += std::size_t(gridRowCount()) * m_roomPerRow;
+        step += std::size_t(rowCount() + 1) * m_roomPerRow;
     if (!MemoryRoom::available(step))
         throw std::bad_alloc();
 }
 
 // ---- undo and redo ------------------------------------------------------
 
-std::optional<EntryTable::Place> EntryTable::undo()
+std::optional<EntryTable::ChangedCell> EntryTable::undo()
 {
     return replay(true);
 }
 
-std::optional<EntryTable::Place> EntryTable::redo()
+std::optional<EntryTable::ChangedCell> EntryTable::redo()
 {
     return replay(false);
 }
 
-std::optional<EntryTable::Place> EntryTable::replay(bool reverting)
+std::optional<EntryTable::ChangedCell> EntryTable::replay(bool reverting)
 {
     if (reverting ? !m_history.canUndo() : !m_history.canRedo())
         return std::nullopt;
     const QScopedValueRollback replaying(m_replaying, true);
-    const Place place = apply(reverting ? m_history.toUndo() : m_history.toRedo(), reverting);
+    const ChangedCell place = apply(reverting ? m_history.toUndo() : m_history.toRedo(), reverting);
     if (reverting)
         m_history.undone();
     else
@@ -425,11 +423,11 @@ std::optional<EntryTable::Place> EntryTable::replay(bool reverting)
 
 // Makes change again, or reverts it. Every check comes before the table
 // changes, so a refused step leaves the table as it was.
-EntryTable::Place EntryTable::apply(const EditHistory::Change &change, bool reverting)
+EntryTable::ChangedCell EntryTable::apply(const EditHistory::Change &change, bool reverting)
 {
     using Kind = EditHistory::Kind;
     const qsizetype position = change.entry;
-    const int row = static_cast<int>(position) + 1;
+    const int row = static_cast<int>(position);
     const bool wholeEntry = change.kind == Kind::Insert || change.kind == Kind::Remove;
     const bool adds = wholeEntry && (change.kind == Kind::Insert) != reverting;
     if (position < 0 || position > entryCount() || (!adds && position == entryCount()))
@@ -451,13 +449,13 @@ EntryTable::Place EntryTable::apply(const EditHistory::Change &change, bool reve
         insertEntry(position, change.key, change.text);
     else
         removeEntry(position);
-    return {std::clamp(row, 1, gridRowCount() - 1), -1};
+    return {std::clamp(row, 0, rowCount() - 1), -1};
 }
 
 // Makes a Cells step again, or reverts it from its last cell. The keys go
 // first, each checked against the table as it is by then, and are put back
 // when one is refused; the texts, which no rule can refuse, follow.
-EntryTable::Place EntryTable::applyCells(const EditHistory::CellEdits &cells, bool reverting)
+EntryTable::ChangedCell EntryTable::applyCells(const EditHistory::CellEdits &cells, bool reverting)
 {
     using Splice = EditHistory::CellEdits::Splice;
     cells.visit(false, [&](const Splice &splice, QByteArrayView, QByteArrayView) {
@@ -494,9 +492,9 @@ EntryTable::Place EntryTable::applyCells(const EditHistory::CellEdits &cells, bo
         storeCell(id, TextColumn, text);
     });
     const Splice &first = cells.first();
-    notifyRowsChanged(int(first.entry) + 1, int(cells.last().entry) + 1);
+    notifyRowsChanged(int(first.entry), int(cells.last().entry));
     compactIfWorthIt();
-    return {int(first.entry) + 1, first.column};
+    return {int(first.entry), first.column};
 }
 
 void EntryTable::insertEntry(qsizetype position, const QByteArray &key, const QByteArray &text)
@@ -578,7 +576,7 @@ int EntryTable::addEntry(Source key, Source text, KeyCut cut, qsizetype position
         checkUnique(keyBytes, hash, KeyIndex::noId);
 
     const bool fillBlank =
-        mayFillBlank && m_currentRow <= entryCount() && isBlank(m_currentRow - 1);
+        mayFillBlank && m_currentRow < entryCount() && isBlank(m_currentRow);
 
     Record record;
     if (key.adopted)
@@ -609,10 +607,10 @@ int EntryTable::addEntry(Source key, Source text, KeyCut cut, qsizetype position
     if (!keyBytes.isEmpty())
         m_keys.insert(hash, id);
     if (wasEmpty)
-        notifyRowChanged(1); // the blank row of the empty table became this entry
+        notifyRowChanged(0); // the blank row of the empty table became this entry
     else if (!m_bulkLoading)
         endInsertRows();
-    return modelRow + 1;
+    return modelRow;
 }
 
 QByteArray EntryTable::joinedText(QByteArrayView key, qsizetype equals, QByteArrayView text)
@@ -665,18 +663,18 @@ qsizetype EntryTable::positionOf(Id id) const
 
 EntryTable::Id EntryTable::idAtRow(int row) const
 {
-    return m_order.at(static_cast<std::size_t>(row - 1));
+    return m_order.at(static_cast<std::size_t>(row));
 }
 
-// The entry row an edit of grid row goes to: typing into the blank row of an
+// The entry row an edit of row goes to: typing into the blank row of an
 // empty table makes it an entry first.
 int EntryTable::entryRowForEdit(int row)
 {
-    if (isEmpty() && row == 1) {
+    if (isEmpty() && row == 0) {
         addEntry({{}, {}, false}, {{}, {}, false}, {-1, 0}, 0, false);
         if (recording())
             m_history.recordInsert(0, {}, {}, true);
-        return 1;
+        return 0;
     }
     checkRow(row);
     return row;
@@ -684,22 +682,22 @@ int EntryTable::entryRowForEdit(int row)
 
 void EntryTable::checkRow(int row) const
 {
-    if (row < 1 || row > entryCount())
-        throw DocumentError::indexOutOfBounds(row - 1);
+    if (row < 0 || row >= entryCount())
+        throw DocumentError::indexOutOfBounds(row);
 }
 
 void EntryTable::notifyRowChanged(int row)
 {
     if (m_bulkLoading)
         return;
-    emit dataChanged(index(row - 1, KeyColumn), index(row - 1, TextColumn));
+    emit dataChanged(index(row, KeyColumn), index(row, TextColumn));
 }
 
 void EntryTable::notifyRowsChanged(int first, int last)
 {
     if (m_bulkLoading)
         return;
-    emit dataChanged(index(first - 1, KeyColumn), index(last - 1, TextColumn));
+    emit dataChanged(index(first, KeyColumn), index(last, TextColumn));
 }
 
 void EntryTable::compactIfWorthIt()

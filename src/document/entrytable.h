@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cellstore.h"
+#include "entrycolumns.h"
 #include "edithistory.h"
 #include "editorreading.h"
 #include "keyindex.h"
@@ -22,20 +23,18 @@ class DocumentError;
 // The document in memory: an ordered list of entries, each a key and a text,
 // with unique non-empty keys ignoring case. It is also the model of the grid.
 //
-// Rows are numbered as the grid shows them: row 0 is the title row, row r
-// (from 1) shows entry r - 1. An empty table still shows one blank row, which
-// is not an entry, so the grid has entries + 1 rows, and 2 when empty. In the
-// item model the title row is the header, so model row r - 1 is grid row r.
+// Rows are counted from 0, as the item model counts them: row r is entry r.
+// An empty table still has one row, blank and not an entry, so the table
+// has max(entries, 1) rows. (The grid shows a title row above them; its
+// numbering is the grid's own.)
 //
 // Keys and texts are the 8-bit bytes of the file (see CodePage). Failures are
 // raised as DocumentError and leave the table unchanged.
-class EntryTable : public QAbstractTableModel
+class EntryTable : public QAbstractTableModel, public EntryColumns
 {
     Q_OBJECT
 
 public:
-    enum Column { KeyColumn = 0, TextColumn = 1 };
-
     explicit EntryTable(QObject *parent = nullptr);
 
     // Item model
@@ -47,24 +46,23 @@ public:
     // Removes every entry.
     void clear();
     // Fills the current row when it is a blank entry, else adds an entry at
-    // the end. Returns the grid row used; the current row does not move.
+    // the end. Returns the row used; the current row does not move.
     int append(const QByteArray &key, const QByteArray &text);
     int append(QStringView key, QStringView text);
     // Adds an entry before the current row.
     void insert(const QByteArray &key, const QByteArray &text);
-    int gridRowCount() const;
-    // Key of grid row r (>= 1); empty when the table holds no entry.
+    // Key of row r; empty when the table holds no entry.
     QByteArray keyAtRow(int row) const;
     // Text of the entry whose key equals key ignoring case, or empty.
     QByteArray textForKey(QByteArrayView key) const;
     int currentRow() const { return m_currentRow; }
     void setCurrentRow(int row);
-    // Removes the entry of grid row r; when the current row is the last grid
-    // row of several entries, it first moves up by one.
+    // Removes the entry of row r; when the current row is the last row of
+    // several entries, it first moves up by one.
     void deleteRow(int row);
 
-    // In-place edits of grid row r. On the blank row of an empty table they
-    // make that row an entry.
+    // In-place edits of row r. On the blank row of an empty table they make
+    // that row an entry.
     void setKey(int row, const QByteArray &key);
     void setText(int row, const QByteArray &text);
     void setKey(int row, QStringView key);
@@ -104,9 +102,9 @@ public:
     QByteArrayView keyOf(qsizetype entry) const;
     QByteArrayView textOf(qsizetype entry) const;
     bool isBlank(qsizetype entry) const;
-    // Whether an entry other than the one of grid row exceptRow has key
-    // (ignoring case). The empty key is never taken.
-    bool isKeyTaken(QByteArrayView key, int exceptRow = 0) const;
+    // Whether an entry other than the one of row exceptRow has key (ignoring
+    // case). The empty key is never taken.
+    bool isKeyTaken(QByteArrayView key, int exceptRow = -1) const;
     // Calls function(key, text) for every entry in order.
     template <typename Function>
     void forEachEntry(Function &&function) const;
@@ -129,9 +127,9 @@ public:
     EditHistory &history() { return m_history; }
     const EditHistory &history() const { return m_history; }
 
-    // Where an undo or redo changed the table: the grid row, and the column
-    // of the cell, or -1 when a whole entry came or went.
-    struct Place
+    // Where an undo or redo changed the table: the row, and the column of
+    // the cell, or -1 when a whole entry came or went.
+    struct ChangedCell
     {
         int row;
         int column;
@@ -140,8 +138,8 @@ public:
     // when there is none. A step that would break a rule of the table now
     // (a key that another entry has taken since) is refused with that
     // rule's error, and the history stays as it was.
-    std::optional<Place> undo();
-    std::optional<Place> redo();
+    std::optional<ChangedCell> undo();
+    std::optional<ChangedCell> redo();
 
     std::size_t memoryUsage() const;
     // What the program around the table needs to go on: bytes that its
@@ -187,7 +185,7 @@ public:
 
 signals:
     // The current row is now row, moved from previous: by setCurrentRow(),
-    // or by the table itself (clear() puts it on row 1; deleteRow() moves it
+    // or by the table itself (clear() puts it on row 0; deleteRow() moves it
     // up off the last row).
     void currentRowChanged(int row, int previous);
 
@@ -220,9 +218,9 @@ private:
     int addEntry(Source key, Source text, KeyCut cut, qsizetype position, bool mayFillBlank);
     void removeEntry(qsizetype position);
     void insertEntry(qsizetype position, const QByteArray &key, const QByteArray &text);
-    Place apply(const EditHistory::Change &change, bool reverting);
-    std::optional<Place> replay(bool reverting);
-    Place applyCells(const EditHistory::CellEdits &cells, bool reverting);
+    ChangedCell apply(const EditHistory::Change &change, bool reverting);
+    std::optional<ChangedCell> replay(bool reverting);
+    ChangedCell applyCells(const EditHistory::CellEdits &cells, bool reverting);
     void storeCell(Id id, int column, QByteArrayView bytes);
     void notifyRowsChanged(int first, int last);
     template <typename Visit>
@@ -248,7 +246,7 @@ private:
     RowOrder m_order;              // entry position -> id
     KeyIndex m_keys;
     EditHistory m_history;
-    int m_currentRow = 1;
+    int m_currentRow = 0;
     std::size_t m_roomPerRow = 0;
     std::size_t m_headroom = 0;
     bool m_bulkLoading = false;

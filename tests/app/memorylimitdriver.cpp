@@ -38,8 +38,8 @@ QString snapshot(const EntryTable &table)
 {
     const qsizetype count = table.entryCount();
     const int row = table.currentRow();
-    const QString current = count > 0 ? QString::fromLatin1(table.keyOf(row - 1).toByteArray() + ' '
-                                                            + table.textOf(row - 1).toByteArray())
+    const QString current = count > 0 ? QString::fromLatin1(table.keyOf(row).toByteArray() + ' '
+                                                            + table.textOf(row).toByteArray())
                                       : QString();
     return QStringLiteral("%1 entries, row %2: %3").arg(count).arg(row).arg(current);
 }
@@ -79,7 +79,7 @@ int main(int argc, char *argv[])
     QTest::keyClicks(editor, QStringLiteral("x"));
     for (const QString &error : dialogs.errors().mid(errorsBefore))
         say(QStringLiteral("typing error: ") + error);
-    say(QStringLiteral("usable: drawn %1, typed %2").arg(drawn).arg(table.entryCount() > 0 && table.textOf(table.currentRow() - 1).endsWith("x")));
+    say(QStringLiteral("usable: drawn %1, typed %2").arg(drawn).arg(table.entryCount() > 0 && table.textOf(table.currentRow()).endsWith("x")));
 
     // Everything but FREE_MB of the address space goes to ballast, so that
     // what is free is exactly that much, whatever the allocator keeps.

@@ -180,9 +180,9 @@ void TestEntryGrid::keyboardAndMouseScenarios()
     for (const QString &step : script.split(u' ', Qt::SkipEmptyParts))
         act(step);
     QCOMPARE(entriesText(*m_table), entries);
-    QCOMPARE(m_table->currentRow(), row);
+    QCOMPARE(EntryGrid::gridRow(m_table->currentRow()), row);
     QCOMPARE(m_grid->currentColumn(), column);
-    QCOMPARE(m_grid->currentIndex(), m_grid->cellIndex(row, column));
+    QCOMPARE(m_grid->currentIndex(), m_grid->cellIndex(EntryGrid::tableRow(row), column));
     QVERIFY(m_grid->cellEditor());
     QCOMPARE(m_dialogs->errors(), errors);
     // One editor, on the current cell, and no other left behind.

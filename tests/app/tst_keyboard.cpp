@@ -457,7 +457,7 @@ void TestKeyboard::everyKeyCombination()
         QVERIFY2(entriesText(m_window->table()) == expected.entries,
                  where + ": " + entriesText(m_window->table()).toUtf8() + " != " + expected.entries.toUtf8()
                      + ", the editor shows \"" + m_window->Content->cellEditor()->text().toUtf8() + '"');
-        QVERIFY2(m_window->table().currentRow() == expected.row, where);
+        QVERIFY2(EntryGrid::gridRow(m_window->table().currentRow()) == expected.row, where);
         QVERIFY2(m_window->Content->currentColumn() == expected.column, where);
         QVERIFY2(m_dialogs->errors() == expected.errors, where + ": " + m_dialogs->log.join(u'/').toUtf8());
         QVERIFY2(readFile(m_path) == expected.file.value_or(fixture), where);
@@ -508,8 +508,8 @@ void TestKeyboard::checkTableRules()
     });
     QVERIFY2(unique, qPrintable(entriesText(table)));
     QVERIFY2(noEquals, qPrintable(entriesText(table)));
-    QCOMPARE(table.gridRowCount(), table.isEmpty() ? 2 : int(table.entryCount()) + 1);
-    QVERIFY(table.currentRow() >= 1 && table.currentRow() <= table.gridRowCount() - 1);
+    QCOMPARE(table.rowCount(), table.isEmpty() ? 1 : int(table.entryCount()));
+    QVERIFY(table.currentRow() >= 0 && table.currentRow() < table.rowCount());
 }
 
 // Keys, clicks and commands at random, with a fixed seed so that a failure
@@ -587,9 +587,10 @@ void TestKeyboard::randomWalk()
             sendKey(Path::Window, key, c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(c));
         } else if (kind < 90) {
             EntryGrid *grid = m_window->Content;
-            const int row = int(random.bounded(m_window->table().gridRowCount() + 1));
+            // A grid row: 0 the title row, up to one past the last.
+            const int row = int(random.bounded(m_window->table().rowCount() + 2));
             const int column = int(random.bounded(2));
-            QPoint point = grid->visualRect(grid->cellIndex(row, column)).center();
+            QPoint point = grid->visualRect(grid->cellIndex(EntryGrid::tableRow(row), column)).center();
             if (row == 0)
                 point = QPoint(20 + 150 * column, -5); // the title row
             last = QStringLiteral("click %1,%2").arg(row).arg(column);

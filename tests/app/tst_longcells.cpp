@@ -89,7 +89,7 @@ void TestLongCells::openEditAndSave()
 
     // To the long text.
     QTest::keyClick(grid.cellEditor(), Qt::Key_Down);
-    QCOMPARE(table.currentRow(), 2);
+    QCOMPARE(table.currentRow(), 1);
     QLineEdit *editor = grid.cellEditor();
     QVERIFY(editor);
     QVERIFY(!window->grab().isNull());

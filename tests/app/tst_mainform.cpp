@@ -1249,7 +1249,7 @@ void TestMainForm::runScenario(const Scenario &scenario)
 
     EntryGrid *grid = m_window->Content;
     if (!scenario.cell.isEmpty())
-        QCOMPARE(QStringLiteral("%1,%2").arg(m_window->table().currentRow()).arg(grid->currentColumn()),
+        QCOMPARE(QStringLiteral("%1,%2").arg(EntryGrid::gridRow(m_window->table().currentRow())).arg(grid->currentColumn()),
                  scenario.cell);
     if (!scenario.selected.isEmpty()) {
         QVERIFY(grid->cellEditor());
@@ -1633,7 +1633,7 @@ void TestMainForm::undoAndRedoStepByStep()
         QTest::keyClick(m_window->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
         QCoreApplication::processEvents();
         QCOMPARE(entriesText(m_window->table()), tables[i]);
-        QCOMPARE(QStringLiteral("%1,%2").arg(m_window->table().currentRow()).arg(m_window->Content->currentColumn()),
+        QCOMPARE(QStringLiteral("%1,%2").arg(EntryGrid::gridRow(m_window->table().currentRow())).arg(m_window->Content->currentColumn()),
                  QString::fromLatin1(changes[i].cellAfterUndo));
         QVERIFY(m_window->isModified());
     }

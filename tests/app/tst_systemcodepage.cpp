@@ -102,8 +102,8 @@ void TestSystemCodePage::opensShowsEditsAndSavesCyrillic()
     QCOMPARE(m_dialogs->errors(), QStringList());
     EntryGrid &grid = *m_window->Content;
     // The grid shows Cyrillic, not Western mojibake.
-    QCOMPARE(grid.cellIndex(1, 0).data().toString(), QStringLiteral("\u041f\u0420\u0418\u0412\u0415\u0422"));
-    QCOMPARE(grid.cellIndex(2, 1).data().toString(),
+    QCOMPARE(grid.cellIndex(0, 0).data().toString(), QStringLiteral("\u041f\u0420\u0418\u0412\u0415\u0422"));
+    QCOMPARE(grid.cellIndex(1, 1).data().toString(),
              QStringLiteral("\u0434\u043e \u0441\u0432\u0438\u0434\u0430\u043d\u0438\u044f"));
 
     // A new entry typed in Cyrillic: Ctrl+Down, Down adds a row.
@@ -129,7 +129,7 @@ void TestSystemCodePage::refusesALetterThePageCannotHold()
     QVERIFY(GridSteps::act(grid, QStringLiteral("type:\u03a3")));
     QCOMPARE(m_dialogs->errors(),
              QStringList{QStringLiteral("The character \"\u03a3\" (U+03A3) is not in code page 1251 (Cyrillic), so an FXT file cannot hold it.")});
-    QCOMPARE(grid.cellIndex(1, 1).data().toString(), QStringLiteral("\u043c\u0438\u0440"));
+    QCOMPARE(grid.cellIndex(0, 1).data().toString(), QStringLiteral("\u043c\u0438\u0440"));
 }
 
 void TestSystemCodePage::keysAreUniqueIgnoringCyrillicCase()

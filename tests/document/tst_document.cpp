@@ -48,7 +48,7 @@ void TestDocument::openModified(Document &document)
     m_dialogs.openAnswers.enqueue(path("a.fxt"));
     document.open(std::nullopt);
     QCOMPARE(document.table().entryCount(), 2);
-    document.table().setText(1, QByteArray("changed"));
+    document.table().setText(0, QByteArray("changed"));
     document.setModified(true);
 }
 
@@ -104,7 +104,7 @@ void TestDocument::openEditSave()
     // Untitled: Save is Save As, which adds ".fxt" and asks before replacing.
     document.newDocument();
     document.addEntry();
-    document.table().setKey(1, QByteArray("NEW"));
+    document.table().setKey(0, QByteArray("NEW"));
     m_dialogs.saveAnswers.enqueue(path("a"));
     m_dialogs.replaceAnswers.enqueue(true);
     QVERIFY(document.save());
@@ -143,9 +143,9 @@ void TestDocument::saveRefusals()
         QVERIFY(FileBytes::write(path("a.fxt"), "ONE another program's\r\n"));
     } else if (refusal == QLatin1String("keyless")) {
         document.addEntry();
-        document.table().setText(3, QByteArray("no key here"));
+        document.table().setText(2, QByteArray("no key here"));
     } else {
-        document.table().setText(2, QByteArray(300, 'x'));
+        document.table().setText(1, QByteArray(300, 'x'));
     }
     const QByteArray before = FileBytes::read(path("a.fxt"));
     QCOMPARE(document.save(), false);

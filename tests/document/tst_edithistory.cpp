@@ -32,7 +32,7 @@ private:
 
     std::unique_ptr<EntryTable> m_table;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
-    std::optional<EntryTable::Place> m_place;
+    std::optional<EntryTable::ChangedCell> m_place;
 };
 
 void TestEditHistory::init()
@@ -46,8 +46,9 @@ void TestEditHistory::init()
 }
 
 // The steps of a scenario, as the grid and the commands call the table:
-//   append:K=T  insert:K=T (before the current row)  row:N (current row)
-//   key:N=K  text:N=T (an edit of row N)  delete:N  seal (a visit ends)
+//   append:K=T  insert:K=T (before the current row)  row:N (current row,
+//   from 0)  key:N=K  text:N=T (an edit of row N)  delete:N  seal (a visit
+//   ends)
 //   undo  redo
 // A failure a step raises ends the scenario with "raised: MESSAGE".
 void TestEditHistory::run(const QString &step)
@@ -88,43 +89,43 @@ void TestEditHistory::steps_data()
 
     const QString ab = QStringLiteral("append:A=1 append:B=2 seal ");
     QTest::newRow("nothing to undo") << "undo redo" << "" << "-" << 0 << 0;
-    QTest::newRow("an append is undone") << "append:A=1 undo" << "" << "1,-1" << 0 << 1;
-    QTest::newRow("and redone") << "append:A=1 undo redo" << "A=1" << "1,-1" << 1 << 0;
-    QTest::newRow("a text edit") << ab + "text:2=two undo" << "A=1|B=2" << "2,1" << 2 << 1;
-    QTest::newRow("a text edit redone") << ab + "text:2=two undo redo" << "A=1|B=two" << "2,1" << 3 << 0;
-    QTest::newRow("a key edit") << ab + "key:1=Z undo" << "A=1|B=2" << "1,0" << 2 << 1;
+    QTest::newRow("an append is undone") << "append:A=1 undo" << "" << "0,-1" << 0 << 1;
+    QTest::newRow("and redone") << "append:A=1 undo redo" << "A=1" << "0,-1" << 1 << 0;
+    QTest::newRow("a text edit") << ab + "text:1=two undo" << "A=1|B=2" << "1,1" << 2 << 1;
+    QTest::newRow("a text edit redone") << ab + "text:1=two undo redo" << "A=1|B=two" << "1,1" << 3 << 0;
+    QTest::newRow("a key edit") << ab + "key:0=Z undo" << "A=1|B=2" << "0,0" << 2 << 1;
     QTest::newRow("the keystrokes of a visit are one step")
-        << ab + "text:2=t text:2=tw text:2=two undo" << "A=1|B=2" << "2,1" << 2 << 1;
+        << ab + "text:1=t text:1=tw text:1=two undo" << "A=1|B=2" << "1,1" << 2 << 1;
     QTest::newRow("two visits of one cell are two steps")
-        << ab + "text:2=t seal text:2=tw undo" << "A=1|B=t" << "2,1" << 3 << 1;
+        << ab + "text:1=t seal text:1=tw undo" << "A=1|B=t" << "1,1" << 3 << 1;
     QTest::newRow("typing back to what the cell held leaves no step")
-        << ab + "text:2=x text:2=2 undo" << "A=1" << "1,-1" << 1 << 1;
+        << ab + "text:1=x text:1=2 undo" << "A=1" << "0,-1" << 1 << 1;
     QTest::newRow("a visit to the other column is a step of its own")
-        << ab + "key:2=K seal text:2=t undo" << "A=1|K=2" << "2,1" << 3 << 1;
+        << ab + "key:1=K seal text:1=t undo" << "A=1|K=2" << "1,1" << 3 << 1;
     QTest::newRow("a delete is undone where it was")
-        << ab + "append:C=3 delete:2 undo" << "A=1|B=2|C=3" << "2,-1" << 3 << 1;
+        << ab + "append:C=3 delete:1 undo" << "A=1|B=2|C=3" << "1,-1" << 3 << 1;
     QTest::newRow("a delete redone")
-        << ab + "append:C=3 delete:2 undo redo" << "A=1|C=3" << "2,-1" << 4 << 0;
+        << ab + "append:C=3 delete:1 undo redo" << "A=1|C=3" << "1,-1" << 4 << 0;
     QTest::newRow("an insert before the current row")
-        << ab + "row:2 insert:= undo" << "A=1|B=2" << "2,-1" << 2 << 1;
+        << ab + "row:1 insert:= undo" << "A=1|B=2" << "1,-1" << 2 << 1;
     QTest::newRow("an insert redone at its place")
-        << ab + "row:2 insert:= undo row:1 redo" << "A=1|=|B=2" << "2,-1" << 3 << 0;
+        << ab + "row:1 insert:= undo row:0 redo" << "A=1|=|B=2" << "1,-1" << 3 << 0;
     QTest::newRow("a blank entry removed right after it was added: no step")
-        << ab + "append:= delete:3 undo" << "A=1" << "1,-1" << 1 << 1;
+        << ab + "append:= delete:2 undo" << "A=1" << "0,-1" << 1 << 1;
     QTest::newRow("a blank entry made by editing is a step to remove")
-        << ab + "text:2= seal key:2= seal delete:2 undo" << "A=1|=" << "2,-1" << 4 << 1;
+        << ab + "text:1= seal key:1= seal delete:1 undo" << "A=1|=" << "1,-1" << 4 << 1;
     QTest::newRow("typing into the empty table's row is one step with its entry")
-        << "key:1=K key:1=KE text:1=t undo" << "" << "1,-1" << 0 << 1;
+        << "key:0=K key:0=KE text:0=t undo" << "" << "0,-1" << 0 << 1;
     QTest::newRow("the typed entry comes back whole")
-        << "key:1=K key:1=KE seal text:1=t undo undo redo" << "KE=" << "1,-1" << 1 << 1;
+        << "key:0=K key:0=KE seal text:0=t undo undo redo" << "KE=" << "0,-1" << 1 << 1;
     QTest::newRow("a new change drops what was undone")
-        << ab + "text:1=x undo text:2=y redo" << "A=1|B=y" << "-" << 3 << 0;
+        << ab + "text:0=x undo text:1=y redo" << "A=1|B=y" << "-" << 3 << 0;
     QTest::newRow("undo of everything, then redo of everything")
-        << "append:A=1 append:B=2 seal text:1=x seal delete:2 undo undo undo undo redo redo redo redo"
-        << "A=x" << "1,-1" << 4 << 0;
-    QTest::newRow("a key cut at = is undone as stored") << "append:A=B=C undo redo" << "A=B=C" << "1,-1" << 1 << 0;
+        << "append:A=1 append:B=2 seal text:0=x seal delete:1 undo undo undo undo redo redo redo redo"
+        << "A=x" << "0,-1" << 4 << 0;
+    QTest::newRow("a key cut at = is undone as stored") << "append:A=B=C undo redo" << "A=B=C" << "0,-1" << 1 << 0;
     QTest::newRow("the last entry deleted and undone")
-        << "append:A=1 seal delete:1 undo" << "A=1" << "1,-1" << 1 << 1;
+        << "append:A=1 seal delete:0 undo" << "A=1" << "0,-1" << 1 << 1;
 }
 
 void TestEditHistory::steps()
@@ -216,7 +217,7 @@ void TestEditHistory::clearEmptiesTheHistory()
     EntryTable &t = *m_table;
     t.append("A", "1");
     t.history().seal();
-    t.setText(1, QByteArray("x"));
+    t.setText(0, QByteArray("x"));
     t.undo();
     QVERIFY(t.history().canUndo());
     QVERIFY(t.history().canRedo());
@@ -235,8 +236,8 @@ void TestEditHistory::offUntilEnabled()
 {
     EntryTable t;
     t.append("A", "1");
-    t.setText(1, QByteArray("x"));
-    t.deleteRow(1);
+    t.setText(0, QByteArray("x"));
+    t.deleteRow(0);
     QCOMPARE(t.history().stepCount(), 0u);
     QVERIFY(!t.undo());
 }
@@ -255,7 +256,7 @@ void TestEditHistory::aRandomSessionUndoesAndRedoesWhole()
     QStringList snapshots{entriesText(t)};
     for (int step = 0; step < 2000; ++step) {
         const int rows = int(t.entryCount());
-        const int row = 1 + int(random.bounded(std::max(rows, 1)));
+        const int row = int(random.bounded(std::max(rows, 1)));
         const QByteArray key = "R" + QByteArray::number(random.bounded(4000));
         const std::size_t before = t.history().stepCount();
         failureOf([&] {

@@ -87,12 +87,12 @@ void TestEntryLines::linesAgreeWithTheReading()
         // Edited, added and removed entries: an added one has no line, the
         // others keep theirs.
         if (table.entryCount() > 1) {
-            table.setText(1, QByteArray("edited"));
-            table.setKey(1, QByteArray("EDITED"));
-            table.deleteRow(int(table.entryCount()));
+            table.setText(0, QByteArray("edited"));
+            table.setKey(0, QByteArray("EDITED"));
+            table.deleteRow(int(table.entryCount()) - 1);
         }
         QList<qsizetype> kept = linesOf(table);
-        table.setCurrentRow(1);
+        table.setCurrentRow(0);
         table.insert("NEW", "added");
         kept.prepend(0);
         QCOMPARE(linesOf(table), kept);

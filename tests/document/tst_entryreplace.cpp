@@ -78,7 +78,7 @@ void TestEntryReplace::randomTablesAgreeWithAPlainReplace()
             FxtReader::load(content, table, QStringLiteral("random"));
             table.history().setEnabled(true);
             for (int edit = 0; edit < 5 && table.entryCount() > 0; ++edit)
-                table.setText(1 + int(random.bounded(int(table.entryCount()))), randomCell(0, 10, letters));
+                table.setText(int(random.bounded(int(table.entryCount()))), randomCell(0, 10, letters));
         }
         const Entries before = entriesOf(table);
         const bool matchCase = random.bounded(2) == 0;
@@ -169,7 +169,7 @@ void TestEntryReplace::replaceAllIsOneStepHoldingWhatChanged()
 
     const auto undone = table.undo();
     QVERIFY(undone);
-    QCOMPARE(undone->row, 4);
+    QCOMPARE(undone->row, 3);
     QCOMPARE(undone->column, int(EntryTable::TextColumn));
     QCOMPARE(entriesOf(table), before);
     QVERIFY(table.redo());

@@ -14,16 +14,16 @@ using namespace glossmere;
 
 namespace {
 
-using Place = EntrySearch::Place;
+using Place = EntrySearch::Position;
 
 QString describe(const std::optional<EntrySearch::Match> &match)
 {
     if (!match)
         return QStringLiteral("none");
     return QStringLiteral("%1,%2,%3+%4")
-        .arg(match->place.entry)
-        .arg(match->place.column)
-        .arg(match->place.offset)
+        .arg(match->position.entry)
+        .arg(match->position.column)
+        .arg(match->position.offset)
         .arg(match->length);
 }
 
@@ -185,7 +185,7 @@ void TestEntrySearch::randomTablesAgreeWithAPlainSearch()
             }
             FxtReader::load(content, table, QStringLiteral("random"));
             for (int edit = 0; edit < 30; ++edit) {
-                const int row = 1 + int(random.bounded(int(table.entryCount())));
+                const int row = int(random.bounded(int(table.entryCount())));
                 if (edit % 3 == 0) {
                     table.setCurrentRow(row);
                     table.insert("N" + QByteArray::number(edit), randomCell(12));
@@ -229,8 +229,8 @@ void TestEntrySearch::randomTablesAgreeWithAPlainSearch()
             QCOMPARE(foundNext.has_value(), next.has_value());
             QCOMPARE(foundPrevious.has_value(), previous.has_value());
             if (next) {
-                QVERIFY(foundNext->place == *next);
-                QVERIFY(foundPrevious->place == *previous);
+                QVERIFY(foundNext->position == *next);
+                QVERIFY(foundPrevious->position == *previous);
                 QCOMPARE(foundNext->length, text.size());
                 // The count before a match is its index among all matches.
                 const qsizetype index = std::lower_bound(matches.begin(), matches.end(), *next) - matches.begin();

@@ -28,8 +28,8 @@ private slots:
     void deleteRowMovesTheCurrentRowOffTheLastRow_data();
     void deleteRowMovesTheCurrentRowOffTheLastRow();
     void deleteRowOnAnEmptyTableFails();
-    void clearPutsTheCurrentRowOnRowOne_data();
-    void clearPutsTheCurrentRowOnRowOne();
+    void clearPutsTheCurrentRowOnTheFirstRow_data();
+    void clearPutsTheCurrentRowOnTheFirstRow();
     void editsKeepKeysUnique();
     void editingTheBlankRowOfAnEmptyTableMakesAnEntry();
     void textThatTheCodePageCannotHoldIsRefused();
@@ -52,35 +52,35 @@ void TestEntryTable::init()
 void TestEntryTable::emptyTableShowsOneBlankRowThatIsNoEntry()
 {
     EntryTable &t = *m_table;
-    QCOMPARE(t.gridRowCount(), 2);
+    QCOMPARE(t.rowCount(), 1);
     QCOMPARE(t.rowCount(), 1);
     QCOMPARE(t.entryCount(), 0);
-    QCOMPARE(t.keyAtRow(1), QByteArray());
-    QCOMPARE(t.currentRow(), 1);
+    QCOMPARE(t.keyAtRow(0), QByteArray());
+    QCOMPARE(t.currentRow(), 0);
     QCOMPARE(t.data(t.index(0, 1)).toString(), QString());
 }
 
 void TestEntryTable::appendFillsABlankCurrentEntryOnly()
 {
     EntryTable &t = *m_table;
-    QCOMPARE(t.append(QByteArray(), QByteArray()), 1);
+    QCOMPARE(t.append(QByteArray(), QByteArray()), 0);
     QCOMPARE(t.entryCount(), 1);
-    QCOMPARE(t.gridRowCount(), 2); // looks the same as before
-    QCOMPARE(t.append(QByteArray(), QByteArray()), 1);
+    QCOMPARE(t.rowCount(), 1); // looks the same as before
+    QCOMPARE(t.append(QByteArray(), QByteArray()), 0);
     QCOMPARE(t.entryCount(), 1); // the blank current entry took it
 
-    QCOMPARE(t.append("K1", "one"), 1); // fills the blank entry
+    QCOMPARE(t.append("K1", "one"), 0); // fills the blank entry
     QCOMPARE(entriesOf(t), (Entries{{"K1", "one"}}));
 
     // The current row holds a non-blank entry: a blank entry goes to the end.
-    QCOMPARE(t.append(QByteArray(), QByteArray()), 2);
-    QCOMPARE(t.currentRow(), 1);
-    QCOMPARE(t.append("K2", "two"), 3); // the blank entry is not current
+    QCOMPARE(t.append(QByteArray(), QByteArray()), 1);
+    QCOMPARE(t.currentRow(), 0);
+    QCOMPARE(t.append("K2", "two"), 2); // the blank entry is not current
     QCOMPARE(entriesOf(t), (Entries{{"K1", "one"}, {"", ""}, {"K2", "two"}}));
-    QCOMPARE(t.currentRow(), 1);
+    QCOMPARE(t.currentRow(), 0);
 
-    t.setCurrentRow(2);
-    QCOMPARE(t.append("K3", "three"), 2);
+    t.setCurrentRow(1);
+    QCOMPARE(t.append("K3", "three"), 1);
     QCOMPARE(entriesOf(t), (Entries{{"K1", "one"}, {"K3", "three"}, {"K2", "two"}}));
 }
 
@@ -108,7 +108,7 @@ void TestEntryTable::appendCutsTheKeyAtItsFirstEquals()
     t.append("FIRST", "1");
     if (intoBlankEntry) {
         t.append(QByteArray(), QByteArray());
-        t.setCurrentRow(2);
+        t.setCurrentRow(1);
     }
     t.append(key, text);
     QCOMPARE(entriesOf(t), (Entries{{"FIRST", "1"}, stored}));
@@ -151,10 +151,10 @@ void TestEntryTable::orderIsKeptNeverSorted()
     EntryTable &t = *m_table;
     for (const char *key : {"zeta", "Alpha", "mid", "BETA"})
         t.append(QByteArray(key), "x");
-    QCOMPARE(t.keyAtRow(1), "zeta");
-    QCOMPARE(t.keyAtRow(2), "Alpha");
-    QCOMPARE(t.keyAtRow(3), "mid");
-    QCOMPARE(t.keyAtRow(4), "BETA");
+    QCOMPARE(t.keyAtRow(0), "zeta");
+    QCOMPARE(t.keyAtRow(1), "Alpha");
+    QCOMPARE(t.keyAtRow(2), "mid");
+    QCOMPARE(t.keyAtRow(3), "BETA");
     QCOMPARE(t.data(t.index(3, 0)).toString(), QStringLiteral("BETA"));
     QCOMPARE(t.data(t.index(1, 1)).toString(), QStringLiteral("x"));
 }
@@ -176,10 +176,10 @@ void TestEntryTable::insertGoesBeforeTheCurrentRow()
     t.insert("ONLY", "into empty");
     QCOMPARE(entriesOf(t), (Entries{{"ONLY", "into empty"}}));
     t.append("LAST", "x");
-    t.setCurrentRow(2);
+    t.setCurrentRow(1);
     t.insert(QByteArray(), QByteArray()); // a blank entry; it is the current row now
     QCOMPARE(entriesOf(t), (Entries{{"ONLY", "into empty"}, {"", ""}, {"LAST", "x"}}));
-    QCOMPARE(t.currentRow(), 2);
+    QCOMPARE(t.currentRow(), 1);
     QVERIFY(t.isBlank(1));
 }
 
@@ -190,10 +190,10 @@ void TestEntryTable::deleteRowMovesTheCurrentRowOffTheLastRow_data()
     QTest::addColumn<int>("deleted");
     QTest::addColumn<int>("currentAfter");
     QTest::addColumn<QByteArray>("keysAfter");
-    QTest::newRow("last of three, current") << 3 << 3 << 3 << 2 << QByteArray("K1,K2");
-    QTest::newRow("middle of three, current") << 3 << 2 << 2 << 2 << QByteArray("K1,K3");
-    QTest::newRow("first of three, last current") << 3 << 3 << 1 << 2 << QByteArray("K2,K3");
-    QTest::newRow("only entry") << 1 << 1 << 1 << 1 << QByteArray();
+    QTest::newRow("last of three, current") << 3 << 2 << 2 << 1 << QByteArray("K1,K2");
+    QTest::newRow("middle of three, current") << 3 << 1 << 1 << 1 << QByteArray("K1,K3");
+    QTest::newRow("first of three, last current") << 3 << 2 << 0 << 1 << QByteArray("K2,K3");
+    QTest::newRow("only entry") << 1 << 0 << 0 << 0 << QByteArray();
 }
 
 void TestEntryTable::deleteRowMovesTheCurrentRowOffTheLastRow()
@@ -219,29 +219,29 @@ void TestEntryTable::deleteRowMovesTheCurrentRowOffTheLastRow()
         keys.append(e.key);
     QCOMPARE(keys.join(','), keysAfter);
     // A deleted key is free again.
-    t.append("K" + QByteArray::number(deleted), "again");
+    t.append("K" + QByteArray::number(deleted + 1), "again");
 }
 
 void TestEntryTable::deleteRowOnAnEmptyTableFails()
 {
     EntryTable &t = *m_table;
-    QCOMPARE(failureOf([&] { t.deleteRow(1); }), QStringLiteral("List index out of bounds (0)"));
+    QCOMPARE(failureOf([&] { t.deleteRow(0); }), QStringLiteral("List index out of bounds (0)"));
     QCOMPARE(t.entryCount(), 0);
-    QCOMPARE(t.gridRowCount(), 2);
+    QCOMPARE(t.rowCount(), 1);
     t.append("A", "a");
-    QCOMPARE(failureOf([&] { t.deleteRow(2); }), QStringLiteral("List index out of bounds (1)"));
+    QCOMPARE(failureOf([&] { t.deleteRow(1); }), QStringLiteral("List index out of bounds (1)"));
     QCOMPARE(t.entryCount(), 1);
 }
 
-void TestEntryTable::clearPutsTheCurrentRowOnRowOne_data()
+void TestEntryTable::clearPutsTheCurrentRowOnTheFirstRow_data()
 {
     QTest::addColumn<int>("current");
-    QTest::newRow("row 1") << 1;
-    QTest::newRow("row 2") << 2;
-    QTest::newRow("row 4") << 4;
+    QTest::newRow("first row") << 0;
+    QTest::newRow("second row") << 1;
+    QTest::newRow("fourth row") << 3;
 }
 
-void TestEntryTable::clearPutsTheCurrentRowOnRowOne()
+void TestEntryTable::clearPutsTheCurrentRowOnTheFirstRow()
 {
     QFETCH(int, current);
     EntryTable &t = *m_table;
@@ -251,9 +251,9 @@ void TestEntryTable::clearPutsTheCurrentRowOnRowOne()
     QSignalSpy moves(&t, &EntryTable::currentRowChanged);
     t.clear();
     const QList<QList<QVariant>> expectedMoves =
-        current == 1 ? QList<QList<QVariant>>{} : QList<QList<QVariant>>{{1, current}};
+        current == 0 ? QList<QList<QVariant>>{} : QList<QList<QVariant>>{{0, current}};
     QCOMPARE(moves, expectedMoves);
-    QCOMPARE(t.currentRow(), 1);
+    QCOMPARE(t.currentRow(), 0);
     QCOMPARE(t.entryCount(), 0);
     t.append("K1", "free again");
 }
@@ -263,31 +263,31 @@ void TestEntryTable::editsKeepKeysUnique()
     EntryTable &t = *m_table;
     t.append("One", "1");
     t.append("Two", "2");
-    QCOMPARE(failureOf([&] { t.setKey(2, QByteArray("ONE")); }),
+    QCOMPARE(failureOf([&] { t.setKey(1, QByteArray("ONE")); }),
              QStringLiteral("A key with the name of \"ONE\" already exists"));
-    QCOMPARE(t.keyAtRow(2), "Two");
-    t.setKey(2, QByteArray("TWO")); // its own key in another case
-    QCOMPARE(t.keyAtRow(2), "TWO");
-    QVERIFY(!t.isKeyTaken("two", 2));
-    QVERIFY(t.isKeyTaken("two", 1));
-    t.setKey(1, QByteArray("Three"));
+    QCOMPARE(t.keyAtRow(1), "Two");
+    t.setKey(1, QByteArray("TWO")); // its own key in another case
+    QCOMPARE(t.keyAtRow(1), "TWO");
+    QVERIFY(!t.isKeyTaken("two", 1));
+    QVERIFY(t.isKeyTaken("two", 0));
+    t.setKey(0, QByteArray("Three"));
     t.append("one", "the old key is free"); // the renamed key left the index
-    QCOMPARE(failureOf([&] { t.setKey(1, QByteArray("a=b")); }),
+    QCOMPARE(failureOf([&] { t.setKey(0, QByteArray("a=b")); }),
              QStringLiteral("Key may not contain equals sign (\"=\")"));
-    t.setKey(1, QByteArray());
-    t.setKey(2, QByteArray()); // any number of empty keys
-    t.setText(2, QByteArray("new text"));
+    t.setKey(0, QByteArray());
+    t.setKey(1, QByteArray()); // any number of empty keys
+    t.setText(1, QByteArray("new text"));
     QCOMPARE(entriesOf(t), (Entries{{"", "1"}, {"", "new text"}, {"one", "the old key is free"}}));
-    QCOMPARE(failureOf([&] { t.setText(9, QByteArray("x")); }), QStringLiteral("List index out of bounds (8)"));
+    QCOMPARE(failureOf([&] { t.setText(8, QByteArray("x")); }), QStringLiteral("List index out of bounds (8)"));
 }
 
 void TestEntryTable::editingTheBlankRowOfAnEmptyTableMakesAnEntry()
 {
     EntryTable &t = *m_table;
-    t.setText(1, QStringLiteral("typed"));
+    t.setText(0, QStringLiteral("typed"));
     QCOMPARE(entriesOf(t), (Entries{{"", "typed"}}));
     t.clear();
-    t.setKey(1, QStringLiteral("KEY"));
+    t.setKey(0, QStringLiteral("KEY"));
     QCOMPARE(entriesOf(t), (Entries{{"KEY", ""}}));
 }
 
@@ -299,7 +299,7 @@ void TestEntryTable::textThatTheCodePageCannotHoldIsRefused()
     QCOMPARE(t.data(t.index(0, 1)).toString(), QStringLiteral("€ and Š"));
     const QString failure = QStringLiteral("The character \"Д\" (U+0414) is not in code page 1252 (Western), so an FXT file cannot hold it");
     QCOMPARE(failureOf([&] { t.append(QStringLiteral("K2"), QStringLiteral("Дa")); }), failure);
-    QCOMPARE(failureOf([&] { t.setText(1, QStringLiteral("Дa")); }), failure);
+    QCOMPARE(failureOf([&] { t.setText(0, QStringLiteral("Дa")); }), failure);
     QCOMPARE(t.entryCount(), 1);
     QCOMPARE(t.textOf(0), "\x80 and \x8A");
 }
@@ -314,8 +314,8 @@ void TestEntryTable::rewritesSurviveCompaction()
     // Alternating rows leave the old text of each behind as garbage, until
     // the store compacts it away.
     for (int i = 0; i < 40000; ++i)
-        t.setText(1 + i % 2, filler + QByteArray::number(i));
-    t.setKey(3, QByteArray("Renamed"));
+        t.setText(i % 2, filler + QByteArray::number(i));
+    t.setKey(2, QByteArray("Renamed"));
     QVERIFY(t.memoryUsage() < 64u << 20);
     QCOMPARE(entriesOf(t), (Entries{{"A", filler + "39998"}, {"B", filler + "39999"}, {"Renamed", "c"}}));
     QCOMPARE(t.textForKey("renamed"), "c");
@@ -337,42 +337,42 @@ void TestEntryTable::randomOperationsMatchASimpleList()
         if (op < 5 || expected.isEmpty()) {
             const QByteArray key = keyFor(random.generate());
             const bool taken = keys.contains(key.toLower());
-            const int row = 1 + random.bounded(int(expected.size()) + 1);
+            const int row = random.bounded(int(expected.size()) + 1);
             t.setCurrentRow(row);
             // insert goes before the current row; one past the end is an append
             const QString failure = failureOf([&] {
-                if (row > expected.size())
+                if (row >= expected.size())
                     t.append(key.toLower(), "t" + key);
                 else
                     t.insert(key.toLower(), "t" + key);
             });
             QCOMPARE(failure.isEmpty(), !taken);
             if (!taken) {
-                expected.insert(row - 1, {key.toLower(), "t" + key});
+                expected.insert(row, {key.toLower(), "t" + key});
                 keys.insert(key.toLower());
             }
         } else if (op < 8) {
-            const int row = 1 + random.bounded(int(expected.size()));
-            t.setCurrentRow(1);
+            const int row = random.bounded(int(expected.size()));
+            t.setCurrentRow(0);
             t.deleteRow(row);
-            keys.remove(expected.takeAt(row - 1).key.toLower());
+            keys.remove(expected.takeAt(row).key.toLower());
         } else {
-            const int row = 1 + random.bounded(int(expected.size()));
+            const int row = random.bounded(int(expected.size()));
             const QByteArray key = keyFor(random.generate()).toUpper();
-            const QByteArray old = expected[row - 1].key.toLower();
+            const QByteArray old = expected[row].key.toLower();
             const bool taken = keys.contains(key.toLower()) && old != key.toLower();
             QCOMPARE(failureOf([&] { t.setKey(row, key); }).isEmpty(), !taken);
             if (!taken) {
                 keys.remove(old);
                 keys.insert(key.toLower());
-                expected[row - 1].key = key;
+                expected[row].key = key;
             }
         }
     }
     QVERIFY(expected.size() > 2048); // enough rows for several blocks
     QCOMPARE(entriesOf(t), expected);
     for (qsizetype i = 0; i < expected.size(); i += 97) {
-        QCOMPARE(t.keyAtRow(int(i) + 1), expected[i].key);
+        QCOMPARE(t.keyAtRow(int(i)), expected[i].key);
         QCOMPARE(t.textForKey(expected[i].key.toLower()), expected[i].text);
     }
 }

@@ -36,7 +36,7 @@ void typeText(QWidget *target, const QString &text)
 
 void clickCell(EntryGrid &grid, int row, int column, bool twice)
 {
-    const QPoint point = grid.visualRect(grid.cellIndex(row, column)).center();
+    const QPoint point = grid.visualRect(grid.cellIndex(EntryGrid::tableRow(row), column)).center();
     QWidget *target = grid.viewport()->childAt(point);
     if (!target)
         target = grid.viewport();

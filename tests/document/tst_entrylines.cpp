@@ -103,7 +103,7 @@ void TestEntryLines::linesAgreeWithTheReading()
         // key has none.
         table.insert(QByteArray(), "no key");
         const QByteArray written = FxtFormat::serialize(table);
-        table.linesWritten();
+        table.linesWritten(FxtFormat::headerLineCount, FxtFormat::hasLine);
         QList<qsizetype> expected;
         qsizetype keyed = 0;
         const QList<qsizetype> writtenLines = linesRead(written, table.entryCount());

@@ -2,7 +2,6 @@
 
 #include "codepage.h"
 #include "documenterror.h"
-#include "fxtformat.h"
 #include "memoryadvice.h"
 #include "memoryroom.h"
 
@@ -319,14 +318,12 @@ qsizetype EntryTable::entryWithKey(QByteArrayView key) const
     return id == KeyIndex::noId ? -1 : positionOf(id);
 }
 
-void EntryTable::linesWritten() const
+void EntryTable::linesWritten(qsizetype linesBefore, bool (*hasLine)(QByteArrayView key)) const
 {
-    // The header's lines, then a line for each entry with a key (see
-    // FxtFormat::serialize).
     m_lines.assign(m_records.size(), 0);
-    auto line = static_cast<std::uint32_t>(FxtFormat::headerLineCount);
+    auto line = static_cast<std::uint32_t>(linesBefore);
     m_order.forEach([&](Id id) {
-        if (FxtFormat::hasLine(m_cells.view(m_records[id].key)))
+        if (hasLine(m_cells.view(m_records[id].key)))
             m_lines[id] = ++line;
     });
 }
@@ -540,19 +537,18 @@ void EntryTable::BulkLoad::reserve(std::size_t entries)
     m_table.m_keys.reserve(entries);
 }
 
-void EntryTable::BulkLoad::append(const EditorReading::Line &line)
+void EntryTable::BulkLoad::append(const Entry &entry)
 {
-    const FxtFormat::Line &parsed = line.parsed;
-    const Cell key = CellStore::adoptedCell(parsed.keyStart, parsed.keyLength);
-    const Cell text = CellStore::adoptedCell(parsed.textStart, parsed.textLength);
+    const Cell key = CellStore::adoptedCell(entry.keyStart, entry.keyLength);
+    const Cell text = CellStore::adoptedCell(entry.textStart, entry.textLength);
     // A line of a file never gives a blank entry (its key is not empty, or
     // its text holds the rest of a key cut at "="), so no blank current
     // entry is ever filled here.
     m_table.addEntry({m_table.m_cells.view(key), key, true}, {m_table.m_cells.view(text), text, true},
-                     {line.equals, line.hash}, m_table.m_order.size(), false);
+                     {entry.equals, entry.hash}, m_table.m_order.size(), false);
     // A load fills an empty table: the entry just added has the last id.
     m_table.m_lines.resize(m_table.m_records.size());
-    m_table.m_lines.back() = std::uint32_t(line.number());
+    m_table.m_lines.back() = std::uint32_t(entry.line);
 }
 
 // ---- internals ----------------------------------------------------------

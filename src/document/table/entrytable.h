@@ -3,7 +3,6 @@
 #include "cellstore.h"
 #include "entrycolumns.h"
 #include "edithistory.h"
-#include "editorreading.h"
 #include "keyindex.h"
 #include "roworder.h"
 
@@ -92,9 +91,10 @@ public:
     qsizetype entryFromLine(qsizetype line) const;
     // The entry whose key equals key ignoring case, or -1.
     qsizetype entryWithKey(QByteArrayView key) const;
-    // The table was written as a file (FxtFormat::serialize): the entries
-    // are on the lines written now. The table's content is unchanged.
-    void linesWritten() const;
+    // The table was written as a file: after linesBefore lines, a line for
+    // each entry whose key hasLine, in order. The entries are on the lines
+    // written now; the table's content is unchanged.
+    void linesWritten(qsizetype linesBefore, bool (*hasLine)(QByteArrayView key)) const;
 
     qsizetype entryCount() const { return static_cast<qsizetype>(m_order.size()); }
     bool isEmpty() const { return m_order.empty(); }
@@ -162,10 +162,26 @@ public:
     static QByteArray joinedText(QByteArrayView key, qsizetype equals, QByteArrayView text);
 
     // Fills an empty table from a file's content without a model signal per
-    // entry: the views see one reset. The cells point into the content.
+    // entry: the views see one reset. The cells point into the content. The
+    // reader of the file says where each entry is in it; the table knows
+    // nothing of the file's format.
     class BulkLoad
     {
     public:
+        // An entry of the content: its key and text, where the key's first
+        // "=" is (-1 for none) and the hash of the key before it
+        // (KeyIndex::hashKey; 0 when that is empty), and its line.
+        struct Entry
+        {
+            qsizetype keyStart = 0;
+            qsizetype keyLength = 0;
+            qsizetype textStart = 0;
+            qsizetype textLength = 0;
+            qsizetype equals = -1;
+            std::uint32_t hash = 0;
+            qsizetype line = 0;
+        };
+
         BulkLoad(EntryTable &table, QByteArray content);
         ~BulkLoad();
         BulkLoad(const BulkLoad &) = delete;
@@ -174,10 +190,10 @@ public:
         const QByteArray &content() const { return m_table.m_cells.adopted(); }
         void reserve(std::size_t entries);
         // Starts fetching what the uniqueness check of a key with hash reads
-        // first (see EditorReading::read).
+        // first, so that a reader that reads ahead finds it in the cache.
         void prefetch(std::uint32_t hash) const { m_table.m_keys.prefetch(hash); }
-        // Appends an entry line of the content, by the rules of append.
-        void append(const EditorReading::Line &line);
+        // Appends an entry of the content, by the rules of append.
+        void append(const Entry &entry);
 
     private:
         EntryTable &m_table;

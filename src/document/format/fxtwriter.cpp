@@ -31,7 +31,7 @@ void FxtWriter::write(const EntryTable &table, const QString &path,
     });
     file.commit();
     // What Go to and the messages count from now on.
-    table.linesWritten();
+    table.linesWritten(FxtFormat::headerLineCount, FxtFormat::hasLine);
     if (written)
         *written = hash.result();
 }

@@ -21,8 +21,9 @@ namespace glossmere {
 // first "=" and what is kept of it hashed, ignoring case, as the key index
 // hashes it.
 //
-// (The game reads the same lines by rules of its own; such a reading would
-// stand beside this one, on the same line scanner.)
+// The game reads the same lines by rules of its own: GameReading stands
+// beside this reading, on the same line scanner, and takes each of its lines
+// with this one's, so that the two are compared line for line.
 class EditorReading
 {
 public:

@@ -37,7 +37,9 @@ void FxtReader::load(QByteArray content, EntryTable &table, const QString &sourc
                          if (!line.isEntry())
                              return;
                          try {
-                             load.append(line);
+                             const FxtFormat::Line &parsed = line.parsed;
+                             load.append({parsed.keyStart, parsed.keyLength, parsed.textStart,
+                                          parsed.textLength, line.equals, line.hash, line.number()});
                          } catch (DocumentError &error) {
                              // Where reading stopped, for those who report it by line.
                              const QByteArrayView key = reading.content().sliced(

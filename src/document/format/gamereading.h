@@ -45,7 +45,8 @@ class EntryTable;
 //
 // Each line of the game's reading comes with the editor's reading of the
 // same bytes and how the two differ, so that whoever shows the game's
-// reading (fxt check, the editor) shows the same differences. An entry
+// reading (fxt check, and the editor's save question about a line that
+// stops the game) shows the same differences. An entry
 // with the empty key counts as no entry on either side: no script can name
 // it, and the editor's save drops it.
 class GameReading

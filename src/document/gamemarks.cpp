@@ -65,42 +65,41 @@ void GameMarks::reset()
     m_cursor = 0;
     m_otherKeys.clear();
     m_otherHashes.clear();
-    m_otherKeysKnown = false;
+    m_scanned = 0;
     m_regroup.clear();
     m_stop = -1;
     m_clearUpTo = 0;
 }
 
-// Finds every line whose key the game reads otherwise than the table,
-// before any mark is worked out: a mark depends on the earlier of them
-// that share its key. The game's key ends at the first whitespace
-// character: only a key holding one can be cut short.
-void GameMarks::knowOtherKeys()
+// Finds the lines before entry whose key the game reads otherwise than the
+// table: a mark depends on those of them before it that share its key, so
+// that the lines are found in order, before the marks after them are
+// worked out. The game's key ends at the first whitespace character: only
+// a key holding one can be cut short.
+void GameMarks::findOtherKeysBefore(qsizetype entry)
 {
-    if (m_otherKeysKnown)
+    const qsizetype end = std::min(entry, m_table.entryCount());
+    if (m_scanned >= end)
         return;
-    m_otherKeysKnown = true;
-    m_table.visitForward(0, m_table.entryCount(), [&](qsizetype entry, QByteArrayView key, QByteArrayView text) {
+    std::vector<std::size_t> found;
+    m_table.visitForward(m_scanned, end, [&](qsizetype at, QByteArrayView key, QByteArrayView text) {
+        // Whitespace is among the codes up to a blank, which hardly any key holds.
         const bool spaced = std::any_of(key.begin(), key.end(), [](char c) {
-            return GameReading::isWhitespace(static_cast<unsigned char>(c));
+            const auto byte = static_cast<unsigned char>(c);
+            return byte <= ' ' && GameReading::isWhitespace(byte);
         });
-        if (!spaced)
+        if (!spaced || otherKeyAt(at) != m_otherKeys.end())
             return true;
         const GameReading::Line &line = readWritten(key, text);
-        if (line.hasKey() && !(line.keyStart == 0 && line.keyLength == key.size()))
-            addOtherKey({entry, QByteArray(m_written.data() + line.keyStart, line.keyLength),
-                         line.hash, -1});
+        if (line.hasKey() && !(line.keyStart == 0 && line.keyLength == key.size())) {
+            QByteArray gameKey(m_written.data() + line.keyStart, line.keyLength);
+            addOtherKey({at, gameKey, line.hash, findPartner(gameKey, line.hash)});
+            m_regroup.push_back(std::move(gameKey));
+        }
         return true;
     });
-    for (OtherKey &otherKey : m_otherKeys) {
-        if (otherKey.partner < 0)
-            otherKey.partner = findPartner(otherKey.key, otherKey.hash);
-        // The others of its key have it now.
-        for (OtherKey &other : m_otherKeys) {
-            if (other.hash == otherKey.hash && GameReading::sameKey(other.key, otherKey.key))
-                other.partner = otherKey.partner;
-        }
-    }
+    m_scanned = end;
+    regroupPending();
 }
 
 // Whether the marks have as many entries as the table, as after every step
@@ -115,7 +114,7 @@ bool GameMarks::inStep() const
 
 void GameMarks::onDataChanged(qsizetype first, qsizetype last)
 {
-    if (!inStep() || !m_otherKeysKnown) {
+    if (!inStep()) {
         reset();
         return;
     }
@@ -131,7 +130,7 @@ void GameMarks::onRowsInserted(qsizetype first, qsizetype last)
 {
     const qsizetype count = last - first + 1;
     if (static_cast<qsizetype>(m_marks.size()) + count != m_table.entryCount() || first < 0 ||
-        first > static_cast<qsizetype>(m_marks.size()) || !m_otherKeysKnown) {
+        first > static_cast<qsizetype>(m_marks.size())) {
         reset();
         return;
     }
@@ -145,6 +144,8 @@ void GameMarks::onRowsInserted(qsizetype first, qsizetype last)
     }
     if (m_cursor >= first) // the new entries are marked below
         m_cursor += count;
+    if (m_scanned >= first)
+        m_scanned += count;
     if (m_stop >= first)
         m_stop += count;
     else if (m_stop < 0 && m_clearUpTo > first)
@@ -156,7 +157,7 @@ void GameMarks::onRowsRemoved(qsizetype first, qsizetype last)
 {
     const qsizetype count = last - first + 1;
     if (static_cast<qsizetype>(m_marks.size()) - count != m_table.entryCount() || first < 0 ||
-        last >= static_cast<qsizetype>(m_marks.size()) || !m_otherKeysKnown) {
+        last >= static_cast<qsizetype>(m_marks.size())) {
         reset();
         return;
     }
@@ -166,6 +167,8 @@ void GameMarks::onRowsRemoved(qsizetype first, qsizetype last)
     forgetLines(first, last, count);
     if (m_cursor > first)
         m_cursor -= std::min(m_cursor, last + 1) - first;
+    if (m_scanned > first)
+        m_scanned -= std::min(m_scanned, last + 1) - first;
     if (m_stop >= 0) {
         if (last < m_stop)
             m_stop -= count;
@@ -587,7 +590,7 @@ std::optional<qsizetype> GameMarks::stoppingEntry()
 
 GameMarks::Mark GameMarks::markOf(qsizetype entry)
 {
-    knowOtherKeys();
+    findOtherKeysBefore(entry);
     const std::uint8_t byte = known(entry);
     if (isAfterStop(entry))
         return byte & Keyed ? Mark::LosesText : Mark::None;
@@ -596,23 +599,23 @@ GameMarks::Mark GameMarks::markOf(qsizetype entry)
 
 GameMarks::Finding GameMarks::findingOf(qsizetype entry)
 {
-    knowOtherKeys();
+    findOtherKeysBefore(entry);
     return evaluate(entry, m_table.keyOf(entry), m_table.textOf(entry), Use::Word).finding;
 }
 
 GameMarks::Finding GameMarks::typedFinding(qsizetype entry, QByteArrayView key, QByteArrayView text)
 {
-    knowOtherKeys();
+    findOtherKeysBefore(entry);
     // Typed cells are outside the table: no view of them outlives this call.
     return evaluate(entry, key, text, Use::Typed).finding;
 }
 
 bool GameMarks::countSome(std::chrono::steady_clock::time_point deadline)
 {
-    knowOtherKeys();
     const qsizetype count = m_table.entryCount();
     while (m_cursor < count) {
         const qsizetype end = std::min(count, m_cursor + sliceEntries);
+        findOtherKeysBefore(end);
         m_table.visitForward(m_cursor, end, [&](qsizetype entry, QByteArrayView key, QByteArrayView text) {
             if (!isKnown(m_marks[std::size_t(entry)]))
                 store(entry, key, text);
@@ -652,7 +655,6 @@ bool GameMarks::isMarked(qsizetype entry)
 
 std::optional<qsizetype> GameMarks::nextMarked(qsizetype from)
 {
-    knowOtherKeys();
     const qsizetype count = m_table.entryCount();
     if (count == 0)
         return std::nullopt;
@@ -668,7 +670,6 @@ std::optional<qsizetype> GameMarks::nextMarked(qsizetype from)
 
 std::optional<qsizetype> GameMarks::previousMarked(qsizetype from)
 {
-    knowOtherKeys();
     const qsizetype count = m_table.entryCount();
     if (count == 0)
         return std::nullopt;

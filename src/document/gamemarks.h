@@ -160,7 +160,7 @@ private:
     enum class Use { Store, Word, Typed };
 
     void reset();
-    void knowOtherKeys();
+    void findOtherKeysBefore(qsizetype entry);
     void onDataChanged(qsizetype first, qsizetype last);
     void onRowsInserted(qsizetype first, qsizetype last);
     void onRowsRemoved(qsizetype first, qsizetype last);
@@ -204,7 +204,7 @@ private:
     qsizetype m_levels[4] = {};        // entries by level
     std::vector<OtherKey> m_otherKeys;
     std::unordered_map<std::uint32_t, int> m_otherHashes; // of m_otherKeys' keys, counted
-    bool m_otherKeysKnown = false;     // else no mark is known yet
+    qsizetype m_scanned = 0;           // the other keys before it are known
     std::vector<QByteArray> m_regroup; // game keys whose lines are to be marked again
     // The first entry whose line stops the game (all before it do not), or
     // -1 while it is not known: then the entries before m_clearUpTo do not.

@@ -355,7 +355,7 @@ GameMarks::Evaluation GameMarks::evaluate(qsizetype entry, QByteArrayView key,
         if (const std::optional<KeyConflict> conflict = conflictOf(entry, gameKey, group)) {
             losesText = true;
             if (wording)
-                reasons.append(conflictWording(entry, key, text, gameKey, *conflict));
+                reasons.append(conflictWording(key, text, gameKey, *conflict));
         }
         if (GameReading::isLongKey(gameKey)) {
             worthALook = true;
@@ -440,7 +440,7 @@ bool GameMarks::isPlainLine(qsizetype entry) const
     return line.hasKey() && line.keyStart == 0 && line.keyLength == key.size();
 }
 
-QString GameMarks::conflictWording(qsizetype entry, QByteArrayView key, QByteArrayView text,
+QString GameMarks::conflictWording(QByteArrayView key, QByteArrayView text,
                                    QByteArrayView gameKey, const KeyConflict &conflict)
 {
     const qsizetype file = m_folder ? m_folder->fileNumber() : 0;
@@ -449,18 +449,16 @@ QString GameMarks::conflictWording(qsizetype entry, QByteArrayView key, QByteArr
         conflict.earlier.inFolder ? conflict.earlier.origin
                                   : GameReading::Keys::Origin{file, writtenLine(conflict.earlier.entry)};
     const bool editorsDuplicate =
-        !conflict.earlier.inFolder && isEditorsDuplicate(entry, key, text, conflict.earlier.entry);
+        !conflict.earlier.inFolder && isEditorsDuplicate(key, text, conflict.earlier.entry);
     return GameWording::conflicting(gameKey, {origin, conflict.replaced},
                                     GameWording::origin(origin, file, names), editorsDuplicate);
 }
 
-// Whether the editor reading the saved file finds the key of entry's line
+// Whether the editor reading the saved file finds the key of the line
 // (key, text) used before, first on earlier's line: then it tells that
 // itself (FxtChecker), and `fxt check` words the game's part alone.
-bool GameMarks::isEditorsDuplicate(qsizetype entry, QByteArrayView key, QByteArrayView text,
-                                   qsizetype earlier)
+bool GameMarks::isEditorsDuplicate(QByteArrayView key, QByteArrayView text, qsizetype earlier)
 {
-    Q_UNUSED(entry);
     const std::optional<QByteArray> own = editorsKey(key, text);
     if (!own)
         return false;

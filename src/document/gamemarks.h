@@ -42,7 +42,12 @@ class EntryTable;
 // or removed is marked again at once, and so are the entries whose mark it
 // changes (those sharing the key the game reads from its line). The marks
 // of the rest are worked out when asked (markOf, the rows on screen) or by
-// countSome() in slices, one byte an entry.
+// countSome() in slices, one byte an entry. A mark depends on the lines
+// before it alone: asking for one reads the keys up to it once, for the
+// few the game reads otherwise than the table (a key with a tab).
+//
+// A reason is worded when asked (findingOf): it names lines by their
+// numbers in the saved file, which a walk over the entries before gives.
 //
 // Cells are taken to hold no line break nor NUL, which neither the reader
 // nor the grid puts in one: each entry with a key is one line of the file.
@@ -180,10 +185,9 @@ private:
                                           const std::vector<Member> &members) const;
     qsizetype findPartner(QByteArrayView key, std::uint32_t hash) const;
     bool isPlainLine(qsizetype entry) const;
-    QString conflictWording(qsizetype entry, QByteArrayView key, QByteArrayView text,
-                            QByteArrayView gameKey, const KeyConflict &conflict);
-    bool isEditorsDuplicate(qsizetype entry, QByteArrayView key, QByteArrayView text,
-                            qsizetype earlier);
+    QString conflictWording(QByteArrayView key, QByteArrayView text, QByteArrayView gameKey,
+                            const KeyConflict &conflict);
+    bool isEditorsDuplicate(QByteArrayView key, QByteArrayView text, qsizetype earlier);
     std::optional<QByteArray> editorsKey(QByteArrayView key, QByteArrayView text) const;
     qsizetype editorEntriesFrom(qsizetype entry) const;
 

@@ -390,7 +390,9 @@ void TestGameMarks::aChangeMarksTheLinesSharingItsKeyAgain()
     fill(table, parsed({"A\tx|1", "B|2", "a|3", "C|4"}));
     GameMarks marks(table);
     QCOMPARE(markName(marks.markOf(2)), "LosesText");
+    QSignalSpy changed(&marks, &GameMarks::marksChanged);
     table.setKey(rowOf(0), QByteArray("D\tx"));
+    QCOMPARE(changed.count(), 1); // the window repaints
     QCOMPARE(markName(marks.markOf(2)), "None");
     table.undo();
     QCOMPARE(markName(marks.markOf(2)), "LosesText");

@@ -215,6 +215,7 @@ void GameMarks::forgetLines(qsizetype first, qsizetype last, qsizetype removed)
 // whose marks they change.
 void GameMarks::markAnew(qsizetype first, qsizetype last)
 {
+    findOtherKeysBefore(first);
     m_table.visitForward(first, last + 1, [&](qsizetype entry, QByteArrayView key, QByteArrayView text) {
         store(entry, key, text);
         stopChanged(entry, (m_marks[std::size_t(entry)] & Stops) != 0);

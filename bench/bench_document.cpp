@@ -23,7 +23,14 @@
 //     current row that moves as a user's would) on the loaded table, per
 //     operation;
 //   - memory: EntryTable::memoryUsage() and the resident set growth of a
-//     child process that loads the file, as multiples of the file's size.
+//     child process that loads the file, as multiples of the file's size;
+//   - the game's marks (GameMarks) of the table read: those of the first
+//     screen and the count of all, against the read; next mark from the
+//     top of a table whose last entry alone is marked, against a look at
+//     a byte an entry; setText with the marks following, against setText
+//     alone; the marks' bytes an entry; and the keys of a folder's three
+//     files of 300 to 4,000 entries (GameFolder), against reading them.
+//     --marks-only measures these alone.
 // Goals on multiples are judged at the largest size; every figure of the
 // largest size is also compared with the next smaller size (the two
 // reference figures, baseline and plain write, get no verdict there: they
@@ -46,6 +53,8 @@
 #include "fxtformat.h"
 #include "fxtreader.h"
 #include "fxtwriter.h"
+#include "gamefolder.h"
+#include "gamemarks.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -78,12 +87,18 @@ struct Options
     QString folder;
     std::uint64_t seed = 1;
     bool warmAllocator = false;
+    bool marksOnly = false;
     QString probePath; // set in the memory probe's child process
 };
 
 constexpr double readGoal = 4.0;
 constexpr double writeGoal = 3.0;
 constexpr double memoryGoal = 2.5;
+// The game's marks: the rows on screen before the first paint, as a share
+// of the read; the count, made in slices after it; the bytes an entry.
+constexpr double marksFirstScreenGoal = 0.05;
+constexpr double marksCountGoal = 1.0;
+constexpr double marksMemoryGoal = 1.0;
 
 // Results are added up here so that the compiler cannot drop the work.
 volatile std::uint64_t sink = 0;
@@ -153,6 +168,9 @@ Options parseOptions(const QCoreApplication &app)
         QStringLiteral("Keep freed memory for reuse, so that the timed runs do not "
                        "pay for first touches of fresh pages."));
     parser.addOption(warm);
+    QCommandLineOption marksOnly(QStringLiteral("marks-only"),
+                                 QStringLiteral("Measure the game's marks alone."));
+    parser.addOption(marksOnly);
     QCommandLineOption probe(QLatin1String(MemoryProbe::childOption),
                              QStringLiteral("Measure loading the file (internal)."),
                              QStringLiteral("path"));
@@ -163,6 +181,7 @@ Options parseOptions(const QCoreApplication &app)
     Options options;
     options.probePath = parser.value(probe);
     options.warmAllocator = parser.isSet(warm);
+    options.marksOnly = parser.isSet(marksOnly);
     options.sizes = parseSizes(parser.value(QStringLiteral("sizes")));
     options.runs = parseCount(parser, QStringLiteral("runs"), 1);
     options.operations = parseCount(parser, QStringLiteral("ops"), 1);
@@ -612,6 +631,191 @@ QList<Figure> memoryFigures(const QString &path, qint64 fileBytes, qsizetype ent
     };
 }
 
+// ---- the game's marks ---------------------------------------------------
+
+// Rows a window shows at once.
+constexpr qsizetype screenRows = 60;
+
+std::unique_ptr<EntryTable> loadedTable(const QByteArray &content)
+{
+    auto table = std::make_unique<EntryTable>();
+    FxtReader::load(content, *table, QStringLiteral("memory"));
+    return table;
+}
+
+// The marks of the first screen of a table just read, which the first
+// paint waits for.
+double timeFirstScreen(const EntryTable &table)
+{
+    GameMarks marks(table);
+    Stopwatch watch;
+    for (qsizetype entry = 0; entry < std::min(screenRows, table.entryCount()); ++entry)
+        consume(static_cast<std::uint64_t>(marks.markOf(entry)));
+    return watch.seconds();
+}
+
+// Every mark counted, in slices of 10 ms as the window's timer counts them.
+double timeCount(const EntryTable &table)
+{
+    GameMarks marks(table);
+    Stopwatch watch;
+    while (!marks.countSome(std::chrono::steady_clock::now() + std::chrono::milliseconds(10))) {
+    }
+    const double seconds = watch.seconds();
+    consume(static_cast<std::uint64_t>(*marks.markedCount()));
+    return seconds;
+}
+
+// setText at random rows, each a keystroke committed, the marks following
+// or not.
+double timeTextEdits(EntryTable &table, bool withMarks, int count, std::uint64_t seed)
+{
+    std::unique_ptr<GameMarks> marks;
+    if (withMarks) {
+        marks = std::make_unique<GameMarks>(table);
+        while (!marks->countSome(std::chrono::steady_clock::now() + std::chrono::seconds(1))) {
+        }
+    }
+    BenchRandom random(seed);
+    Stopwatch watch;
+    for (int i = 0; i < count; ++i)
+        table.setText(randomRow(table, random.next()), QByteArray("Typed ") + QByteArray::number(i));
+    const double seconds = watch.seconds() / count;
+    if (marks)
+        consume(static_cast<std::uint64_t>(*marks->markedCount()));
+    return seconds;
+}
+
+// A table whose only mark is on its last entry: "#" starts its text.
+QByteArray lastMarkedContent(qsizetype entries)
+{
+    QByteArray content;
+    content.reserve(entries * 24);
+    for (qsizetype i = 0; i < entries; ++i)
+        content += 'K' + QByteArray::number(i, 36) + (i + 1 < entries ? " Plain text\r\n" : " #lost\r\n");
+    return content;
+}
+
+QList<Figure> marksFigures(const QString &path, const QByteArray &content, const QString &folder,
+                           qsizetype entries, int runs)
+{
+    progress() << "  the game's marks...\n" << Qt::flush;
+    const std::unique_ptr<EntryTable> table = loadedTable(content);
+    const std::unique_ptr<EntryTable> lastMarked = loadedTable(lastMarkedContent(entries));
+    GameMarks counted(*lastMarked);
+    while (!counted.countSome(std::chrono::steady_clock::now() + std::chrono::seconds(1))) {
+    }
+    const std::vector<std::uint8_t> bytes(static_cast<std::size_t>(entries), 0);
+    const QList<Stats> s = repeatInTurn(runs, {
+        [&] { return timeRead(path); },
+        [&] { return timeFirstScreen(*table); },
+        [&] { return timeCount(*table); },
+        [&] {
+            Stopwatch watch;
+            const std::optional<qsizetype> next = counted.nextMarked(-1);
+            const double seconds = watch.seconds();
+            if (next != entries - 1)
+                fail(QStringLiteral("the next mark is not the last entry"));
+            return seconds;
+        },
+        [&] {
+            // The floor of a search: a look at each entry's byte.
+            Stopwatch watch;
+            consume(static_cast<std::uint64_t>(
+                std::find_if(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b > 1; }) -
+                bytes.begin()));
+            return watch.seconds();
+        },
+    });
+    const int edits = 2000;
+    std::vector<double> plainEdits, markedEdits;
+    for (int run = 0; run <= runs; ++run) {
+        const std::unique_ptr<EntryTable> edited = loadedTable(content);
+        const double plain = timeTextEdits(*edited, false, edits, 7 + run);
+        const double marked = timeTextEdits(*edited, true, edits, 7 + run);
+        if (run == 0)
+            continue; // warming up
+        plainEdits.push_back(plain);
+        markedEdits.push_back(marked);
+    }
+    GameMarks full(*table);
+    while (!full.countSome(std::chrono::steady_clock::now() + std::chrono::seconds(1))) {
+    }
+
+    // The folder: three files the game reads before the opened one.
+    const QString textFolder = QDir(folder).filePath(QStringLiteral("marks-folder"));
+    QDir().mkpath(textFolder);
+    QStringList names;
+    qint64 folderBytes = 0;
+    for (const auto &[name, count] : {std::pair("a.fxt", 300), std::pair("b.fxt", 1500),
+                                      std::pair("c.fxt", 4000)}) {
+        const QByteArray file = FxtGenerator(count).generate(count);
+        folderBytes += file.size();
+        const QString filePath = QDir(textFolder).filePath(QLatin1String(name));
+        QFile out(filePath);
+        if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size())
+            fail(QStringLiteral("cannot write ") + filePath);
+        names.append(filePath);
+    }
+    const QString opened = QDir(textFolder).filePath(QStringLiteral("main.fxt"));
+    const QList<Stats> f = repeatInTurn(runs, {
+        [&] {
+            Stopwatch watch;
+            for (const QString &name : names)
+                consume(static_cast<std::uint64_t>(FileContent::read(name).size()));
+            return watch.seconds();
+        },
+        [&] {
+            Stopwatch watch;
+            const GameFolder read(opened);
+            const double seconds = watch.seconds();
+            consume(static_cast<std::uint64_t>(read.fileNumber()));
+            return seconds;
+        },
+    });
+    for (const QString &name : names)
+        QFile::remove(name);
+    QDir().rmdir(textFolder);
+
+    const Figure read = reference(timeFigure(QStringLiteral("marks.read"),
+                                             QStringLiteral("marks: the table's read (peer)"), s[0]));
+    const Figure floor = reference(timeFigure(QStringLiteral("marks.floor"),
+                                              QStringLiteral("marks: a byte an entry looked at"), s[4]));
+    Figure plainEdit{QStringLiteral("marks.edit.plain"), QStringLiteral("marks: setText without marks"),
+                     QStringLiteral("µs/op"), Stats::of(plainEdits).scaled(1e6)};
+    Figure markedEdit{QStringLiteral("marks.edit"), QStringLiteral("marks: setText, marks updated"),
+                      QStringLiteral("µs/op"), Stats::of(markedEdits).scaled(1e6)};
+    markedEdit.multiple = markedEdit.stats.median / plainEdit.stats.median;
+    const Figure folderPlain = reference(timeFigure(
+        QStringLiteral("marks.folder.files"),
+        QStringLiteral("folder: 3 files read (%1 KB)").arg(folderBytes / 1024), f[0]));
+    Figure memory{QStringLiteral("marks.memory"), QStringLiteral("marks: memoryUsage(), bytes/entry"),
+                  QStringLiteral("MB"), Stats::single(double(full.memoryUsage()) / 1e6)};
+    memory.multiple = double(full.memoryUsage()) / double(entries);
+    memory.goal = marksMemoryGoal;
+    return {
+        read,
+        compared(timeFigure(QStringLiteral("marks.screen"),
+                            QStringLiteral("marks: first screen, as a share of the read"), s[1]),
+                 read, marksFirstScreenGoal),
+        compared(timeFigure(QStringLiteral("marks.count"),
+                            QStringLiteral("marks: count all (%1 marked)").arg(*full.markedCount()),
+                            s[2]),
+                 read, marksCountGoal),
+        floor,
+        compared(timeFigure(QStringLiteral("marks.next"),
+                            QStringLiteral("marks: next from the top, the last marked"), s[3]),
+                 floor, 0),
+        reference(plainEdit),
+        markedEdit,
+        memory,
+        folderPlain,
+        compared(timeFigure(QStringLiteral("marks.folder"),
+                            QStringLiteral("folder: GameFolder of the files before"), f[1]),
+                 folderPlain, 0),
+    };
+}
+
 // ---- the run ------------------------------------------------------------
 
 SizeResult benchSize(const Options &options, qsizetype entries)
@@ -626,10 +830,13 @@ SizeResult benchSize(const Options &options, qsizetype entries)
     SizeResult result;
     result.entries = entries;
     result.fileBytes = content.size();
-    result.figures += readFigures(path, content, options.runs);
-    result.figures += writeFigures(content, options.folder, entries, options.runs);
-    result.figures += operationFigures(content, entries, options);
-    result.figures += memoryFigures(path, content.size(), entries);
+    if (!options.marksOnly) {
+        result.figures += readFigures(path, content, options.runs);
+        result.figures += writeFigures(content, options.folder, entries, options.runs);
+        result.figures += operationFigures(content, entries, options);
+        result.figures += memoryFigures(path, content.size(), entries);
+    }
+    result.figures += marksFigures(path, content, options.folder, entries, options.runs);
     return result;
 }
 

@@ -1,13 +1,13 @@
 #include "checkcommand.h"
 
 #include "commandparser.h"
+#include "displaytext.h"
 #include "fxtchecker.h"
 #include "fxtfileset.h"
 #include "gamechecker.h"
 #include "inputfile.h"
 #include "interruptedsave.h"
 #include "report.h"
-#include "text.h"
 
 #include <limits>
 
@@ -64,10 +64,10 @@ void CheckCommand::run(const QStringList &arguments, Report &report)
     }
     if (set.names.size() > 1) {
         QString line =
-            QStringLiteral("%1 in all: ").arg(Text::counted(set.names.size(), "file", "files")) +
+            QStringLiteral("%1 in all: ").arg(DisplayText::counted(set.names.size(), "file", "files")) +
             counted(set.counts);
         if (unread > 0)
-            line += QStringLiteral("; ") + Text::counted(unread, "file", "files") +
+            line += QStringLiteral("; ") + DisplayText::counted(unread, "file", "files") +
                     QStringLiteral(" could not be read");
         report.result(line);
     }
@@ -138,14 +138,14 @@ CheckCommand::Counts &CheckCommand::Counts::operator+=(const Counts &other)
 // some, as they are no problems.
 QString CheckCommand::counted(const Counts &counts)
 {
-    QString text = Text::counted(counts.entries, "entry", "entries");
+    QString text = DisplayText::counted(counts.entries, "entry", "entries");
     if (counts.errors == 0 && counts.warnings == 0)
         text += QStringLiteral(", no problems");
     else
-        text += QStringLiteral(", ") + Text::counted(counts.errors, "error", "errors") +
-                QStringLiteral(", ") + Text::counted(counts.warnings, "warning", "warnings");
+        text += QStringLiteral(", ") + DisplayText::counted(counts.errors, "error", "errors") +
+                QStringLiteral(", ") + DisplayText::counted(counts.warnings, "warning", "warnings");
     if (counts.notes > 0)
-        text += QStringLiteral(", ") + Text::counted(counts.notes, "note", "notes");
+        text += QStringLiteral(", ") + DisplayText::counted(counts.notes, "note", "notes");
     return text;
 }
 

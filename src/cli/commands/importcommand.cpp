@@ -5,6 +5,7 @@
 #include "commandparser.h"
 #include "console.h"
 #include "diskfile.h"
+#include "displaytext.h"
 #include "entryformat.h"
 #include "entryimporter.h"
 #include "fxtformat.h"
@@ -12,7 +13,6 @@
 #include "inputfile.h"
 #include "problems.h"
 #include "report.h"
-#include "text.h"
 
 namespace glossmere {
 
@@ -74,7 +74,7 @@ QString ImportCommand::codePageAdvice(qsizetype entries)
     const int page = CodePage::number();
     return QStringLiteral("%1 %2 characters that code page %3 (%4) cannot hold; choose the page "
                           "of the game's language with --code-page N (%5)")
-        .arg(Text::counted(entries, "entry", "entries"),
+        .arg(DisplayText::counted(entries, "entry", "entries"),
              entries == 1 ? QStringLiteral("holds") : QStringLiteral("hold"), QString::number(page),
              CodePage::name(page), CommandParser::codePageList());
 }
@@ -94,7 +94,7 @@ void ImportCommand::write(const EntryImporter &importer, const QString &output,
                                               "nothing written"));
     });
     report.result(QStringLiteral("%1: %2 written")
-                      .arg(output, Text::counted(table.entryCount(), "entry", "entries")));
+                      .arg(output, DisplayText::counted(table.entryCount(), "entry", "entries")));
 }
 
 } // namespace glossmere

@@ -2,13 +2,11 @@
 
 #include "commandarguments.h"
 #include "documenterror.h"
-#include "gamereading.h"
+#include "gamefolder.h"
 #include "inputfile.h"
 #include "problems.h"
 
 #include <QDir>
-
-#include <algorithm>
 
 namespace glossmere {
 
@@ -31,10 +29,8 @@ void FxtFileSet::addFolder(const QString &name)
     if (!QFileInfo(name).isReadable())
         throw DocumentError(
             QStringLiteral("Cannot read folder \"%1\": its files cannot be listed.").arg(path));
-    // Everything but folders: a FIFO or a broken link named ".fxt" is one
-    // the game would try to read, and is reported when it cannot be read.
-    QStringList names = folder.entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Unsorted);
-    names.removeIf([](const QString &file) { return !GameReading::isTextFile(file); });
+    // A file that cannot be read is reported when it is read.
+    const QStringList names = GameFolder::textFiles(folder);
     if (names.isEmpty()) {
         const bool empty =
             folder.isEmpty(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -42,15 +38,12 @@ void FxtFileSet::addFolder(const QString &name)
             empty ? QStringLiteral("The folder \"%1\" is empty.").arg(path)
                   : QStringLiteral("The folder \"%1\" holds no .fxt file.").arg(path));
     }
-    std::sort(names.begin(), names.end(),
-              [](const QString &a, const QString &b) { return GameReading::readsBefore(a, b); });
     // A file named before stays where it was, and the folder's other files
     // are all added: only then is the repetition reported.
     QStringList repeated;
     for (const QString &file : names) {
-        const QString filePath = folder.filePath(file);
         if (const std::optional<QString> twice =
-                addFile(filePath, QDir::toNativeSeparators(filePath)))
+                addFile(folder.filePath(file), GameFolder::displayName(folder, file)))
             repeated.append(*twice);
     }
     if (!repeated.isEmpty())

@@ -73,7 +73,6 @@ private:
     QString difference(const Line &line) const;
     QString conflicting(QByteArrayView key, qsizetype line,
                         const GameReading::Keys::Conflict &conflict) const;
-    QString origin(const GameReading::Keys::Origin &origin) const;
     qsizetype entriesFrom(qsizetype offset) const;
     void add(qsizetype line, const QString &message);
 

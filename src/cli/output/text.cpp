@@ -6,11 +6,6 @@
 
 namespace glossmere {
 
-QString Text::counted(qsizetype n, const char *one, const char *many)
-{
-    return QString::number(n) + u' ' + QLatin1String(n == 1 ? one : many);
-}
-
 qsizetype Text::lineAt(QByteArrayView text, qsizetype offset)
 {
     const QByteArrayView before = text.first(std::clamp<qsizetype>(offset, 0, text.size()));

@@ -11,9 +11,6 @@ namespace glossmere {
 class Text
 {
 public:
-    // A count in words: "1 entry", "3 entries".
-    static QString counted(qsizetype n, const char *one, const char *many);
-
     // The number, from 1, of the line of text that holds offset, lines
     // ending at LF (or CR LF): as the CSV reader counts them and JSON parse
     // errors are placed.

@@ -370,6 +370,28 @@ GameReading::Keys::add(QByteArrayView key, std::uint32_t hash, bool plain, Origi
     return conflict;
 }
 
+void GameReading::Keys::addFile(QByteArrayView content, qsizetype file)
+{
+    GameReading(content).read([this](std::uint32_t hash) { prefetch(hash); },
+                              [&](const Line &line) {
+                                  if (line.hasKey())
+                                      add(content.sliced(line.keyStart, line.keyLength), line,
+                                          file);
+                              });
+}
+
+std::optional<GameReading::Keys::Origin> GameReading::Keys::find(QByteArrayView key) const
+{
+    if (m_count == 0)
+        return std::nullopt;
+    const CaseTable &table = caseTable();
+    const qsizetype found = needsNormalizing(key, table) ? m_positions.find(normalized(key, table))
+                                                          : m_positions.find(key);
+    if (found < 0)
+        return std::nullopt;
+    return origin(found);
+}
+
 // A file's number and a line's in one position: lines of a file that can
 // be read number less than 2^31.
 qsizetype GameReading::Keys::position(Origin origin)

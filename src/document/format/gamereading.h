@@ -154,6 +154,13 @@ public:
         {
             return add(key, line.hash, line.plainKey, {file, line.number});
         }
+        // Takes every key the game reads from content, a file's as the
+        // editor reads it (EditorReading::content()), numbered file.
+        // content must stay valid while the keys are used.
+        void addFile(QByteArrayView content, qsizetype file);
+        // Where the text the game has for key came from, if it has the key:
+        // what add() would conflict with, without taking key.
+        std::optional<Origin> find(QByteArrayView key) const;
 
     private:
         std::optional<Conflict> add(QByteArrayView key, std::uint32_t hash, bool plain,
@@ -216,6 +223,14 @@ public:
     // Whether a line of length characters, its break not counted, ends the
     // game's reading of the file.
     static bool stopsReading(qsizetype length) { return length > longestLine; }
+    // Whether the line a save writes for an entry (writtenLineLength) ends
+    // the game's reading: it is too long, or holds a Ctrl+Z. Of cells
+    // without line breaks, as the editor keeps them.
+    static bool writtenLineStops(QByteArrayView key, QByteArrayView text)
+    {
+        return stopsReading(writtenLineLength(key, text)) || key.contains(Line::endOfFile) ||
+               text.contains(Line::endOfFile);
+    }
     // The line a save writes for an entry: its key, a blank, its text.
     static qsizetype writtenLineLength(QByteArrayView key, QByteArrayView text)
     {

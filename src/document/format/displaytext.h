@@ -8,7 +8,9 @@ namespace glossmere {
 
 // Keys and texts as messages and diffs show them: in double quotes, with
 // '"', '\' and control characters written as escapes ("\t", "\x01"), so
-// that blanks at the ends and invisible characters can be seen.
+// that blanks at the ends and invisible characters can be seen; and the
+// counts the messages give in words. The command-line tool and the editor
+// word what they tell of a file alike.
 class DisplayText
 {
 public:
@@ -20,6 +22,8 @@ public:
     // Appends c to out, written as an escape when it is '"', '\\' or a
     // control character.
     static void appendEscaped(QString &out, QChar c);
+    // A count in words: "1 entry", "3 entries".
+    static QString counted(qsizetype n, const char *one, const char *many);
 };
 
 } // namespace glossmere

@@ -58,4 +58,9 @@ QString DisplayText::escaped(QByteArrayView bytes)
     return out;
 }
 
+QString DisplayText::counted(qsizetype n, const char *one, const char *many)
+{
+    return QString::number(n) + u' ' + QLatin1String(n == 1 ? one : many);
+}
+
 } // namespace glossmere

@@ -7,11 +7,14 @@
 #include "entryrules.h"
 #include "entrytable.h"
 #include "errorreport.h"
-#include "gamereading.h"
+#include "gamemarkglyph.h"
+#include "gamemarks.h"
 #include "keyboardconventions.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScopedValueRollback>
@@ -124,8 +127,8 @@ void EntryGrid::fillEditor(const QModelIndex &index)
     QString tip = keyless ? EntryGridDelegate::keylessTip() : QString();
     if (m_partial)
         tip = EntryGridDelegate::longCellTip(bytes.size());
-    else if (EntryGridDelegate::isPastGameLine(m_table, index))
-        tip = EntryGridDelegate::pastGameLineTip(GameReading::writtenLineLength(m_table.keyOf(index.row()), bytes));
+    // The game's reason for a mark is worded when the tip is shown (see
+    // eventFilter()): it changes as the cell is typed into.
     m_editor->setToolTip(tip);
     if (m_partial && !m_partNote) {
         m_partNote = new QLabel(m_editor);
@@ -141,22 +144,86 @@ void EntryGrid::fillEditor(const QModelIndex &index)
         m_partNote->setText(m_partial ? EntryGridDelegate::longCellMark(bytes.size()) : QString());
         m_partNote->setToolTip(tip);
     }
+    showEditorMark();
+}
+
+void EntryGrid::setMarks(GameMarks *marks)
+{
+    if (m_marks)
+        disconnect(m_marks, nullptr, this, nullptr);
+    m_marks = marks;
+    if (m_marks) {
+        connect(m_marks, &GameMarks::marksChanged, this, [this] {
+            viewport()->update();
+            showEditorMark();
+        });
+    }
+    viewport()->update();
+    showEditorMark();
+}
+
+// The key cell's mark is drawn under the editor while it is on that cell:
+// the editor shows it instead, as it stands for what is being typed. A key
+// held back (one another entry has) is marked as it would be.
+void EntryGrid::showEditorMark()
+{
+    if (!m_editor)
+        return;
+    GameMarks::Mark mark = GameMarks::Mark::None;
+    const int row = m_table.currentRow();
+    if (m_marks && m_column == EntryTable::KeyColumn && !m_partial) {
+        if (m_heldBack) {
+            const QByteArrayView text = row < m_table.entryCount() ? m_table.textOf(row) : QByteArrayView();
+            mark = m_marks->typedFinding(row, CodePage::encode(m_editorText).value_or(QByteArray()), text).mark;
+        } else if (row < m_table.entryCount()) {
+            mark = m_marks->markOf(row);
+        }
+    }
+    if (mark != GameMarks::Mark::None && !m_editorMark) {
+        m_editorMark = new QLabel(m_editor);
+        m_editorMark->setObjectName(QStringLiteral("editorMark"));
+        // Its tip is the editor's: the reason, worded when asked for.
+        m_editorMark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    if (m_editorMark) {
+        m_editorMark->setVisible(mark != GameMarks::Mark::None);
+        const int side = GameMarkGlyph::glyphWidth(defaultRowHeight);
+        m_editorMark->setPixmap(GameMarkGlyph::pixmap(mark, side, devicePixelRatioF()));
+        m_editorMark->setProperty("mark", int(mark));
+    }
     placePartNote();
 }
 
-// The note of a cell shown in part sits at the editor's right end, beside
-// the text, not over it.
+QString EntryGrid::editorMarkReason() const
+{
+    if (!m_marks || !m_editor || m_partial)
+        return {};
+    const int row = m_table.currentRow();
+    if (m_heldBack) {
+        const QByteArrayView text = row < m_table.entryCount() ? m_table.textOf(row) : QByteArrayView();
+        return m_marks->typedFinding(row, CodePage::encode(m_editorText).value_or(QByteArray()), text).reason;
+    }
+    return row < m_table.entryCount() ? m_marks->findingOf(row).reason : QString();
+}
+
+// The note of a cell shown in part and the game's mark sit at the editor's
+// right end, beside the text, not over it.
 void EntryGrid::placePartNote()
 {
     if (!m_editor)
         return;
-    if (!m_partNote || !m_partial) {
-        m_editor->setTextMargins(0, 0, 0, 0);
-        return;
+    int margin = 0;
+    if (m_partNote && m_partial) {
+        const int width = m_partNote->sizeHint().width() + 6;
+        m_partNote->setGeometry(std::max(0, m_editor->width() - width), 0, width, m_editor->height());
+        margin += width;
     }
-    const int width = m_partNote->sizeHint().width() + 6;
-    m_partNote->setGeometry(std::max(0, m_editor->width() - width), 0, width, m_editor->height());
-    m_editor->setTextMargins(0, 0, width, 0);
+    if (m_editorMark && !m_editorMark->isHidden()) {
+        const int side = GameMarkGlyph::glyphWidth(m_editor->height());
+        m_editorMark->setGeometry(std::max(0, m_editor->width() - margin - side), 0, side, m_editor->height());
+        margin += side;
+    }
+    m_editor->setTextMargins(0, 0, margin, 0);
 }
 
 void EntryGrid::releaseEditor(QWidget *editor)
@@ -169,6 +236,7 @@ void EntryGrid::releaseEditor(QWidget *editor)
     m_editorIndex = QPersistentModelIndex();
     m_heldBack = false;
     m_partial = false;
+    m_editorMark = nullptr; // the editor's child, gone with it
 }
 
 void EntryGrid::editorTextEdited(const QString &text)
@@ -203,10 +271,12 @@ void EntryGrid::editorTextEdited(const QString &text)
         m_editorText = text;
         if (key && m_table.isKeyTaken(CodePage::encode(text).value_or(QByteArray()), m_table.currentRow())) {
             m_heldBack = true;
+            showEditorMark();
             return;
         }
         m_heldBack = false;
         storeInCurrentCell(text);
+        showEditorMark();
         emit userEdited();
     });
 }
@@ -609,6 +679,12 @@ bool EntryGrid::eventFilter(QObject *object, QEvent *event)
 {
     if (object == m_editor && event->type() == QEvent::Resize)
         placePartNote();
+    if (object == m_editor && event->type() == QEvent::ToolTip) {
+        if (const QString reason = editorMarkReason(); !reason.isEmpty()) {
+            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), reason, m_editor);
+            return true;
+        }
+    }
     if (object != m_editor || event->type() != QEvent::KeyPress)
         return QTableView::eventFilter(object, event);
     auto *key = static_cast<QKeyEvent *>(event);

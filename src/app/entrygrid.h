@@ -15,6 +15,7 @@ namespace glossmere {
 
 class EntryGridModel;
 class ErrorReport;
+class GameMarks;
 
 // The grid that shows and edits the entry table: a title row "GXT-Name" /
 // "Text", one row an entry, and a cell editor that is always open on the
@@ -44,6 +45,15 @@ public:
     EntryGrid(EntryTable &table, ErrorReport &errors, QWidget *parent = nullptr);
 
     EntryTable &table() const { return m_table; }
+    // The game's marks of the table's entries, which the grid draws and the
+    // cell editor shows while it is typed into; none until set.
+    void setMarks(GameMarks *marks);
+    GameMarks *marks() const { return m_marks; }
+    // The mark the cell editor shows for the entry being typed (see
+    // GameMarks): its glyph beside the text of a key cell, and in either
+    // cell its reason as the editor's tool tip (empty: no mark).
+    QLabel *editorMark() const { return m_editorMark; }
+    QString editorMarkReason() const;
     int currentColumn() const { return m_column; }
     QLineEdit *cellEditor() const { return m_editor; }
     // Whether the cell editor shows only the beginning of a cell too long
@@ -122,6 +132,7 @@ private:
     void storeInCurrentCell(const QString &text);
     void fillEditor(const QModelIndex &index);
     void placePartNote();
+    void showEditorMark();
     void showCurrentCell();
     void tableMovedCurrentRow(int row, int previous);
     void tableRowsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
@@ -129,6 +140,8 @@ private:
     int visibleRows() const;
 
     EntryTable &m_table;
+    GameMarks *m_marks = nullptr;
+    QPointer<QLabel> m_editorMark;
     EntryGridModel *m_model = nullptr;
     ErrorReport &m_errors;
     int m_column = 1;           // the text column at creation

@@ -2,6 +2,8 @@
 
 #include "entrygrid.h"
 #include "fxtformat.h"
+#include "gamemarkglyph.h"
+#include "gamemarks.h"
 #include "gamereading.h"
 
 #include <QAbstractItemView>
@@ -97,11 +99,12 @@ bool EntryGridDelegate::isPastGameLine(const EntryTable &table, const QModelInde
            GameReading::stopsReading(GameReading::writtenLineLength(key, table.textOf(index.row())));
 }
 
-QString EntryGridDelegate::pastGameLineTip(qsizetype lineLength)
+GameMarks::Mark EntryGridDelegate::gameMark(const QModelIndex &index) const
 {
-    return QStringLiteral("This entry's line is %1 characters long: the game reads lines of %2 characters at "
-                          "most, and its reading of the file ends here.")
-        .arg(QLocale::system().toString(lineLength), QLocale::system().toString(GameReading::longestLine));
+    GameMarks *marks = m_grid.marks();
+    if (!marks || !index.isValid() || index.row() >= m_grid.table().entryCount())
+        return GameMarks::Mark::None;
+    return marks->markOf(index.row());
 }
 
 void EntryGridDelegate::paintMark(QPainter *painter, const QStyleOptionViewItem &option, const QString &mark)
@@ -131,6 +134,10 @@ void EntryGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         paintMark(painter, option, longCellMark(cellBytes(table, index).size()));
     else if (isPastGameLine(table, index))
         paintMark(painter, option, QStringLiteral("past %1").arg(GameReading::longestLine));
+    // What the game makes of the entry's line: in its key cell, where the
+    // eye looks for an entry.
+    if (index.column() == EntryTable::KeyColumn)
+        GameMarkGlyph::paintInCell(painter, option.rect, gameMark(index));
     if (!isKeylessText(table, index))
         return;
     // Hatched, and words in it: not a colour alone.
@@ -154,8 +161,8 @@ bool EntryGridDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
             tip = keylessTip();
         else if (isLongCell(table, index))
             tip = longCellTip(cellBytes(table, index).size());
-        else if (isPastGameLine(table, index))
-            tip = pastGameLineTip(GameReading::writtenLineLength(table.keyOf(index.row()), table.textOf(index.row())));
+        else if (gameMark(index) != GameMarks::Mark::None)
+            tip = m_grid.marks()->findingOf(index.row()).reason;
         if (!tip.isEmpty()) {
             QToolTip::showText(event->globalPos(), tip, view);
             return true;

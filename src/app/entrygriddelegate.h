@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gamemarks.h"
+
 #include <QByteArrayView>
 #include <QStyledItemDelegate>
 
@@ -53,12 +55,14 @@ public:
     // Whether index is the text cell of an entry whose line the game
     // cannot read whole (see GameReading::longestLine).
     static bool isPastGameLine(const EntryTable &table, const QModelIndex &index);
-    static QString pastGameLineTip(qsizetype lineLength);
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
+    // The game's mark of the entry of index (GameMarks), drawn in its key
+    // cell, its reason the tool tip of both its cells.
+    GameMarks::Mark gameMark(const QModelIndex &index) const;
     // Draws mark at the right end of the cell, over what is there.
     static void paintMark(QPainter *painter, const QStyleOptionViewItem &option, const QString &mark);
 

@@ -3,6 +3,7 @@
 #include "accesskeys.h"
 #include "entrygrid.h"
 #include "findbar.h"
+#include "gamemarksbar.h"
 #include "gotobar.h"
 #include "sessionblock.h"
 
@@ -86,6 +87,7 @@ TfrmMainForm::TfrmMainForm(UserDialogs &dialogs, QStringList arguments, QWidget 
 
     Content = new EntryGrid(m_document.table(), m_errors, this);
     Content->setObjectName(QStringLiteral("Content"));
+    Content->setMarks(&m_document.marks());
     setCentralWidget(Content);
     m_findBar = new FindBar(*Content, this);
     addToolBar(Qt::BottomToolBarArea, m_findBar);
@@ -252,6 +254,13 @@ void TfrmMainForm::createWindowKeys()
     addToolBar(Qt::BottomToolBarArea, goToBar);
     connect(new QShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_G), this), &QShortcut::activated, goToBar,
             &GoToBar::open);
+    // From one entry the game reads otherwise to the next, and how many
+    // there are, in a bar of its own shown only while there are any.
+    m_marksBar = new GameMarksBar(m_document.marks(), this);
+    addToolBar(Qt::BottomToolBarArea, m_marksBar);
+    connect(new QShortcut(QKeySequence(Qt::Key_F8), this), &QShortcut::activated, this, [this] { goToMark(true); });
+    connect(new QShortcut(QKeySequence(Qt::ShiftModifier | Qt::Key_F8), this), &QShortcut::activated, this,
+            [this] { goToMark(false); });
 }
 
 void TfrmMainForm::placeOnScreen()
@@ -384,6 +393,16 @@ bool TfrmMainForm::mayEndSession(bool mayAsk)
     bool goOn = false;
     m_errors.run([&] { goOn = m_document.mayEndSession(mayAsk); });
     return goOn;
+}
+
+// The next or previous marked entry, round the ends, becomes current as a
+// find's match does: the column stays, and no click is raised.
+void TfrmMainForm::goToMark(bool forward)
+{
+    GameMarks &marks = m_document.marks();
+    const int row = table().currentRow();
+    if (const auto entry = forward ? marks.nextMarked(row) : marks.previousMarked(row))
+        showEntry(*entry, Content->currentColumn());
 }
 
 void TfrmMainForm::showEntry(qsizetype entry, int column)

@@ -22,6 +22,7 @@ namespace glossmere {
 
 class EntryGrid;
 class FindBar;
+class GameMarksBar;
 class UserDialogs;
 
 // The main window: menu, toolbar, the grid of the entry table and an empty
@@ -73,6 +74,7 @@ public:
     bool isModified() const { return m_document.isModified(); }
     EntryTable &table() { return m_document.table(); }
     FindBar *findBar() const { return m_findBar; }
+    GameMarksBar *marksBar() const { return m_marksBar; }
 
     // Commands
     void ToolButton1Click();  // New
@@ -121,6 +123,9 @@ private:
     static std::optional<QString> droppedFile(const QMimeData *data);
     // Makes the cell of entry in column current, as a find does.
     void showEntry(qsizetype entry, int column);
+    // F8 and Shift+F8: the next or the previous entry the game reads
+    // otherwise (GameMarks).
+    void goToMark(bool forward);
     void createMenu();
     void createToolBar();
     // A control's command: one of the handlers above, whether it returns
@@ -137,6 +142,7 @@ private:
     Document m_document;
     QStringList m_arguments;
     FindBar *m_findBar = nullptr;
+    GameMarksBar *m_marksBar = nullptr;
     std::function<void()> m_registerFileType;
     QPointer<QWidget> m_aboutForm;
 };

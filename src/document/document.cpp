@@ -12,7 +12,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QThread>
 
+#include <memory>
 #include <new>
 
 namespace glossmere {
@@ -70,6 +73,7 @@ void Document::newDocument()
     m_diskFile = DiskFile();
     m_partialRead.reset();
     setModified(false);
+    readFolder();
 }
 
 void Document::open(const std::optional<QString> &path)
@@ -99,7 +103,38 @@ void Document::open(const std::optional<QString> &path)
         m_fileName.clear(); // never saved over with the empty grid
         throw;
     }
+    const auto folder = qScopeGuard([this] { readFolder(); });
     read();
+}
+
+void Document::readFolder()
+{
+    if (m_fileName == m_folderOf)
+        return;
+    m_folderOf = m_fileName;
+    m_marks.setFolder(nullptr);
+    if (m_fileName.isEmpty())
+        return;
+    // A folder of a few files takes a millisecond; one of thousands on a
+    // slow disk must not hold up the window or the grid. A folder that
+    // cannot be read at all gives no marks of its files, and no message:
+    // the marks are a help, and the file opened all the same.
+    const QString path = m_fileName;
+    auto result = std::make_shared<std::shared_ptr<const GameFolder>>();
+    QThread *thread = QThread::create([result, path] {
+        try {
+            *result = std::make_shared<const GameFolder>(path);
+        } catch (...) {
+        }
+    });
+    connect(thread, &QThread::finished, this, [this, result, path] {
+        if (m_folderOf == path && *result) {
+            m_marks.setFolder(*result);
+            emit folderRead();
+        }
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start(QThread::LowPriority);
 }
 
 void Document::read()
@@ -156,6 +191,7 @@ bool Document::save()
     m_diskFile.setContentHash(written);
     if (m_partialRead && m_partialRead->isFile(m_fileName))
         m_partialRead.reset(); // the file holds what the document holds now
+    readFolder(); // a Save As may have put the file in another folder
     return true;
 }
 

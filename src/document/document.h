@@ -2,6 +2,7 @@
 
 #include "diskfile.h"
 #include "entrytable.h"
+#include "gamemarks.h"
 #include "partialread.h"
 
 #include <QObject>
@@ -30,6 +31,9 @@ public:
 
     EntryTable &table() { return m_table; }
     const EntryTable &table() const { return m_table; }
+    // What the game will make of each entry's line, in the file's folder
+    // once that is read (see readFolder()).
+    GameMarks &marks() { return m_marks; }
     // The file the document is saved to; empty while untitled.
     const QString &fileName() const { return m_fileName; }
     bool isModified() const { return m_modified; }
@@ -73,12 +77,19 @@ public:
 
 signals:
     void modifiedChanged(bool modified);
+    // The file's folder as the game reads it was read after the document
+    // got its name: the marks now count the files before it.
+    void folderRead();
     // A command stopped at an entry the user should see: the cell of entry
     // in column (EntryTable::Column) is to become the current one.
     void entryToShow(qsizetype entry, int column);
 
 private:
     void read();
+    // Reads, beside the window, the other files of the file's folder that
+    // the game reads before it, and gives them to the marks when done; a
+    // folder read for a name the document no longer has is dropped.
+    void readFolder();
     bool mayDropKeylessEntries();
     bool mayStopTheGame();
     bool mayOverwrite(DiskFile &expected) const;
@@ -86,7 +97,9 @@ private:
 
     UserDialogs &m_dialogs;
     EntryTable m_table;
+    GameMarks m_marks{m_table};
     QString m_fileName;
+    QString m_folderOf; // the file name whose folder the marks have
     // The file as it was when it was read or last saved, to tell whether
     // another program changed it since; for its path only.
     DiskFile m_diskFile;

@@ -95,7 +95,7 @@ void TestLongCells::openEditAndSave()
     QVERIFY(!window->grab().isNull());
     QCOMPARE(grid.editorShowsPart(), !editable);
     QCOMPARE(editor->isReadOnly(), !editable);
-    QCOMPARE(editor->toolTip().contains(QStringLiteral("the game reads lines of 255 characters")),
+    QCOMPARE(grid.editorMarkReason().contains(QStringLiteral("more than the 255 the game reads")),
              pastGameLine && editable);
     if (editable) {
         QCOMPARE(editor->text().toLatin1(), text);

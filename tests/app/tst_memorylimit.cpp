@@ -4,8 +4,9 @@
 
 // The editor where memory runs out: a child process under an address-space
 // limit (memorylimitdriver) opens a file of a million entries, then edits
-// with little memory left. Whatever the limit, it reports and goes on; it
-// never crashes, aborts or hangs, and a failed step changes nothing.
+// with little memory left. Whatever the limit,
+// it reports and goes on; it never crashes, aborts or hangs, a failed step
+// changes nothing, and one that goes through leaves the window its room.
 class TestMemoryLimit : public QObject
 {
     Q_OBJECT
@@ -19,6 +20,41 @@ private:
     QTemporaryDir m_folder;
     QString m_file;
 };
+
+namespace {
+
+// Runs the driver to its end: its lines, or a failure when it hangs or
+// does not end by itself with 0.
+QStringList runDriver(const QStringList &arguments)
+{
+    QProcess driver;
+    driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    driver.start(QCoreApplication::applicationDirPath() + QStringLiteral("/memorylimitdriver"),
+                 arguments);
+    if (!driver.waitForStarted()) {
+        QTest::qFail("the driver does not start", __FILE__, __LINE__);
+        return {};
+    }
+    const bool ended = driver.waitForFinished(120000);
+    const QString output = QString::fromLocal8Bit(driver.readAllStandardOutput());
+    qInfo().noquote() << output;
+    if (!ended) {
+        driver.kill();
+        driver.waitForFinished();
+        QTest::qFail("the editor hangs", __FILE__, __LINE__);
+        return {};
+    }
+    if (driver.exitStatus() != QProcess::NormalExit || driver.exitCode() != 0) {
+        QTest::qFail(qPrintable(QStringLiteral("ended by signal or code %1:\n%2")
+                                    .arg(driver.exitCode())
+                                    .arg(output)),
+                     __FILE__, __LINE__);
+        return {};
+    }
+    return output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
 
 void TestMemoryLimit::initTestCase()
 {
@@ -37,14 +73,15 @@ void TestMemoryLimit::openAndEdit_data()
 {
     QTest::addColumn<int>("limitMb");
     QTest::addColumn<int>("freeMb");
-    // From where the window itself barely starts, through the limits where
-    // the file's content fits but the rows do not, to where it opens and
-    // the edits run out. The memory left free after the open: a little
-    // more than the window keeps for itself (EntryGrid::headroomBytes: with
-    // less, the toolkit's painter may wait for ever on threads it cannot
-    // start), and more.
-    for (int limit : {200, 260, 300, 330, 338, 345, 360, 380, 420, 500, 600}) {
-        for (int free : {100, 160}) {
+    // From where the window itself barely starts (below some 90 MB the
+    // toolkit's own first paint fails, before anything is opened), through
+    // the limits where the file's content fits but the rows do not, to
+    // where it opens and the edits run out. The memory left free after the
+    // open: less than the window keeps for itself
+    // (EntryGrid::headroomBytes), so that every step is refused, a little
+    // more, and more.
+    for (int limit : {120, 200, 230, 260, 300, 330, 338, 345, 360, 380, 420, 500, 600}) {
+        for (int free : {40, 100, 160}) {
             QTest::addRow("limit %d MB, %d MB free", limit, free) << limit << free;
         }
     }
@@ -54,20 +91,11 @@ void TestMemoryLimit::openAndEdit()
 {
     QFETCH(int, limitMb);
     QFETCH(int, freeMb);
-    if (limitMb >= 300 && limitMb <= 420)
-        QSKIP("where the file only just fits, the window's first paint after the open can still wait for ever "
-              "on a painting thread the toolkit cannot start, or crash; not fixed yet");
-    QProcess driver;
-    driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    driver.start(QCoreApplication::applicationDirPath() + QStringLiteral("/memorylimitdriver"),
-                 {QString::number(limitMb), m_file, QString::number(freeMb), QStringLiteral("5")});
-    QVERIFY(driver.waitForStarted());
-    QVERIFY2(driver.waitForFinished(120000), "the editor hangs");
-    const QString output = QString::fromLocal8Bit(driver.readAllStandardOutput());
-    const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    qInfo().noquote() << output;
-    QVERIFY2(driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0,
-             qPrintable(QStringLiteral("ended by signal or code %1:\n%2").arg(driver.exitCode()).arg(output)));
+    const QStringList lines =
+        runDriver({QString::number(limitMb), m_file, QString::number(freeMb), QStringLiteral("5")});
+    if (QTest::currentTestFailed())
+        return;
+    const QString output = lines.join(QLatin1Char('\n'));
 
     // The open: the whole file, or the report and an empty, untitled document.
     const QStringList openErrors = lines.filter(QStringLiteral("open error: "));
@@ -90,7 +118,8 @@ void TestMemoryLimit::openAndEdit()
     QVERIFY2(typed || refused, qPrintable(output));
     QVERIFY2(lines.filter(QStringLiteral("changed by failed")).isEmpty(), qPrintable(output));
     const QString edited = lines.filter(QStringLiteral("edited: ")).value(0);
-    QVERIFY2(edited.contains(QStringLiteral(", 0 changed the table")), qPrintable(output));
+    QVERIFY2(edited.contains(QStringLiteral(", 0 changed the table, 0 took the window's room")),
+             qPrintable(output));
     if (edited.contains(QStringLiteral("last error")))
         QVERIFY2(edited.endsWith(QStringLiteral("last error: Out of memory.")), qPrintable(edited));
     QVERIFY2(lines.contains(QStringLiteral("drawn at the end: 1")), qPrintable(output));

@@ -110,9 +110,12 @@ EntryGrid::EntryGrid(EntryTable &table, ErrorReport &errors, QWidget *parent)
 
 void EntryGrid::deleteCurrentRow()
 {
-    m_table.ensureRoomForStep();
     const int row = m_table.currentRow();
     const bool blank = m_table.isEmpty() || m_table.isBlank(row - 1);
+    // The history keeps a copy of the entry, of a text of tens of megabytes
+    // too.
+    m_table.ensureRoomForStep(
+        blank ? 0 : std::size_t(m_table.keyOf(row - 1).size() + m_table.textOf(row - 1).size()));
     m_table.deleteRow(row);
     m_heldBack = false;
     if (!blank)

@@ -221,6 +221,7 @@ private:
     void removeEntry(qsizetype position);
     void insertEntry(qsizetype position, const QByteArray &key, const QByteArray &text);
     Place apply(const EditHistory::Change &change, bool reverting);
+    std::size_t bytesStoredBy(const EditHistory::Change &change, bool reverting) const;
     std::optional<Place> replay(bool reverting);
     Place applyCells(const EditHistory::CellEdits &cells, bool reverting);
     void storeCell(Id id, int column, QByteArrayView bytes);

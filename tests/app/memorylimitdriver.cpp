@@ -5,6 +5,12 @@
 // happened; a crash or an abort shows as its exit.
 //
 //   memorylimitdriver LIMIT_MB FILE FREE_MB ROUNDS
+//   memorylimitdriver LIMIT_MB FILE FREE_MB (undo | delete)
+//
+// With ROUNDS, that many rounds of the steps a user makes. With undo or
+// delete, the second entry (a long text) is deleted while memory is plenty
+// or once it is short, and the deletion is undone, redone and undone again
+// once it is short.
 
 #include "entrygrid.h"
 #include "entrytable.h"
@@ -19,6 +25,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -154,21 +161,52 @@ int main(int argc, char *argv[])
         return [&window, text] { QTest::keyClicks(window.Content->cellEditor(), text); };
     };
 
+    const bool deleteBefore = std::strcmp(argv[4], "undo") == 0;
+    const bool deleteAfter = std::strcmp(argv[4], "delete") == 0;
+    const auto textOf = [&table](qsizetype entry) {
+        return entry < table.entryCount()
+                   ? std::pair(table.textOf(entry).size(), qHash(table.textOf(entry)))
+                   : std::pair(qsizetype(-1), std::size_t(0));
+    };
+    const auto longText = textOf(1);
+    if (deleteBefore || deleteAfter)
+        press(Qt::Key_Down)();
+    if (deleteBefore) {
+        press(Qt::Key_Delete, Qt::ControlModifier)();
+        say(QStringLiteral("deleted: %1 entries").arg(table.entryCount()));
+    }
     const qsizetype errorsBeforeEditing = dialogs.errors().size();
     std::optional<Ballast> ballast(std::in_place, std::size_t(std::atol(argv[3])));
-    // Rounds of the editing steps a user makes: a new entry, typing
-    // into it, moves, a delete, undo and redo.
-    for (int round = 0; round < std::atoi(argv[4]); ++round) {
-        step("append",
-             [&] { window.findChild<QAction *>(QStringLiteral("ToolButton5"))->trigger(); });
-        step("down", press(Qt::Key_Down, Qt::ControlModifier));
-        step("typing", type(QStringLiteral("round")));
-        step("insert", press(Qt::Key_Insert));
-        step("typing", type(QStringLiteral("ab")));
-        step("up", press(Qt::Key_Up));
-        step("delete", press(Qt::Key_Delete, Qt::ControlModifier));
-        step("undo", press(Qt::Key_Z, Qt::ControlModifier));
-        step("redo", press(Qt::Key_Y, Qt::ControlModifier));
+    if (deleteBefore || deleteAfter) {
+        std::vector<const char *> names{"undo", "redo", "undo"};
+        if (deleteAfter)
+            names.insert(names.begin(), "delete");
+        for (const char *name : names) {
+            const Qt::Key key = *name == 'd'   ? Qt::Key_Delete
+                                : *name == 'u' ? Qt::Key_Z
+                                               : Qt::Key_Y;
+            const bool done = step(name, press(key, Qt::ControlModifier));
+            say(QStringLiteral("%1: %2, %3 entries, the long text %4")
+                    .arg(QLatin1String(name),
+                         done ? QStringLiteral("done") : QStringLiteral("failed"))
+                    .arg(table.entryCount())
+                    .arg(textOf(1) == longText ? QStringLiteral("whole") : QStringLiteral("gone")));
+        }
+    } else {
+        // Rounds of the editing steps a user makes: a new entry, typing
+        // into it, moves, a delete, undo and redo.
+        for (int round = 0; round < std::atoi(argv[4]); ++round) {
+            step("append",
+                 [&] { window.findChild<QAction *>(QStringLiteral("ToolButton5"))->trigger(); });
+            step("down", press(Qt::Key_Down, Qt::ControlModifier));
+            step("typing", type(QStringLiteral("round")));
+            step("insert", press(Qt::Key_Insert));
+            step("typing", type(QStringLiteral("ab")));
+            step("up", press(Qt::Key_Up));
+            step("delete", press(Qt::Key_Delete, Qt::ControlModifier));
+            step("undo", press(Qt::Key_Z, Qt::ControlModifier));
+            step("redo", press(Qt::Key_Y, Qt::ControlModifier));
+        }
     }
     const QStringList errors = dialogs.errors().mid(errorsBeforeEditing);
     say(QStringLiteral("edited: %1 failed steps, %2 changed the table, %3 took the window's room%4")

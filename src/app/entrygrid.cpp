@@ -18,12 +18,51 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScopedValueRollback>
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <memory>
+#include <utility>
 
 namespace glossmere {
+
+namespace {
+
+// The toolkit's painter splits a large fill or image conversion among the
+// threads of the global pool and waits until every part is done. The pool
+// starts a thread when a part finds none idle and ends one idle for half a
+// minute; a thread that cannot start (where memory is short) takes its part
+// with it, and the window waits for ever. So every thread of the pool is
+// started once, while memory is plenty, and kept: no paint after has to
+// start one.
+void keepPaintingThreads()
+{
+    static const bool started = [] {
+        QThreadPool *pool = QThreadPool::globalInstance();
+        pool->setExpiryTimeout(-1);
+        // Each part holds its thread until all have one. Shared: a part
+        // whose thread did not start is never run, and is not waited for.
+        const int count = pool->maxThreadCount();
+        const auto gate = std::make_shared<std::pair<QSemaphore, QSemaphore>>();
+        for (int i = 0; i < count; ++i) {
+            pool->start([gate] {
+                gate->first.release();
+                gate->second.acquire();
+            });
+        }
+        const bool all = gate->first.tryAcquire(count, 2000);
+        gate->second.release(count);
+        return all;
+    }();
+    Q_UNUSED(started);
+}
+
+} // namespace
 
 EntryGrid::EntryGrid(EntryTable &table, ErrorReport &errors, QWidget *parent)
     : QTableView(parent), m_table(table), m_errors(errors)
 {
+    keepPaintingThreads();
     setItemDelegate(new EntryGridDelegate(*this));
     m_model = new EntryGridModel(table, this);
     setModel(m_model);
@@ -74,9 +113,11 @@ EntryGrid::EntryGrid(EntryTable &table, ErrorReport &errors, QWidget *parent)
 
 void EntryGrid::deleteCurrentRow()
 {
-    m_table.ensureRoomForStep();
     const int row = m_table.currentRow();
     const bool blank = m_table.isEmpty() || m_table.isBlank(row);
+    // The history keeps a copy of the entry, of a text of tens of megabytes
+    // too.
+    m_table.ensureRoomForStep(blank ? 0 : std::size_t(m_table.keyOf(row).size() + m_table.textOf(row).size()));
     m_table.deleteRow(row);
     m_heldBack = false;
     if (!blank)

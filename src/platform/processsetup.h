@@ -18,8 +18,9 @@ public:
     //   standard input or writes to standard output then goes to that file.
     //   A closed one is opened on the null device, which reads empty and
     //   takes any write.
-    // Threads get a small stack (see processsetup_posix.cpp), so that the
-    // toolkit's own threads start where memory is short.
+    // Threads get a small stack and share one allocator arena (see
+    // processsetup_posix.cpp), so that the toolkit's own threads start, and
+    // take no more than the room the editor counts, where memory is short.
     // And one a platform's C runtime does of its own: where the standard
     // streams would translate line breaks (Windows' text mode), they are
     // set to carry bytes as they are.

@@ -1,13 +1,16 @@
 #include "processsetup.h"
 
 #include <cerrno>
-#include <cstddef>
 #include <csignal>
-#include <initializer_list>
+#include <cstddef>
 #include <fcntl.h>
-#include <pthread.h>
 #include <initializer_list>
+#include <pthread.h>
 #include <unistd.h>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace glossmere {
 
@@ -46,6 +49,14 @@ void ProcessSetup::prepare()
             ::pthread_setattr_default_np(&attributes);
         ::pthread_attr_destroy(&attributes);
     }
+    // A thread that allocates gets an allocator arena of its own, and each
+    // arena takes 64 MB of address space at once. The toolkit's painting
+    // threads allocate as they draw: under an address-space limit their
+    // arenas took up to hundreds of megabytes after the open had counted its
+    // room, until the toolkit crashed or a painting thread could not start.
+    // One arena for all: the painting threads allocate little, and what the
+    // editor counts is then what it takes.
+    ::mallopt(M_ARENA_MAX, 1);
 #endif
     // In order, so that the null device opened for 0 does not take 1.
     for (int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {

@@ -429,6 +429,11 @@ EntryTable::ChangedCell EntryTable::apply(const EditHistory::Change &change, boo
     const bool adds = wholeEntry && (change.kind == Kind::Insert) != reverting;
     if (position < 0 || position > entryCount() || (!adds && position == entryCount()))
         throw DocumentError::indexOutOfBounds(position);
+    // The cells it puts back are stored anew, and the store may grow to
+    // twice what they add up to: an undone deletion of a text of tens of
+    // megabytes takes as much again, which the history's share of the room
+    // does not cover.
+    ensureRoomForStep(2 * bytesStoredBy(change, reverting), adds);
     switch (change.kind) {
     case Kind::Key:
         setKey(row, reverting ? change.key : change.edited);
@@ -447,6 +452,36 @@ EntryTable::ChangedCell EntryTable::apply(const EditHistory::Change &change, boo
     else
         removeEntry(position);
     return {std::clamp(row, 0, rowCount() - 1), -1};
+}
+
+// The bytes that apply() stores in the cells for change: the cell it sets,
+// the entry it adds, or each cell of a Cells step whole as it becomes.
+std::size_t EntryTable::bytesStoredBy(const EditHistory::Change &change, bool reverting) const
+{
+    using Kind = EditHistory::Kind;
+    switch (change.kind) {
+    case Kind::Key:
+        return std::size_t((reverting ? change.key : change.edited).size());
+    case Kind::Text:
+        return std::size_t((reverting ? change.text : change.edited).size());
+    case Kind::Insert:
+    case Kind::Remove:
+        return (change.kind == Kind::Insert) != reverting
+                   ? std::size_t(change.key.size() + change.text.size())
+                   : 0;
+    case Kind::Cells:
+        break;
+    }
+    std::size_t bytes = 0;
+    change.cells->visit(false, [&](const EditHistory::CellEdits::Splice &splice, QByteArrayView out,
+                                   QByteArrayView in) {
+        if (splice.entry >= entryCount())
+            return; // refused by applyCells()
+        const Record &record = m_records[m_order.at(std::size_t(splice.entry))];
+        bytes += (splice.column == KeyColumn ? record.key : record.text).length +
+                 std::size_t((reverting ? out : in).size());
+    });
+    return bytes;
 }
 
 // Makes a Cells step again, or reverts it from its last cell. The keys go

@@ -235,6 +235,7 @@ private:
     void removeEntry(qsizetype position);
     void insertEntry(qsizetype position, const QByteArray &key, const QByteArray &text);
     ChangedCell apply(const EditHistory::Change &change, bool reverting);
+    std::size_t bytesStoredBy(const EditHistory::Change &change, bool reverting) const;
     std::optional<ChangedCell> replay(bool reverting);
     ChangedCell applyCells(const EditHistory::CellEdits &cells, bool reverting);
     void storeCell(Id id, int column, QByteArrayView bytes);

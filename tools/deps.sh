@@ -30,10 +30,11 @@ GLOSSMERE_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libgl-dev libfccp-dev)
 # What the tests take besides: chattr for the file-fault tests, clang with
 # its libFuzzer runtime for the fuzz run; the desktop's MIME and desktop-entry
 # tools and GIO for the registration tests; dpkg-shlibdeps and file for
-# the package test.
+# the package test; clang-format 14 for the check of the C++ files' layout
+# (tools/format.sh).
 GLOSSMERE_TEST_PACKAGES=(e2fsprogs clang libclang-rt-14-dev
     shared-mime-info desktop-file-utils xdg-utils libglib2.0-bin
-    dpkg-dev file)
+    dpkg-dev file clang-format-14)
 
 # Configures the build in $1 (RelWithDebInfo); further arguments go to CMake.
 glossmere_configure() {

@@ -30,16 +30,23 @@ GLOSSMERE_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libgl-dev libfccp-dev)
 # What the tests take besides: chattr for the file-fault tests, clang with
 # its libFuzzer runtime for the fuzz run; the desktop's MIME and desktop-entry
 # tools and GIO for the registration tests; dpkg-shlibdeps and file for
-# the package test.
+# the package test; clang-format 14 for the check of the C++ files' layout
+# (tools/format.sh).
 GLOSSMERE_TEST_PACKAGES=(e2fsprogs clang libclang-rt-14-dev
     shared-mime-info desktop-file-utils xdg-utils libglib2.0-bin
-    dpkg-dev file)
+    dpkg-dev file clang-format-14)
 
-glossmere_build() {
+# Configures the build in $1 (RelWithDebInfo); further arguments go to CMake.
+glossmere_configure() {
     local build_dir=$1
     shift
     cmake -S "$GLOSSMERE_ROOT" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$build_dir" -j"$(nproc)"
+}
+
+# Configures the build in $1 as glossmere_configure does and builds all of it.
+glossmere_build() {
+    glossmere_configure "$@"
+    cmake --build "$1" -j"$(nproc)"
 }
 
 # What building Qt for Windows takes (tools/build-qt-windows.sh): the posix

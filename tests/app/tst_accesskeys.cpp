@@ -1,7 +1,7 @@
 #include "accesskeys.h"
 #include "documenterror.h"
 #include "errorreport.h"
-#include "support/scripteddialogs.h"
+#include "scripteddialogs.h"
 
 #include <QTest>
 

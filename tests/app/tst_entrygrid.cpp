@@ -5,7 +5,7 @@
 #include "fxtreader.h"
 #include "entriestext.h"
 #include "gridsteps.h"
-#include "support/scripteddialogs.h"
+#include "scripteddialogs.h"
 
 #include <QApplication>
 #include <QHeaderView>

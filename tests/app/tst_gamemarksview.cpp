@@ -7,7 +7,7 @@
 #include "mainform.h"
 #include "programinfo.h"
 #include "savedheader.h"
-#include "support/scripteddialogs.h"
+#include "scripteddialogs.h"
 
 #include <QApplication>
 #include <QLabel>

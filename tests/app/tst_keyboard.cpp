@@ -12,7 +12,7 @@
 #include "savedheader.h"
 #include "programinfo.h"
 #include "entriestext.h"
-#include "support/scripteddialogs.h"
+#include "scripteddialogs.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -5,7 +5,7 @@
 #include "mainform.h"
 #include "memoryroom.h"
 #include "programinfo.h"
-#include "support/scripteddialogs.h"
+#include "scripteddialogs.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -155,7 +155,7 @@ void TestCliCheck::reportsEveryProblemAtItsLine_data()
                        "5: warning: the game reads this line as the key \"=Z\" with the text \"w\""}
         << QByteArray("t.fxt: 2 entries, 0 errors, 4 warnings");
     QTest::newRow("NUL byte: nothing after it is read")
-        << h + QByteArray("A 1\r\nB 2\0tail\r\nA 3\r\nC", 26)
+        << h + QByteArray("A 1\r\nB 2\0tail\r\nA 3\r\nC", 21)
         << QStringList{"5: error: a NUL byte: the editor reads nothing after it"}
         << QByteArray("t.fxt: 2 entries, 1 error, 0 warnings; the editor stops reading at line 5");
     QTest::newRow("NUL byte after a line break")

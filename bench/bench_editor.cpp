@@ -1,19 +1,28 @@
-// bench_editor: how fast the editor shows and edits a large file.
+// bench_editor: how fast the editor starts, shows and edits a large file.
 //
-// Build it optimised and run it by hand, with a display or offscreen:
+// Build it optimised and run it by hand, with a display or offscreen, pinned
+// to one core (the machine's other work then disturbs all figures alike):
 //
 //   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
-//   cmake --build build-bench -j2 --target bench_editor
-//   QT_QPA_PLATFORM=offscreen build-bench/bench/bench_editor --entries 1000000 --runs 5
+//   cmake --build build-bench -j2 --target bench_editor bench_minimalwindow
+//   taskset -c 2 build-bench/bench/bench_editor --entries 1000000 --runs 5
+//   taskset -c 2 build-bench/bench/bench_editor --entries 100000,1000000,5000000 --start-only
 //
-// It makes (or reuses) the benchmark file of bench_document, then starts
-// itself --runs times as a child process for each of:
-//   - first paint: the program's start-up with the file as its first
-//     argument, from main() to the first paint of the grid with the rows;
-//   - core read: FxtReader::read of the same file alone, in a fresh process;
-//   - an empty window: start-up to first paint without a file, for the
-//     memory the window itself takes;
-// and once a child that loads the file in the window and times, --runs
+// It makes (or reuses) the benchmark file of bench_document for each size,
+// then starts, --runs times in turn after one unmeasured round:
+//   - bench_minimalwindow, an empty QMainWindow built with the same flags,
+//     to its first paint: the floor of the start-up;
+//   - the program's own start-up (EditorStart) without a file, and with the
+//     file as its first argument, to the first paint of the grid, stage by
+//     stage;
+//   - core read: FxtReader::read of the same file alone, in a fresh process:
+//     the document core's part of the open;
+//   - vim loading the same file to its first screen in a terminal
+//     (VimFirstScreen says how), the peer of the open;
+// each timed from the start of its process (FirstPaintClock). The figures
+// are the medians, as ratios to their peer with their goals, and the growth
+// of each from one size to the next. Then (unless --start-only) a child
+// that loads the file of the first size in the window and times, --runs
 // times each, a scroll to the last row, a typed character, Insert,
 // Ctrl+Delete, undo and redo, a find that finds nothing in the whole table
 // and one that finds the next match, Save As to a temporary file, the two
@@ -26,10 +35,12 @@
 // the goals.
 
 #include "codepage.h"
+#include "editorstart.h"
 #include "entrygrid.h"
 #include "entrysearch.h"
 #include "entrytable.h"
 #include "findbar.h"
+#include "firstpaintclock.h"
 #include "gotobar.h"
 #include "fxtformat.h"
 #include "fxtgenerator.h"
@@ -37,11 +48,15 @@
 #include "mainform.h"
 #include "memoryprobe.h"
 #include "userdialogs.h"
+#include "vimfirstscreen.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcessEnvironment>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QProcess>
@@ -56,7 +71,12 @@ using namespace glossmere;
 
 namespace {
 
-QElapsedTimer sinceStart;
+// The clock of a --first-paint child, made first thing in main().
+FirstPaintClock &startClock()
+{
+    static FirstPaintClock clock;
+    return clock;
+}
 
 // Dialogs that never ask: Save As writes to a temporary file.
 class BenchDialogs : public UserDialogs
@@ -75,42 +95,38 @@ public:
     void showError(const QString &text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
 };
 
-// Ends the event loop at the first paint of watched and reports the time.
-class FirstPaint : public QObject
+// The program's own start-up (EditorStart, as main() runs it), with the
+// file as its first argument where one is given, timed stage by stage to the
+// first paint of the grid; the figures are printed as FirstPaintClock does,
+// with the entries the table holds.
+int runFirstPaint(char *program, const QString &file)
 {
-public:
-    qint64 elapsedMs = -1;
-
-protected:
-    bool eventFilter(QObject *object, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && elapsedMs < 0) {
-            elapsedMs = sinceStart.elapsed();
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QByteArray path = file.toLocal8Bit();
+    char *arguments[] = {program, path.data(), nullptr};
+    const int count = file.isEmpty() ? 1 : 2;
+    const auto watcher = [](EditorStart::Stage stage, TfrmMainForm *window) {
+        switch (stage) {
+        case EditorStart::Stage::ApplicationMade:
+            startClock().mark("application");
+            break;
+        case EditorStart::Stage::WindowMade:
+            startClock().mark("window");
+            break;
+        case EditorStart::Stage::Created:
+            startClock().mark("created");
+            break;
+        case EditorStart::Stage::ReadyToShow:
+            startClock().mark("ready");
+            startClock().watch(window->Content->viewport(),
+                          [window] { startClock().add("entries", double(window->table().entryCount())); });
+            break;
         }
-        return QObject::eventFilter(object, event);
-    }
-};
-
-int runFirstPaint(int argc, char **argv, const QString &file)
-{
-    QApplication application(argc, argv);
-    BenchDialogs dialogs;
-    QStringList arguments{QStringLiteral("glossmere")};
-    if (!file.isEmpty())
-        arguments.append(file);
-    TfrmMainForm form(dialogs, arguments);
-    form.FormCreate();
-    FirstPaint watcher;
-    form.Content->viewport()->installEventFilter(&watcher);
-    form.show();
-    QApplication::exec();
-    std::printf("%lld %lld %lld\n", static_cast<long long>(watcher.elapsedMs),
-                static_cast<long long>(MemoryProbe::residentBytes()),
-                static_cast<long long>(form.table().entryCount()));
-    return 0;
+    };
+    return EditorStart::run(count, arguments, watcher);
 }
 
+// FxtReader::read of the file alone, in a process of its own: the
+// document core's part of the open, timed from its call.
 int runCoreRead(const QString &file)
 {
     const qint64 before = MemoryProbe::residentBytes();
@@ -118,7 +134,7 @@ int runCoreRead(const QString &file)
     timer.start();
     EntryTable table;
     FxtReader::read(file, table);
-    std::printf("%lld %lld %lld\n", static_cast<long long>(timer.elapsed()),
+    std::printf("read %.3f resident %lld entries %lld\n", timer.nsecsElapsed() / 1e6,
                 static_cast<long long>(MemoryProbe::residentBytes() - before),
                 static_cast<long long>(table.entryCount()));
     return 0;
@@ -310,72 +326,205 @@ int runInteractive(int argc, char **argv, const QString &file, int runs)
     return 0;
 }
 
+// The figures of one kind of child process over its runs, by name.
 struct ChildFigures
 {
-    QList<double> ms;
-    QList<double> resident;
-    qint64 entries = 0;
+    QMap<QByteArray, QList<double>> runs;
+
+    double median(const char *name) const { return ::median(runs.value(name)); }
+    bool isEmpty() const { return runs.isEmpty(); }
 };
 
-ChildFigures runChildren(const QStringList &arguments, int runs)
+// Runs program with arguments once and adds the "name value" pairs it
+// prints to figures, unless measured is false (a warm-up). The child is
+// told when it was started (FirstPaintClock).
+void runChild(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
+              ChildFigures *figures, bool measured = true)
 {
-    ChildFigures figures;
-    for (int run = 0; run < runs; ++run) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), arguments);
-        child.waitForFinished(-1);
-        const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
-        if (fields.size() != 3) {
-            std::fprintf(stderr, "child %s failed\n", qPrintable(arguments.join(u' ')));
-            continue;
-        }
-        figures.ms.append(fields[0].toDouble());
-        figures.resident.append(fields[1].toDouble());
-        figures.entries = fields[2].toLongLong();
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment started = environment;
+    started.insert(QString::fromLatin1(FirstPaintClock::startedVariable), QString::number(FirstPaintClock::nowNs()));
+    child.setProcessEnvironment(started);
+    child.start(program, arguments);
+    child.waitForFinished(-1);
+    const QList<QByteArray> fields = child.readAllStandardOutput().simplified().split(' ');
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || fields.size() < 2
+        || fields.size() % 2 != 0) {
+        std::fprintf(stderr, "child %s %s failed\n", qPrintable(program), qPrintable(arguments.join(u' ')));
+        return;
     }
-    return figures;
+    if (!measured)
+        return;
+    for (qsizetype at = 0; at + 1 < fields.size(); at += 2)
+        figures->runs[fields[at]].append(fields[at + 1].toDouble());
 }
+
+const char *verdict(bool pass)
+{
+    return pass ? "PASS" : "MISS";
+}
+
+void printRatio(const char *name, double value, double goal)
+{
+    std::printf("  %-44s %9.2fx     goal <= %.1fx  %s\n", name, value, goal, verdict(value <= goal));
+}
+
+// What one file size gave.
+struct SizeFigures
+{
+    qint64 entries = 0;
+    double fileMB = 0;
+    ChildFigures editor; // the start-up with the file
+    ChildFigures core;   // the core's read alone
+    QList<double> vim;   // vim to its first screen, ms
+};
 
 int runParent(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("entries"), QStringLiteral("Entries of the file."), QStringLiteral("n"), QStringLiteral("1000000")});
+    parser.addOption({QStringLiteral("entries"), QStringLiteral("Entries of the file; several, comma-separated, "
+                                                                "for the growth from one size to the next."),
+                      QStringLiteral("n[,n...]"), QStringLiteral("1000000")});
     parser.addOption({QStringLiteral("runs"), QStringLiteral("Runs of each figure."), QStringLiteral("n"), QStringLiteral("5")});
     parser.addOption({QStringLiteral("dir"), QStringLiteral("Folder of the file."), QStringLiteral("path"),
                       QDir::temp().filePath(QStringLiteral("glossmere-bench"))});
+    parser.addOption({QStringLiteral("vim"), QStringLiteral("The vim the open is compared with; none if empty."),
+                      QStringLiteral("path"), QStringLiteral("/usr/bin/vim")});
+    parser.addOption({QStringLiteral("start-only"), QStringLiteral("Only the start-up figures, no editing.")});
     parser.process(application);
     const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
     QDir().mkpath(parser.value(QStringLiteral("dir")));
-    bool reused = false;
-    const QString file = FxtGenerator::ensureFile(parser.value(QStringLiteral("dir")),
-                                                  parser.value(QStringLiteral("entries")).toLongLong(), 1, &reused);
-    std::printf("Glossmere editor benchmark, %s, platform %s, %d runs a figure\n", qPrintable(file),
+    QList<SizeFigures> sizes;
+    QStringList files;
+    for (const QString &count : parser.value(QStringLiteral("entries")).split(u',', Qt::SkipEmptyParts)) {
+        bool reused = false;
+        files.append(FxtGenerator::ensureFile(parser.value(QStringLiteral("dir")), count.toLongLong(), 1, &reused));
+        SizeFigures size;
+        size.entries = count.toLongLong();
+        size.fileMB = QFileInfo(files.last()).size() / 1e6;
+        sizes.append(size);
+    }
+    QString vim = parser.value(QStringLiteral("vim"));
+    if (!vim.isEmpty() && !QFileInfo(vim).isExecutable()) {
+        std::fprintf(stderr, "no vim at %s: the open is not compared with it\n", qPrintable(vim));
+        vim.clear();
+    }
+    std::printf("Glossmere editor benchmark, platform %s, %d runs a figure, medians; times from the start of "
+                "the process\n",
                 qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default"))), runs);
 
-    const ChildFigures paint = runChildren({QStringLiteral("--first-paint"), file}, runs);
-    const ChildFigures core = runChildren({QStringLiteral("--core-read"), file}, runs);
-    const ChildFigures empty = runChildren({QStringLiteral("--first-paint"), QString()}, runs);
-    const double paintMs = median(paint.ms);
-    const double coreMs = median(core.ms);
-    std::printf("  %-40s %9.1f ms   goal < 400 ms  %s\n", "start-up to first paint with the file", paintMs,
-                paintMs < 400 ? "PASS" : "MISS");
-    std::printf("  %-40s %9.1f ms\n", "core read alone", coreMs);
-    std::printf("  %-40s %9.2fx     goal <= 2x     %s\n", "first paint / core read", paintMs / coreMs,
-                paintMs <= 2 * coreMs ? "PASS" : "MISS");
-    std::printf("  %-40s %9.1f ms\n", "start-up to first paint, no file", median(empty.ms));
-    const double viewBytes = median(paint.resident) - median(empty.resident) - median(core.resident);
-    const double perRow = paint.entries > 0 ? viewBytes / paint.entries : 0;
-    std::printf("  %-40s %9.1f bytes goal <= 10     %s\n", "memory the view adds a row", perRow,
-                perRow <= 10 ? "PASS" : "MISS");
+    // The children register the file type in a home of their own, as every
+    // start does, without touching the user's.
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString minimal = QStringLiteral(GLOSSMERE_BENCH_MINIMAL_WINDOW);
+    ChildFigures minimalWindow;
+    ChildFigures empty;
+    // One unmeasured round first: the registration's first writing, the
+    // file and the programs into the page cache. Then the kinds of child
+    // take turns, so that a slow spell of the machine hits all alike.
+    for (int run = -1; run < runs; ++run) {
+        const bool measured = run >= 0;
+        runChild(minimal, {}, environment, &minimalWindow, measured);
+        runChild(self, {QStringLiteral("--first-paint"), QString()}, environment, &empty, measured);
+        for (qsizetype at = 0; at < sizes.size(); ++at) {
+            runChild(self, {QStringLiteral("--first-paint"), files[at]}, environment, &sizes[at].editor, measured);
+            runChild(self, {QStringLiteral("--core-read"), files[at]}, environment, &sizes[at].core, measured);
+            if (!vim.isEmpty()) {
+                const double ms = VimFirstScreen::timeMs(vim, files[at]);
+                if (ms < 0)
+                    std::fprintf(stderr, "vim did not show %s\n", qPrintable(files[at]));
+                else if (measured)
+                    sizes[at].vim.append(ms);
+            }
+        }
+    }
+    if (minimalWindow.isEmpty() || empty.isEmpty())
+        return 1;
+
+    std::printf("Start-up without a file\n");
+    const double minimalMs = minimalWindow.median("paint");
+    const double emptyMs = empty.median("paint");
+    std::printf("  %-44s %9.1f ms\n", "minimal Qt window to its first paint", minimalMs);
+    std::printf("  %-44s %9.1f ms\n", "the editor to its first paint", emptyMs);
+    std::printf("    %-42s %9.1f ms\n", "to main, the application", empty.median("application"));
+    std::printf("    %-42s %9.1f ms\n", "the main window made", empty.median("window") - empty.median("application"));
+    std::printf("    %-42s %9.1f ms\n", "its creation actions", empty.median("created") - empty.median("window"));
+    std::printf("    %-42s %9.1f ms\n", "the About window set", empty.median("ready") - empty.median("created"));
+    std::printf("    %-42s %9.1f ms\n", "shown and painted", emptyMs - empty.median("ready"));
+    printRatio("no-file start / minimal window", emptyMs / minimalMs, 1.3);
+    const double minimalMB = minimalWindow.median("resident") / 1e6;
+    std::printf("  %-44s %9.1f MB\n", "resident, minimal window", minimalMB);
+    std::printf("  %-44s %9.1f MB\n", "resident, the editor without a file", empty.median("resident") / 1e6);
+
+    for (const SizeFigures &size : std::as_const(sizes)) {
+        if (size.editor.isEmpty() || size.core.isEmpty())
+            return 1;
+        std::printf("A file of %lld entries, %.1f MB\n", static_cast<long long>(size.entries), size.fileMB);
+        const ChildFigures &editor = size.editor;
+        const double paintMs = editor.median("paint");
+        const double coreMs = size.core.median("read");
+        std::printf("  %-44s %9.1f ms   goal < 400 ms  %s\n", "the editor to its first window", paintMs,
+                    verdict(paintMs < 400));
+        std::printf("    %-42s %9.1f ms\n", "to main, the application", editor.median("application"));
+        std::printf("    %-42s %9.1f ms\n", "the main window made",
+                    editor.median("window") - editor.median("application"));
+        std::printf("    %-42s %9.1f ms\n", "its creation actions, the file read",
+                    editor.median("created") - editor.median("window"));
+        std::printf("    %-42s %9.1f ms\n", "the About window set", editor.median("ready") - editor.median("created"));
+        std::printf("    %-42s %9.1f ms\n", "shown and painted", paintMs - editor.median("ready"));
+        std::printf("  %-44s %9.1f ms\n", "the core's read alone (FxtReader::read)", coreMs);
+        std::printf("  %-44s %9.1f ms\n", "the window's part: first window - core read", paintMs - coreMs);
+        printRatio("first window / core read", paintMs / coreMs, 2);
+        if (!size.vim.isEmpty()) {
+            const double vimMs = median(size.vim);
+            std::printf("  %-44s %9.1f ms\n", "vim to its first screen", vimMs);
+            printRatio("first window / vim", paintMs / vimMs, size.entries < 1000000 ? 1.5 : 0.5);
+        }
+        const double residentMB = editor.median("resident") / 1e6;
+        const double allowedMB = minimalMB + 1.6 * size.fileMB;
+        std::printf("  %-44s %9.1f MB   goal <= %.1f MB (minimal window + 1.6 x file)  %s\n",
+                    "resident with the file", residentMB, allowedMB, verdict(residentMB <= allowedMB));
+        std::printf("  %-44s %9.1f MB\n", "the core's read alone adds", size.core.median("resident") / 1e6);
+        const double viewBytes = editor.median("resident") - empty.median("resident") - size.core.median("resident");
+        const double perRow = size.entries > 0 ? viewBytes / size.entries : 0;
+        std::printf("  %-44s %9.1f bytes goal <= 10     %s\n", "memory the view adds a row", perRow,
+                    verdict(perRow <= 10));
+    }
+    // Growth from one size to the next: at most 1.1 times the growth of the
+    // file (5.5x from 1M to 5M entries).
+    for (qsizetype at = 1; at < sizes.size(); ++at) {
+        const SizeFigures &from = sizes[at - 1];
+        const SizeFigures &to = sizes[at];
+        const double goal = 1.1 * double(to.entries) / double(from.entries);
+        std::printf("From %lld to %lld entries\n", static_cast<long long>(from.entries),
+                    static_cast<long long>(to.entries));
+        const auto growth = [&](const char *name, double before, double after) {
+            std::printf("  %-44s %9.2fx     goal <= %.1fx  %s\n", name, after / before, goal,
+                        verdict(after / before <= goal));
+        };
+        growth("the editor to its first window", from.editor.median("paint"), to.editor.median("paint"));
+        growth("the window's part",
+               from.editor.median("paint") - from.core.median("read"), to.editor.median("paint") - to.core.median("read"));
+        growth("the core's read", from.core.median("read"), to.core.median("read"));
+        growth("resident beyond the minimal window", from.editor.median("resident") - minimalWindow.median("resident"),
+               to.editor.median("resident") - minimalWindow.median("resident"));
+        if (!from.vim.isEmpty() && !to.vim.isEmpty())
+            std::printf("  %-44s %9.2fx\n", "vim (for comparison)", median(to.vim) / median(from.vim));
+    }
     std::fflush(stdout);
 
+    if (parser.isSet(QStringLiteral("start-only")))
+        return 0;
     QProcess interactive;
     interactive.setProcessChannelMode(QProcess::ForwardedChannels);
-    interactive.start(QCoreApplication::applicationFilePath(),
-                      {QStringLiteral("--interactive"), file, QString::number(runs)});
+    interactive.start(self, {QStringLiteral("--interactive"), files.first(), QString::number(runs)});
     interactive.waitForFinished(-1);
     return 0;
 }
@@ -384,11 +533,11 @@ int runParent(int argc, char **argv)
 
 int main(int argc, char *argv[])
 {
-    sinceStart.start();
+    startClock(); // the clock of the start-up, first thing
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const QString file = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     if (mode == QLatin1String("--first-paint"))
-        return runFirstPaint(1, argv, file);
+        return runFirstPaint(argv[0], file);
     if (mode == QLatin1String("--core-read"))
         return runCoreRead(file);
     if (mode == QLatin1String("--interactive"))

@@ -57,16 +57,33 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int le
 
 } // namespace
 
-TfrmAboutForm::TfrmAboutForm(QWidget *parent)
+TfrmAboutForm::TfrmAboutForm(QWidget *parent, Building building)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                       | Qt::MSWindowsFixedSizeDialogHint),
       m_openUrl(platformOpener())
 {
     setObjectName(QStringLiteral("frmAboutForm"));
-    const QString name = QCoreApplication::applicationName();
-    setWindowTitle(QStringLiteral("About %1").arg(name));
+    setWindowTitle(QStringLiteral("About %1").arg(QCoreApplication::applicationName()));
     setFixedSize(279, 157);
+    if (building == BuildNow)
+        build();
+}
+
+void TfrmAboutForm::setVisible(bool visible)
+{
+    // Before the window is shown: the controls are shown with it.
+    if (visible)
+        build();
+    QDialog::setVisible(visible);
+}
+
+void TfrmAboutForm::build()
+{
+    if (m_built)
+        return;
+    m_built = true;
+    const QString name = QCoreApplication::applicationName();
     QPalette buttonFace = palette();
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
     setPalette(buttonFace);
@@ -127,6 +144,7 @@ void TfrmAboutForm::setUrlOpener(UrlOpener opener)
 
 void TfrmAboutForm::CommentsMouseEnter()
 {
+    build();
     QFont font = m_comments->font();
     font.setUnderline(true);
     m_comments->setFont(font);
@@ -134,6 +152,7 @@ void TfrmAboutForm::CommentsMouseEnter()
 
 void TfrmAboutForm::CommentsMouseLeave()
 {
+    build();
     QFont font = m_comments->font();
     font.setBold(false);
     font.setItalic(false);

@@ -17,7 +17,10 @@ namespace glossmere {
 // The main window makes one instance at start-up, hidden, and shows it with
 // exec() whenever asked; closing only hides it, so the next exec() shows the
 // same window again. Enter (OK is the default button) and the close box close
-// it; Escape does not, as there is nothing to cancel.
+// it; Escape does not, as there is nothing to cancel. The start-up's instance
+// is built when it is first shown (BuildWhenShown): fitting its fonts loads
+// font engines, a cost the start would pay for a window it mostly never
+// shows. Until then it is the bare dialog, with its title and size.
 //
 // The contact address looks like a link: it is underlined while the pointer
 // is over it and a click hands a mailto link to the platform.
@@ -31,8 +34,11 @@ class TfrmAboutForm : public QDialog
 
 public:
     using UrlOpener = std::function<void(const QUrl &)>;
+    enum Building { BuildNow, BuildWhenShown };
 
-    explicit TfrmAboutForm(QWidget *parent = nullptr);
+    explicit TfrmAboutForm(QWidget *parent = nullptr, Building building = BuildNow);
+
+    void setVisible(bool visible) override;
 
     // What opens the contact link; the shell's open unless set.
     // An empty function puts the default back.
@@ -51,6 +57,8 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    // The controls and their fonts; once.
+    void build();
     UrlOpener platformOpener();
     void fitFonts();
     void setTextFonts(int stretch, int spacing);
@@ -67,6 +75,7 @@ private:
     QLabel *m_label2 = nullptr;
     QPushButton *m_okButton = nullptr;
     UrlOpener m_openUrl;
+    bool m_built = false;
 };
 
 } // namespace glossmere

@@ -46,7 +46,7 @@ int EditorStart::run(int argc, char *argv[], const Watcher &watcher)
     frmMainForm.FormCreate();
     reached(Stage::Created, &frmMainForm);
 
-    TfrmAboutForm frmAboutForm(&frmMainForm);
+    TfrmAboutForm frmAboutForm(&frmMainForm, TfrmAboutForm::BuildWhenShown);
     frmMainForm.setAboutForm(&frmAboutForm);
     reached(Stage::ReadyToShow, &frmMainForm);
 

@@ -9,7 +9,8 @@ class TfrmMainForm;
 // The editor's start-up, which main() is: the application, the main window
 // with its creation actions (file-type registration, then opening the file
 // named as the first argument, both before the window is shown), the About
-// window, and the event loop.
+// window (an object from the start, built when it is first shown), and the
+// event loop.
 //
 // A watcher, where one is given, is told of each stage as it is reached,
 // with the main window once there is one; the benchmark times the start-up

@@ -69,6 +69,21 @@ bool isUnderlined(const TfrmAboutForm &form)
     return comments(form)->font().underline();
 }
 
+// The fonts and colours of the window and its controls, as text.
+QStringList lookOf(const QWidget &form)
+{
+    QList<const QWidget *> widgets{&form};
+    for (const QWidget *child : form.findChildren<QWidget *>())
+        widgets << child;
+    QStringList look;
+    for (const QWidget *widget : std::as_const(widgets))
+        look << widget->objectName() + u' ' + widget->font().toString() + u' '
+                        + widget->palette().color(QPalette::Window).name() + u' '
+                        + widget->palette().color(QPalette::WindowText).name() + u' '
+                        + QString::number(int(widget->cursor().shape()));
+    return look;
+}
+
 } // namespace
 
 class TestAboutForm : public QObject
@@ -88,6 +103,7 @@ private slots:
     void addressIsUnderlinedOnlyUnderThePointer();
     void clickOnTheAddressOpensTheMailLink_data();
     void clickOnTheAddressOpensTheMailLink();
+    void builtWhenShownIsTheSameWindow();
 };
 
 void TestAboutForm::controlsSitWhereTheyBelong_data()
@@ -429,4 +445,38 @@ void TestAboutForm::clickOnTheAddressOpensTheMailLink()
 }
 
 QTEST_MAIN(TestAboutForm)
+void TestAboutForm::builtWhenShownIsTheSameWindow()
+{
+    // The start-up's window is a bare dialog until it is first shown; from
+    // then on it is the window built at once, shown.
+    TfrmAboutForm now;
+    TfrmAboutForm later(nullptr, TfrmAboutForm::BuildWhenShown);
+    QCOMPARE(later.windowTitle(), now.windowTitle());
+    QCOMPARE(later.size(), QSize(279, 157));
+    QVERIFY(later.findChildren<QWidget *>().isEmpty());
+
+    QStringList nowContent, nowLook, laterContent, laterLook;
+    execWith(now, [&] {
+        nowContent = contentOf(now);
+        nowLook = lookOf(now);
+        QTest::keyClick(keyTarget(now), Qt::Key_Return);
+    });
+    bool underlinedUnderThePointer = false;
+    const int result = execWith(later, [&] {
+        laterContent = contentOf(later);
+        laterLook = lookOf(later);
+        QTest::mouseMove(later.windowHandle(), QPoint(2, 2));
+        QTest::mouseMove(later.windowHandle(),
+                         comments(later)->mapTo(&later, comments(later)->rect().center()));
+        underlinedUnderThePointer = isUnderlined(later);
+        QTest::keyClick(keyTarget(later), Qt::Key_Return);
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QVERIFY(!nowContent.isEmpty());
+    QCOMPARE(laterContent, nowContent);
+    QCOMPARE(laterLook, nowLook);
+    QVERIFY(underlinedUnderThePointer);
+    QVERIFY(!isUnderlined(later));
+}
+
 #include "tst_aboutform.moc"

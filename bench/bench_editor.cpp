@@ -4,7 +4,7 @@
 // to one core (the machine's other work then disturbs all figures alike):
 //
 //   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
-//   cmake --build build-bench -j2 --target bench_editor bench_minimalwindow
+//   cmake --build build-bench -j2 --target bench_editor
 //   taskset -c 2 build-bench/bench/bench_editor --entries 1000000 --runs 5
 //   taskset -c 2 build-bench/bench/bench_editor --entries 100000,1000000,5000000 --start-only
 //
@@ -12,9 +12,9 @@
 // then starts, --runs times in turn after one unmeasured round:
 //   - bench_minimalwindow, an empty QMainWindow built with the same flags,
 //     to its first paint: the floor of the start-up;
-//   - the program's own start-up (EditorStart) without a file, and with the
-//     file as its first argument, to the first paint of the grid, stage by
-//     stage;
+//   - bench_editorstart, the program's own start-up (EditorStart) without a
+//     file, and with the file as its first argument, to the first paint of
+//     the grid, stage by stage;
 //   - core read: FxtReader::read of the same file alone, in a fresh process:
 //     the document core's part of the open;
 //   - vim loading the same file to its first screen in a terminal
@@ -35,7 +35,6 @@
 // the goals.
 
 #include "codepage.h"
-#include "editorstart.h"
 #include "entrygrid.h"
 #include "entrysearch.h"
 #include "entrytable.h"
@@ -71,13 +70,6 @@ using namespace glossmere;
 
 namespace {
 
-// The clock of a --first-paint child, made first thing in main().
-FirstPaintClock &startClock()
-{
-    static FirstPaintClock clock;
-    return clock;
-}
-
 // Dialogs that never ask: Save As writes to a temporary file.
 class BenchDialogs : public UserDialogs
 {
@@ -94,36 +86,6 @@ public:
     bool confirmRestoreInterruptedSave(const QString &, const QString &) override { return false; }
     void showError(const QString &text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
 };
-
-// The program's own start-up (EditorStart, as main() runs it), with the
-// file as its first argument where one is given, timed stage by stage to the
-// first paint of the grid; the figures are printed as FirstPaintClock does,
-// with the entries the table holds.
-int runFirstPaint(char *program, const QString &file)
-{
-    QByteArray path = file.toLocal8Bit();
-    char *arguments[] = {program, path.data(), nullptr};
-    const int count = file.isEmpty() ? 1 : 2;
-    const auto watcher = [](EditorStart::Stage stage, TfrmMainForm *window) {
-        switch (stage) {
-        case EditorStart::Stage::ApplicationMade:
-            startClock().mark("application");
-            break;
-        case EditorStart::Stage::WindowMade:
-            startClock().mark("window");
-            break;
-        case EditorStart::Stage::Created:
-            startClock().mark("created");
-            break;
-        case EditorStart::Stage::ReadyToShow:
-            startClock().mark("ready");
-            startClock().watch(window->Content->viewport(),
-                          [window] { startClock().add("entries", double(window->table().entryCount())); });
-            break;
-        }
-    };
-    return EditorStart::run(count, arguments, watcher);
-}
 
 // FxtReader::read of the file alone, in a process of its own: the
 // document core's part of the open, timed from its call.
@@ -424,6 +386,7 @@ int runParent(int argc, char **argv)
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     const QString self = QCoreApplication::applicationFilePath();
     const QString minimal = QStringLiteral(GLOSSMERE_BENCH_MINIMAL_WINDOW);
+    const QString editorStart = QStringLiteral(GLOSSMERE_BENCH_EDITOR_START);
     ChildFigures minimalWindow;
     ChildFigures empty;
     // One unmeasured round first: the registration's first writing, the
@@ -432,9 +395,9 @@ int runParent(int argc, char **argv)
     for (int run = -1; run < runs; ++run) {
         const bool measured = run >= 0;
         runChild(minimal, {}, environment, &minimalWindow, measured);
-        runChild(self, {QStringLiteral("--first-paint"), QString()}, environment, &empty, measured);
+        runChild(editorStart, {}, environment, &empty, measured);
         for (qsizetype at = 0; at < sizes.size(); ++at) {
-            runChild(self, {QStringLiteral("--first-paint"), files[at]}, environment, &sizes[at].editor, measured);
+            runChild(editorStart, {files[at]}, environment, &sizes[at].editor, measured);
             runChild(self, {QStringLiteral("--core-read"), files[at]}, environment, &sizes[at].core, measured);
             if (!vim.isEmpty()) {
                 const double ms = VimFirstScreen::timeMs(vim, files[at]);
@@ -533,11 +496,8 @@ int runParent(int argc, char **argv)
 
 int main(int argc, char *argv[])
 {
-    startClock(); // the clock of the start-up, first thing
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const QString file = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    if (mode == QLatin1String("--first-paint"))
-        return runFirstPaint(argv[0], file);
     if (mode == QLatin1String("--core-read"))
         return runCoreRead(file);
     if (mode == QLatin1String("--interactive"))

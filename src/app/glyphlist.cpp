@@ -1,5 +1,7 @@
 #include "glyphlist.h"
 
+#include <QCoreApplication>
+
 namespace glossmere {
 
 namespace {
@@ -24,11 +26,22 @@ QIcon GlyphList::icon(int index) const
 
 QIcon GlyphList::programIcon()
 {
-    QIcon icon;
-    for (int size : {16, 32, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/app-icon-%1.png").arg(size));
-    icon.addFile(QStringLiteral(":/icons/app-icon.png"));
-    return icon;
+    // Made once: QIcon decodes every size of a file as the file is added,
+    // which takes longer than most of the window's making, and the
+    // application and its main window set the same icon. The icon kept goes
+    // with the application object, while its pixmaps can still be freed.
+    static QIcon *shared = nullptr;
+    if (!shared) {
+        shared = new QIcon;
+        for (int size : {16, 32, 64, 128, 256})
+            shared->addFile(QStringLiteral(":/icons/app-icon-%1.png").arg(size));
+        shared->addFile(QStringLiteral(":/icons/app-icon.png"));
+        qAddPostRoutine([] {
+            delete shared;
+            shared = nullptr;
+        });
+    }
+    return *shared;
 }
 
 } // namespace glossmere

@@ -15,6 +15,7 @@ public:
     GlyphList();
     QIcon icon(int index) const;
 
+    // The program's icon in all its sizes; the same icon at every call.
     static QIcon programIcon();
 
 private:

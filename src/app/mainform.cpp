@@ -40,8 +40,11 @@ constexpr QSize clientSize(426, 291);
 
 QFont windowFont()
 {
-    if (QFontDatabase::families().contains(QStringLiteral("Tahoma")))
-        return QFont(QStringLiteral("Tahoma"), 8);
+    // Whether Tahoma is installed, asked of the family alone: listing every
+    // family to look for it costs a string a family.
+    const QString tahoma = QStringLiteral("Tahoma");
+    if (!QFontDatabase::styles(tahoma).isEmpty())
+        return QFont(tahoma, 8);
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPointSize(8);
     return font;

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -74,6 +75,12 @@ void TestMainFormLayout::layout()
     QCOMPARE(w.File1->title(), QStringLiteral("&File"));
     QCOMPARE(w.Help1->objectName(), QStringLiteral("Help1"));
     QCOMPARE(w.Help1->title(), QStringLiteral("&Help"));
+
+    // Tahoma at 8 points where it is installed, else the system's font.
+    const bool tahoma = QFontDatabase::families().contains(QStringLiteral("Tahoma"));
+    QCOMPARE(w.font().family(),
+             tahoma ? QStringLiteral("Tahoma") : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    QCOMPARE(w.font().pointSize(), 8);
 
     // Heights of the bars, and the grid's measures.
     QCOMPARE(w.ToolBar->height(), 29);

@@ -11,7 +11,8 @@
 // It makes (or reuses) the benchmark file of bench_document for each size,
 // then starts, --runs times in turn after one unmeasured round:
 //   - bench_minimalwindow, an empty QMainWindow built with the same flags,
-//     to its first paint: the floor of the start-up;
+//     to its first paint: the floor of the start-up (and, for comparison,
+//     the same window with a menu bar and a line of text);
 //   - bench_editorstart, the program's own start-up (EditorStart) without a
 //     file, and with the file as its first argument, to the first paint of
 //     the grid, stage by stage;
@@ -388,6 +389,7 @@ int runParent(int argc, char **argv)
     const QString minimal = QStringLiteral(GLOSSMERE_BENCH_MINIMAL_WINDOW);
     const QString editorStart = QStringLiteral(GLOSSMERE_BENCH_EDITOR_START);
     ChildFigures minimalWindow;
+    ChildFigures menuWindow;
     ChildFigures empty;
     // One unmeasured round first: the registration's first writing, the
     // file and the programs into the page cache. Then the kinds of child
@@ -395,6 +397,7 @@ int runParent(int argc, char **argv)
     for (int run = -1; run < runs; ++run) {
         const bool measured = run >= 0;
         runChild(minimal, {}, environment, &minimalWindow, measured);
+        runChild(minimal, {QStringLiteral("--menu")}, environment, &menuWindow, measured);
         runChild(editorStart, {}, environment, &empty, measured);
         for (qsizetype at = 0; at < sizes.size(); ++at) {
             runChild(editorStart, {files[at]}, environment, &sizes[at].editor, measured);
@@ -415,6 +418,7 @@ int runParent(int argc, char **argv)
     const double minimalMs = minimalWindow.median("paint");
     const double emptyMs = empty.median("paint");
     std::printf("  %-44s %9.1f ms\n", "minimal Qt window to its first paint", minimalMs);
+    std::printf("  %-44s %9.1f ms\n", "  the same with a menu bar and text", menuWindow.median("paint"));
     std::printf("  %-44s %9.1f ms\n", "the editor to its first paint", emptyMs);
     std::printf("    %-42s %9.1f ms\n", "to main, the application", empty.median("application"));
     std::printf("    %-42s %9.1f ms\n", "the main window made", empty.median("window") - empty.median("application"));
@@ -422,6 +426,7 @@ int runParent(int argc, char **argv)
     std::printf("    %-42s %9.1f ms\n", "the About window set", empty.median("ready") - empty.median("created"));
     std::printf("    %-42s %9.1f ms\n", "shown and painted", emptyMs - empty.median("ready"));
     printRatio("no-file start / minimal window", emptyMs / minimalMs, 1.3);
+    std::printf("  %-44s %9.2fx\n", "  / the one with a menu bar and text", emptyMs / menuWindow.median("paint"));
     const double minimalMB = minimalWindow.median("resident") / 1e6;
     std::printf("  %-44s %9.1f MB\n", "resident, minimal window", minimalMB);
     std::printf("  %-44s %9.1f MB\n", "resident, the editor without a file", empty.median("resident") / 1e6);

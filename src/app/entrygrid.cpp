@@ -3,6 +3,7 @@
 #include "codepage.h"
 #include "documenterror.h"
 #include "entrygriddelegate.h"
+#include "entrygridheader.h"
 #include "entrygridmodel.h"
 #include "entryrules.h"
 #include "entrytable.h"
@@ -64,6 +65,9 @@ EntryGrid::EntryGrid(EntryTable &table, ErrorReport &errors, QWidget *parent)
 {
     keepPaintingThreads();
     setItemDelegate(new EntryGridDelegate(*this));
+    setHorizontalHeader(new EntryGridHeader(defaultRowHeight, this));
+    // Hidden before the model comes: a shown header measures its sections.
+    verticalHeader()->hide();
     m_model = new EntryGridModel(table, this);
     setModel(m_model);
     setEditTriggers(NoEditTriggers); // the grid opens its one editor itself
@@ -76,7 +80,6 @@ EntryGrid::EntryGrid(EntryTable &table, ErrorReport &errors, QWidget *parent)
     // move its current index to the first cell when it does).
     setFocusPolicy(Qt::NoFocus);
 
-    verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(defaultRowHeight);

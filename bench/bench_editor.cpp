@@ -420,11 +420,16 @@ int runParent(int argc, char **argv)
     std::printf("  %-44s %9.1f ms\n", "minimal Qt window to its first paint", minimalMs);
     std::printf("  %-44s %9.1f ms\n", "  the same with a menu bar and text", menuWindow.median("paint"));
     std::printf("  %-44s %9.1f ms\n", "the editor to its first paint", emptyMs);
-    std::printf("    %-42s %9.1f ms\n", "to main, the application", empty.median("application"));
+    std::printf("    %-42s %9.1f ms %9.1f ms\n", "to main; the minimal window", empty.median("main"),
+                minimalWindow.median("main"));
+    std::printf("    %-42s %9.1f ms %9.1f ms\n", "the application; the minimal window's",
+                empty.median("application") - empty.median("main"),
+                minimalWindow.median("application") - minimalWindow.median("main"));
     std::printf("    %-42s %9.1f ms\n", "the main window made", empty.median("window") - empty.median("application"));
     std::printf("    %-42s %9.1f ms\n", "its creation actions", empty.median("created") - empty.median("window"));
     std::printf("    %-42s %9.1f ms\n", "the About window set", empty.median("ready") - empty.median("created"));
-    std::printf("    %-42s %9.1f ms\n", "shown and painted", emptyMs - empty.median("ready"));
+    std::printf("    %-42s %9.1f ms %9.1f ms\n", "shown and painted; the minimal window",
+                emptyMs - empty.median("ready"), minimalMs - minimalWindow.median("application"));
     printRatio("no-file start / minimal window", emptyMs / minimalMs, 1.3);
     std::printf("  %-44s %9.2fx\n", "  / the one with a menu bar and text", emptyMs / menuWindow.median("paint"));
     const double minimalMB = minimalWindow.median("resident") / 1e6;
@@ -440,7 +445,8 @@ int runParent(int argc, char **argv)
         const double coreMs = size.core.median("read");
         std::printf("  %-44s %9.1f ms   goal < 400 ms  %s\n", "the editor to its first window", paintMs,
                     verdict(paintMs < 400));
-        std::printf("    %-42s %9.1f ms\n", "to main, the application", editor.median("application"));
+        std::printf("    %-42s %9.1f ms\n", "to main", editor.median("main"));
+        std::printf("    %-42s %9.1f ms\n", "the application", editor.median("application") - editor.median("main"));
         std::printf("    %-42s %9.1f ms\n", "the main window made",
                     editor.median("window") - editor.median("application"));
         std::printf("    %-42s %9.1f ms\n", "its creation actions, the file read",

@@ -30,6 +30,7 @@ FirstPaintClock::FirstPaintClock()
     bool handed = false;
     const qint64 started = qEnvironmentVariable(startedVariable).toLongLong(&handed);
     m_startedNs = handed ? started : nowNs();
+    mark("main");
 }
 
 qint64 FirstPaintClock::nowNs()

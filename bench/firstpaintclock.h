@@ -18,7 +18,8 @@ namespace glossmere {
 // Times count from the moment the benchmark started the process, which it
 // hands over in startedVariable (the system's monotonic clock, in
 // nanoseconds), so that loading the program and its libraries counts too;
-// without it, from the making of the clock, first thing in main(). The
+// without it, from the making of the clock, first thing in main(), which
+// is the figure "main" (the loading of the program and its libraries). The
 // first paint is over at the first turn of the event loop after the watched
 // widget's first paint event: the whole frame is drawn and handed to the
 // window system by then. The clock then prints its figures on one line,

@@ -9,7 +9,7 @@
 //   taskset -c 2 build-bench/bench/bench_editor --entries 100000,1000000,5000000 --start-only
 //
 // It makes (or reuses) the benchmark file of bench_document for each size,
-// then starts, --runs times in turn after one unmeasured round:
+// in a folder of its own below --dir, then starts, --runs times in turn after one unmeasured round:
 //   - bench_minimalwindow, an empty QMainWindow built with the same flags,
 //     to its first paint: the floor of the start-up (and, for comparison,
 //     the same window with a menu bar and a line of text);
@@ -359,12 +359,16 @@ int runParent(int argc, char **argv)
     parser.addOption({QStringLiteral("start-only"), QStringLiteral("Only the start-up figures, no editing.")});
     parser.process(application);
     const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
-    QDir().mkpath(parser.value(QStringLiteral("dir")));
     QList<SizeFigures> sizes;
     QStringList files;
     for (const QString &count : parser.value(QStringLiteral("entries")).split(u',', Qt::SkipEmptyParts)) {
         bool reused = false;
-        files.append(FxtGenerator::ensureFile(parser.value(QStringLiteral("dir")), count.toLongLong(), 1, &reused));
+        // Each file in a folder of its own: the editor reads the files the
+        // game reads before the one opened (GameFolder), and the other
+        // sizes' files are no part of what the open of this one costs.
+        const QString folder = QDir(parser.value(QStringLiteral("dir"))).filePath(count);
+        QDir().mkpath(folder);
+        files.append(FxtGenerator::ensureFile(folder, count.toLongLong(), 1, &reused));
         SizeFigures size;
         size.entries = count.toLongLong();
         size.fileMB = QFileInfo(files.last()).size() / 1e6;

@@ -19,7 +19,7 @@ namespace {
 // the command so that vim's echo of it can never be taken for it.
 constexpr QByteArrayView readyMark = "\x1b]2;glossmere-bench-ready\x07";
 const char *const readyCommand =
-        "call timer_start(0, {-> echoraw(\"\\e]2;glossmere-bench-\" .. \"ready\\x07\")})";
+    "call timer_start(0, {-> echoraw(\"\\e]2;glossmere-bench-\" .. \"ready\\x07\")})";
 
 constexpr int giveUpMs = 120000;
 
@@ -64,8 +64,9 @@ double VimFirstScreen::timeMs(const QString &vim, const QString &file)
         return -1;
     if (child == 0) {
         ::setenv("TERM", "xterm", 1);
-        const char *const arguments[] = {program.constData(), "-u", "NONE", "-i", "NONE", "-N", "-n",
-                                         "--cmd", readyCommand, path.constData(), nullptr};
+        const char *const arguments[] = {
+            program.constData(), "-u",   "NONE", "-i", "NONE", "-N", "-n", "--cmd", readyCommand,
+            path.constData(),    nullptr};
         ::execv(program.constData(), const_cast<char *const *>(arguments));
         ::_exit(127);
     }

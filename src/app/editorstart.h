@@ -18,7 +18,8 @@ class TfrmMainForm;
 class EditorStart
 {
 public:
-    enum class Stage {
+    enum class Stage
+    {
         ApplicationMade, // the application object, without a window yet
         WindowMade,      // the main window, before its creation actions
         Created,         // the creation actions done: the first file read

@@ -21,8 +21,9 @@
 //   - vim loading the same file to its first screen in a terminal
 //     (VimFirstScreen says how), the peer of the open;
 // each timed from the start of its process (FirstPaintClock). The figures
-// are the medians, as ratios to their peer with their goals, and the growth
-// of each from one size to the next. Then (unless --start-only) a child
+// are the medians, as ratios to their peer with their goals (the median of
+// the ratios of the runs of one round, measured next to each other), and
+// the growth of each from one size to the next. Then (unless --start-only) a child
 // that loads the file of the first size in the window and times, --runs
 // times each, a scroll to the last row, a typed character, Insert,
 // Ctrl+Delete, undo and redo, a find that finds nothing in the whole table
@@ -65,6 +66,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 
 using namespace glossmere;
@@ -289,12 +291,32 @@ int runInteractive(int argc, char **argv, const QString &file, int runs)
     return 0;
 }
 
+// The median of combine(b, a) over the runs, a run's figures with each
+// other: runs of a round are measured next to each other, so that a slow
+// spell of the machine weighs on both. Where runs are missing, the
+// figures' medians are combined.
+double pairedMedian(const QList<double> &a, const QList<double> &b,
+                    const std::function<double(double, double)> &combine)
+{
+    if (a.isEmpty() || a.size() != b.size())
+        return combine(median(b), median(a));
+    QList<double> combined;
+    for (qsizetype run = 0; run < a.size(); ++run)
+        combined.append(combine(b[run], a[run]));
+    return median(combined);
+}
+
 // The figures of one kind of child process over its runs, by name.
 struct ChildFigures
 {
     QMap<QByteArray, QList<double>> runs;
 
     double median(const char *name) const { return ::median(runs.value(name)); }
+    // The median of the time from one stage to a later one, run by run.
+    double medianGap(const char *from, const char *to) const
+    {
+        return pairedMedian(runs.value(from), runs.value(to), std::minus<>());
+    }
     bool isEmpty() const { return runs.isEmpty(); }
 };
 
@@ -427,15 +449,18 @@ int runParent(int argc, char **argv)
     std::printf("    %-42s %9.1f ms %9.1f ms\n", "to main; the minimal window", empty.median("main"),
                 minimalWindow.median("main"));
     std::printf("    %-42s %9.1f ms %9.1f ms\n", "the application; the minimal window's",
-                empty.median("application") - empty.median("main"),
-                minimalWindow.median("application") - minimalWindow.median("main"));
-    std::printf("    %-42s %9.1f ms\n", "the main window made", empty.median("window") - empty.median("application"));
-    std::printf("    %-42s %9.1f ms\n", "its creation actions", empty.median("created") - empty.median("window"));
-    std::printf("    %-42s %9.1f ms\n", "the About window set", empty.median("ready") - empty.median("created"));
+                empty.medianGap("main", "application"),
+                minimalWindow.medianGap("main", "application"));
+    std::printf("    %-42s %9.1f ms\n", "the main window made", empty.medianGap("application", "window"));
+    std::printf("    %-42s %9.1f ms\n", "its creation actions", empty.medianGap("window", "created"));
+    std::printf("    %-42s %9.1f ms\n", "the About window set", empty.medianGap("created", "ready"));
     std::printf("    %-42s %9.1f ms %9.1f ms\n", "shown and painted; the minimal window",
-                emptyMs - empty.median("ready"), minimalMs - minimalWindow.median("application"));
-    printRatio("no-file start / minimal window", emptyMs / minimalMs, 1.3);
-    std::printf("  %-44s %9.2fx\n", "  / the one with a menu bar and text", emptyMs / menuWindow.median("paint"));
+                empty.medianGap("ready", "paint"), minimalWindow.medianGap("application", "paint"));
+    const QList<double> &emptyRuns = empty.runs.value("paint");
+    printRatio("no-file start / minimal window",
+               pairedMedian(minimalWindow.runs.value("paint"), emptyRuns, std::divides<>()), 1.3);
+    std::printf("  %-44s %9.2fx\n", "  / the one with a menu bar and text",
+                pairedMedian(menuWindow.runs.value("paint"), emptyRuns, std::divides<>()));
     const double minimalMB = minimalWindow.median("resident") / 1e6;
     std::printf("  %-44s %9.1f MB\n", "resident, minimal window", minimalMB);
     std::printf("  %-44s %9.1f MB\n", "resident, the editor without a file", empty.median("resident") / 1e6);
@@ -450,20 +475,24 @@ int runParent(int argc, char **argv)
         std::printf("  %-44s %9.1f ms   goal < 400 ms  %s\n", "the editor to its first window", paintMs,
                     verdict(paintMs < 400));
         std::printf("    %-42s %9.1f ms\n", "to main", editor.median("main"));
-        std::printf("    %-42s %9.1f ms\n", "the application", editor.median("application") - editor.median("main"));
+        std::printf("    %-42s %9.1f ms\n", "the application", editor.medianGap("main", "application"));
         std::printf("    %-42s %9.1f ms\n", "the main window made",
-                    editor.median("window") - editor.median("application"));
+                    editor.medianGap("application", "window"));
         std::printf("    %-42s %9.1f ms\n", "its creation actions, the file read",
-                    editor.median("created") - editor.median("window"));
-        std::printf("    %-42s %9.1f ms\n", "the About window set", editor.median("ready") - editor.median("created"));
-        std::printf("    %-42s %9.1f ms\n", "shown and painted", paintMs - editor.median("ready"));
+                    editor.medianGap("window", "created"));
+        std::printf("    %-42s %9.1f ms\n", "the About window set", editor.medianGap("created", "ready"));
+        std::printf("    %-42s %9.1f ms\n", "shown and painted", editor.medianGap("ready", "paint"));
         std::printf("  %-44s %9.1f ms\n", "the core's read alone (FxtReader::read)", coreMs);
-        std::printf("  %-44s %9.1f ms\n", "the window's part: first window - core read", paintMs - coreMs);
-        printRatio("first window / core read", paintMs / coreMs, 2);
+        const QList<double> &paintRuns = editor.runs.value("paint");
+        const QList<double> &coreRuns = size.core.runs.value("read");
+        std::printf("  %-44s %9.1f ms\n", "the window's part: first window - core read",
+                    pairedMedian(coreRuns, paintRuns, std::minus<>()));
+        printRatio("first window / core read", pairedMedian(coreRuns, paintRuns, std::divides<>()), 2);
         if (!size.vim.isEmpty()) {
             const double vimMs = median(size.vim);
             std::printf("  %-44s %9.1f ms\n", "vim to its first screen", vimMs);
-            printRatio("first window / vim", paintMs / vimMs, size.entries < 1000000 ? 1.5 : 0.5);
+            printRatio("first window / vim", pairedMedian(size.vim, paintRuns, std::divides<>()),
+                       size.entries < 1000000 ? 1.5 : 0.5);
         }
         const double residentMB = editor.median("resident") / 1e6;
         const double allowedMB = minimalMB + 1.6 * size.fileMB;
@@ -488,8 +517,11 @@ int runParent(int argc, char **argv)
                         verdict(after / before <= goal));
         };
         growth("the editor to its first window", from.editor.median("paint"), to.editor.median("paint"));
-        growth("the window's part",
-               from.editor.median("paint") - from.core.median("read"), to.editor.median("paint") - to.core.median("read"));
+        const auto windowPart = [](const SizeFigures &size) {
+            return pairedMedian(size.core.runs.value("read"), size.editor.runs.value("paint"),
+                                std::minus<>());
+        };
+        growth("the window's part", windowPart(from), windowPart(to));
         growth("the core's read", from.core.median("read"), to.core.median("read"));
         growth("resident beyond the minimal window", from.editor.median("resident") - minimalWindow.median("resident"),
                to.editor.median("resident") - minimalWindow.median("resident"));

@@ -426,15 +426,29 @@ int runParent(int argc, char **argv)
         runChild(minimal, {QStringLiteral("--menu")}, environment, &menuWindow, measured);
         runChild(editorStart, {}, environment, &empty, measured);
         for (qsizetype at = 0; at < sizes.size(); ++at) {
-            runChild(editorStart, {files[at]}, environment, &sizes[at].editor, measured);
-            runChild(self, {QStringLiteral("--core-read"), files[at]}, environment, &sizes[at].core, measured);
-            if (!vim.isEmpty()) {
+            // Who comes first takes turns as well: a large file's open goes
+            // faster or slower by what the one before left of the memory
+            // (the huge pages it freed, or fragments).
+            const auto editorChild = [&] {
+                runChild(editorStart, {files[at]}, environment, &sizes[at].editor, measured);
+            };
+            const auto coreChild = [&] {
+                runChild(self, {QStringLiteral("--core-read"), files[at]}, environment, &sizes[at].core,
+                         measured);
+            };
+            const auto vimChild = [&] {
+                if (vim.isEmpty())
+                    return;
                 const double ms = VimFirstScreen::timeMs(vim, files[at]);
                 if (ms < 0)
                     std::fprintf(stderr, "vim did not show %s\n", qPrintable(files[at]));
                 else if (measured)
                     sizes[at].vim.append(ms);
-            }
+            };
+            const std::function<void()> children[] = {editorChild, coreChild, vimChild};
+            const int first = (run + 1) % 3;
+            for (int child = 0; child < 3; ++child)
+                children[(first + child) % 3]();
         }
     }
     if (minimalWindow.isEmpty() || empty.isEmpty())

@@ -28,7 +28,12 @@
 //     entries, which the game reads as a key: from there on the game's keys
 //     are no longer the editor's, and check indexes them too;
 //   - fxt fmt FILE on the file, which is formatted: fmt reads and compares;
-//   - fxt fmt FILE on a fresh LF copy, which fmt reads and rewrites.
+//   - fxt fmt FILE on a fresh LF copy, which fmt reads and rewrites;
+//   - fxt import of the file's CSV export (made once by fxt export), against
+//     a Python program that reads the same CSV with the csv module and
+//     writes the same FXT file, synced to the disk as a save is;
+//   - fxt export FILE, against awk printing the key and text of every line
+//     of the file, comma-separated.
 // Every process is timed from its start to its exit. A new process pays
 // for loading Qt and for the first touch of every page it fills, which a
 // process that has read the file before mostly does not (its allocator
@@ -38,8 +43,11 @@
 // The goal of check is on its run without the long keys' warnings: with
 // them, what is timed is mostly the writing of a million messages, shown
 // beside it (it exits with 1: problems found). How fxt compares with the
-// core in this process is shown too. The written files are removed at the
-// end.
+// core in this process is shown too. Import is to take at most half the
+// time of its Python peer, export at most twice that of awk; both peers are
+// programs of their own too, so that all pay for starting. The code page
+// of import and export is 1252, the one the Python peer writes. The written
+// files are removed at the end.
 
 #include "benchreport.h"
 #include "fxtgenerator.h"
@@ -54,6 +62,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTextStream>
 
 #include <cstdlib>
@@ -65,6 +74,27 @@ using namespace glossmere;
 namespace {
 
 constexpr double goal = 1.5;
+constexpr double importGoal = 0.5;
+constexpr double exportGoal = 2.0;
+
+// The peer of fxt import: the same CSV read by Python's csv module, the same
+// FXT file written and synced.
+constexpr const char *pythonImport = R"(import csv, os, sys
+with open(sys.argv[1], newline='', encoding='utf-8') as source, \
+        open(sys.argv[2], 'w', newline='', encoding='cp1252') as out:
+    rows = csv.reader(source)
+    next(rows)
+    out.write('# Created with Glossmere 0.1 by Tavrenik\r\n'
+              '#  Quorvath rocks for creating Sanny Builder and CLEO\r\n\r\n')
+    for key, text in rows:
+        out.write(key + ' ' + text + '\r\n')
+    out.flush()
+    os.fsync(out.fileno())
+)";
+
+// The peer of fxt export: the key and the text of every entry line.
+constexpr const char *awkExport =
+    R"(NR > 3 { blank = index($0, " "); print substr($0, 1, blank - 1) "," substr($0, blank + 1) })";
 
 struct Options
 {
@@ -85,7 +115,19 @@ struct Files
     QString lfCopy;     // what a run rewrites
     QString semicolon;  // the benchmark file with a ";" comment before the entries
     QString written;    // what FxtWriter::write writes in this process
+    QString csv;        // the benchmark file as fxt export writes it
+    QString imported;   // what fxt import writes
+    QString pythonOut;  // what the Python peer of import writes
 };
+
+// The peers' programs, or empty where they are not installed.
+struct Peers
+{
+    QString python;
+    QString awk;
+};
+
+const QStringList codePage1252 = {QStringLiteral("--code-page"), QStringLiteral("1252")};
 
 [[noreturn]] void fail(const QString &message)
 {
@@ -162,6 +204,9 @@ Files makeFiles(const Options &options)
     files.lfCopy = folder.filePath(QStringLiteral("cli-lf-copy-%1.fxt").arg(options.entries));
     files.written = folder.filePath(QStringLiteral("cli-written-%1.fxt").arg(options.entries));
     files.semicolon = folder.filePath(QStringLiteral("cli-semicolon-%1.fxt").arg(options.entries));
+    files.csv = folder.filePath(QStringLiteral("cli-export-%1.csv").arg(options.entries));
+    files.imported = folder.filePath(QStringLiteral("cli-imported-%1.fxt").arg(options.entries));
+    files.pythonOut = folder.filePath(QStringLiteral("cli-python-%1.fxt").arg(options.entries));
     const QByteArray canonical = FileContent::read(files.canonical);
     writeFile(files.lfOriginal, QByteArray(canonical).replace("\r\n", "\n"));
     QByteArray semicolon = canonical;
@@ -171,7 +216,8 @@ Files makeFiles(const Options &options)
 
 void removeWritten(const Files &files)
 {
-    for (const QString &path : {files.lfOriginal, files.lfCopy, files.written, files.semicolon})
+    for (const QString &path : {files.lfOriginal, files.lfCopy, files.written, files.semicolon,
+                                files.csv, files.imported, files.pythonOut})
         QFile::remove(path);
 }
 
@@ -194,11 +240,13 @@ double timeWrite(const QString &from, const QString &to)
     return watch.seconds();
 }
 
-// Runs program with arguments; its exit status must be expected.
-double timeProcess(const QString &program, const QStringList &arguments, int expected)
+// Runs program with arguments, its standard output going to output; its
+// exit status must be expected.
+double timeProcess(const QString &program, const QStringList &arguments, int expected,
+                   const QString &output = QProcess::nullDevice())
 {
     QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(output);
     process.setStandardErrorFile(QProcess::nullDevice());
     Stopwatch watch;
     process.start(program, arguments);
@@ -217,6 +265,36 @@ double timeProcess(const QString &program, const QStringList &arguments, int exp
 double timeFxt(const Options &options, const QStringList &arguments, int expected = 0)
 {
     return timeProcess(options.fxt, arguments, expected);
+}
+
+// The file's CSV export, which the import is timed on.
+void exportCsv(const Options &options, const Files &files)
+{
+    timeProcess(options.fxt, codePage1252 + QStringList{QStringLiteral("export"), files.canonical},
+                0, files.csv);
+}
+
+Peers findPeers()
+{
+    Peers peers;
+    peers.python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    peers.awk = QStandardPaths::findExecutable(QStringLiteral("awk"));
+    if (peers.python.isEmpty())
+        progress() << "no python3: fxt import is timed without its peer\n";
+    if (peers.awk.isEmpty())
+        progress() << "no awk: fxt export is timed without its peer\n";
+    return peers;
+}
+
+// Both must be the benchmark file: what fxt import wrote, and what its peer
+// did, or the two did not do the same work.
+void checkImports(const Files &files, const Peers &peers)
+{
+    const QByteArray canonical = FileContent::read(files.canonical);
+    if (FileContent::read(files.imported) != canonical)
+        fail(QStringLiteral("fxt import did not give back the benchmark file"));
+    if (!peers.python.isEmpty() && FileContent::read(files.pythonOut) != canonical)
+        fail(QStringLiteral("the Python peer of import wrote another file"));
 }
 
 double timeCore(const QString &job, const QString &path)
@@ -279,10 +357,10 @@ Figure reference(Figure f)
     return f;
 }
 
-Figure compared(Figure f, const Figure &base)
+Figure compared(Figure f, const Figure &base, double highest = goal)
 {
     f.multiple = f.stats.median / base.stats.median;
-    f.goal = goal;
+    f.goal = highest;
     return f;
 }
 
@@ -311,7 +389,7 @@ Figure againstThisProcess(Figure f, const Figure &base)
     return f;
 }
 
-QList<Figure> measure(const Options &options, const Files &files)
+QList<Figure> measure(const Options &options, const Files &files, const Peers &peers)
 {
     const QString check = QStringLiteral("check");
     const QString noLongKeys = QStringLiteral("--no-long-keys");
@@ -333,7 +411,28 @@ QList<Figure> measure(const Options &options, const Files &files)
             },
             [&] { return timeFxt(options, {check, files.canonical}, 1); },
             [&] { return timeFxt(options, {check, noLongKeys, files.semicolon}, 1); },
+            [&] {
+                return peers.python.isEmpty()
+                           ? 0.0
+                           : timeProcess(peers.python, {QStringLiteral("-c"), pythonImport,
+                                                        files.csv, files.pythonOut}, 0);
+            },
+            [&] {
+                return timeFxt(options, codePage1252 + QStringList{QStringLiteral("import"),
+                                                                   files.csv, QStringLiteral("-o"),
+                                                                   files.imported});
+            },
+            [&] {
+                return peers.awk.isEmpty()
+                           ? 0.0
+                           : timeProcess(peers.awk, {awkExport, files.canonical}, 0);
+            },
+            [&] {
+                return timeFxt(options,
+                               codePage1252 + QStringList{QStringLiteral("export"), files.canonical});
+            },
         });
+    checkImports(files, peers);
     const Figure read = reference(
         figure(QStringLiteral("read"), QStringLiteral("core here: FxtReader::read"), s[0]));
     const Figure write = reference(
@@ -359,7 +458,27 @@ QList<Figure> measure(const Options &options, const Files &files)
         figure(QStringLiteral("fmt"), QStringLiteral("fxt fmt, formatted file"), s[4]);
     const Figure rewriteFigure =
         figure(QStringLiteral("fmt.rewrite"), QStringLiteral("fxt fmt, LF copy rewritten"), s[6]);
-    return {
+    const Figure importFigure =
+        figure(QStringLiteral("import"), QStringLiteral("fxt import, the file's CSV"), s[10]);
+    const Figure exportFigure =
+        figure(QStringLiteral("export"), QStringLiteral("fxt export, as CSV"), s[12]);
+    QList<Figure> exchange;
+    if (peers.python.isEmpty()) {
+        exchange.append(importFigure);
+    } else {
+        const Figure python = reference(figure(
+            QStringLiteral("import.python"),
+            QStringLiteral("Python csv module, same FXT + fsync"), s[9]));
+        exchange += {python, compared(importFigure, python, importGoal)};
+    }
+    if (peers.awk.isEmpty()) {
+        exchange.append(exportFigure);
+    } else {
+        const Figure awk = reference(figure(QStringLiteral("export.awk"),
+                                            QStringLiteral("awk printing key,text"), s[11]));
+        exchange += {awk, compared(exportFigure, awk, exportGoal)};
+    }
+    return QList<Figure>{
         read,
         write,
         readWrite,
@@ -373,7 +492,7 @@ QList<Figure> measure(const Options &options, const Files &files)
         againstThisProcess(fmtFigure, read),
         compared(rewriteFigure, coreRewrite),
         againstThisProcess(rewriteFigure, readWrite),
-    };
+    } + exchange;
 }
 
 } // namespace
@@ -390,10 +509,12 @@ int main(int argc, char *argv[])
     out << "bench_cli, build type " << GLOSSMERE_BENCH_BUILD_TYPE << ", " << options.runs
         << " runs, fxt " << options.fxt << '\n';
     const Files files = makeFiles(options);
+    exportCsv(options, files);
+    const Peers peers = findPeers();
     SizeResult result;
     result.entries = options.entries;
     result.fileBytes = QFileInfo(files.canonical).size();
-    result.figures = measure(options, files);
+    result.figures = measure(options, files, peers);
     removeWritten(files);
     return BenchReport(out).print({result}) == 0 ? 0 : 1;
 }

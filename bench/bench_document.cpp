@@ -13,8 +13,10 @@
 // It makes (or reuses) seeded, shuffled FXT files of the given entry counts
 // in --dir, then measures each figure --runs times and prints min, median
 // and max:
-//   - baseline: the file read whole and cut into lines and key/text with
-//     memchr, the least any reader has to do;
+//   - baseline: the file read whole into memory of the reader's kind (a
+//     buffer of the file's size, backed by huge pages where the reader asks
+//     for them) and cut into lines and key/text with memchr, the least any
+//     reader has to do;
 //   - read: FxtReader::read into a fresh EntryTable, as a multiple of the
 //     baseline;
 //   - write: FxtWriter::write (safe save) as a multiple of one write() and
@@ -31,10 +33,10 @@
 //     alone; the marks' bytes an entry; and the keys of a folder's three
 //     files of 300 to 4,000 entries (GameFolder), against reading them.
 //     --marks-only measures these alone.
-// Goals on multiples are judged at the largest size; every figure of the
-// largest size is also compared with the next smaller size (the two
-// reference figures, baseline and plain write, get no verdict there: they
-// show how the machine scales). The written files are removed at the end;
+// Goals on multiples are judged at every size; every figure of the largest
+// size is also compared with the next smaller size (the two reference
+// figures, baseline and plain write, get no verdict there: they show how the
+// machine scales). The written files are removed at the end;
 // the generated ones are kept for next time.
 //
 // Where first touches of fresh memory are slow (some virtual machines), a
@@ -55,6 +57,7 @@
 #include "fxtwriter.h"
 #include "gamefolder.h"
 #include "gamemarks.h"
+#include "memoryadvice.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -73,9 +76,9 @@
 #include <unistd.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
+#endif
 
 using namespace glossmere;
-#endif
 
 namespace {
 
@@ -91,9 +94,9 @@ struct Options
     QString probePath; // set in the memory probe's child process
 };
 
-constexpr double readGoal = 4.0;
+constexpr double readGoal = 2.0;
 constexpr double writeGoal = 3.0;
-constexpr double memoryGoal = 2.5;
+constexpr double memoryGoal = 1.5;
 // The game's marks: the rows on screen before the first paint, as a share
 // of the read; the count, made in slices after it; the bytes an entry.
 constexpr double marksFirstScreenGoal = 0.05;
@@ -273,7 +276,11 @@ double timeBaseline(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         fail(file.errorString());
+    // The memory FileContent::read fills: without the same advice, the
+    // baseline would pay a fault every 4 KiB where the reader pays one every
+    // 2 MiB, and pass for slower than it is.
     QByteArray content(static_cast<qsizetype>(file.size()), Qt::Uninitialized);
+    MemoryAdvice::preferHugePages(content.data(), static_cast<std::size_t>(content.size()));
     if (file.read(content.data(), content.size()) != content.size())
         fail(QStringLiteral("short read of ") + path);
     const SplitTotals totals = splitLines(content);

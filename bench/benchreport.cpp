@@ -64,7 +64,7 @@ int BenchReport::print(const QList<SizeResult> &results)
 {
     m_met = m_missed = 0;
     for (const SizeResult &result : results)
-        printSize(result, &result == &results.back());
+        printSize(result);
     if (results.size() >= 2)
         printScaling(results[results.size() - 2], results.back());
     m_out << "\nGoals: " << m_met << " PASS, " << m_missed << " MISS"
@@ -73,21 +73,20 @@ int BenchReport::print(const QList<SizeResult> &results)
     return m_missed;
 }
 
-void BenchReport::printSize(const SizeResult &result, bool withGoals)
+void BenchReport::printSize(const SizeResult &result)
 {
     m_out << "\n== " << count(result.entries) << " entries, file "
-          << QString::number(result.fileBytes / 1e6, 'f', 2) << " MB"
-          << (withGoals ? "" : " (goals apply to the largest size)") << " ==\n";
+          << QString::number(result.fileBytes / 1e6, 'f', 2) << " MB ==\n";
     m_out << QStringLiteral("figure").leftJustified(labelWidth)
           << QStringLiteral("min").rightJustified(numberWidth)
           << QStringLiteral("median").rightJustified(numberWidth)
           << QStringLiteral("max").rightJustified(numberWidth)
           << "  unit      multiple  goal     result\n";
     for (const Figure &figure : result.figures)
-        printFigure(figure, withGoals);
+        printFigure(figure);
 }
 
-void BenchReport::printFigure(const Figure &figure, bool withGoals)
+void BenchReport::printFigure(const Figure &figure)
 {
     const QString label = figure.informational ? QStringLiteral("  ") + figure.label : figure.label;
     m_out << label.leftJustified(labelWidth) << number(figure.stats.min)
@@ -97,7 +96,7 @@ void BenchReport::printFigure(const Figure &figure, bool withGoals)
         m_out << multiple(figure.multiple);
     else
         m_out << QString(9, u' ');
-    if (withGoals && figure.goal > 0)
+    if (figure.goal > 0)
         m_out << "  " << goalText(figure.goal) << verdict(figure.multiple <= figure.goal);
     m_out << '\n';
     if (figure.slowest > 0)
@@ -111,6 +110,11 @@ void BenchReport::printSlowest(const Figure &figure)
           << "  " << figure.unit << '\n';
 }
 
+double BenchReport::scalingGoal(const SizeResult &small, const SizeResult &large)
+{
+    return scalingSlack * static_cast<double>(large.entries) / static_cast<double>(small.entries);
+}
+
 void BenchReport::printScaling(const SizeResult &small, const SizeResult &large)
 {
     m_out << "\n== Scaling: medians at " << count(large.entries) << " / at " << count(small.entries)
@@ -121,11 +125,11 @@ void BenchReport::printScaling(const SizeResult &small, const SizeResult &large)
           << "  unit      ratio     goal     result\n";
     for (const Figure &figure : large.figures) {
         if (const Figure *before = findFigure(small, figure.id))
-            printScalingRow(*before, figure);
+            printScalingRow(*before, figure, scalingGoal(small, large));
     }
 }
 
-void BenchReport::printScalingRow(const Figure &small, const Figure &large)
+void BenchReport::printScalingRow(const Figure &small, const Figure &large, double goal)
 {
     const QString label = large.informational ? QStringLiteral("  ") + large.label : large.label;
     m_out << label.leftJustified(labelWidth) << number(small.stats.median)
@@ -137,9 +141,9 @@ void BenchReport::printScalingRow(const Figure &small, const Figure &large)
     const double ratio = large.stats.median / small.stats.median;
     m_out << multiple(ratio);
     if (large.reference)
-        m_out << "  " << goalText(scalingGoal) << "ref";
+        m_out << "  " << goalText(goal) << "ref";
     else if (!large.informational)
-        m_out << "  " << goalText(scalingGoal) << verdict(ratio <= scalingGoal);
+        m_out << "  " << goalText(goal) << verdict(ratio <= goal);
     m_out << '\n';
 }
 

@@ -63,12 +63,15 @@ struct SizeResult
 };
 
 // Prints the figures of every size, with the goals and whether each is met.
-// Goals on multiples apply to the largest size; the scaling goal compares
-// every figure of the largest size with that of the next smaller one.
+// Goals on multiples apply at every size; the scaling goal compares every
+// figure of the largest size with that of the next smaller one.
 class BenchReport
 {
 public:
-    static constexpr double scalingGoal = 12.0;
+    // How much more a figure may grow than the entries do between the two
+    // largest sizes: 5.5x from 1M to 5M entries.
+    static constexpr double scalingSlack = 1.1;
+    static double scalingGoal(const SizeResult &small, const SizeResult &large);
 
     explicit BenchReport(QTextStream &out) : m_out(out) {}
 
@@ -76,11 +79,11 @@ public:
     int print(const QList<SizeResult> &results);
 
 private:
-    void printSize(const SizeResult &result, bool withGoals);
-    void printFigure(const Figure &figure, bool withGoals);
+    void printSize(const SizeResult &result);
+    void printFigure(const Figure &figure);
     void printSlowest(const Figure &figure);
     void printScaling(const SizeResult &small, const SizeResult &large);
-    void printScalingRow(const Figure &small, const Figure &large);
+    void printScalingRow(const Figure &small, const Figure &large, double goal);
     QString verdict(bool met);
 
     QTextStream &m_out;

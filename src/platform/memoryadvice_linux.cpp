@@ -7,8 +7,12 @@ namespace glossmere {
 
 void MemoryAdvice::preferHugePages(void *data, std::size_t size)
 {
+    // Every whole huge page inside the block: one that reached past it
+    // would make memory resident that the block does not fill. A block of
+    // a few megabytes holds one or two (a key index of a million keys is
+    // 6.7 MB, which without them costs a TLB miss at each lookup).
     constexpr std::uintptr_t hugePage = 2u << 20;
-    if (!data || size < 4 * hugePage)
+    if (!data || size < hugePage)
         return;
     const auto begin = (reinterpret_cast<std::uintptr_t>(data) + hugePage - 1) & ~(hugePage - 1);
     const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(hugePage - 1);

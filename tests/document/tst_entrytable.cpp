@@ -1,3 +1,4 @@
+#include "fxtreader.h"
 #include "support/entries.h"
 
 #include <QAbstractItemModelTester>
@@ -34,6 +35,7 @@ private slots:
     void editingTheBlankRowOfAnEmptyTableMakesAnEntry();
     void textThatTheCodePageCannotHoldIsRefused();
     void rewritesSurviveCompaction();
+    void randomOperationsMatchASimpleList_data();
     void randomOperationsMatchASimpleList();
 
 private:
@@ -321,19 +323,59 @@ void TestEntryTable::rewritesSurviveCompaction()
     QCOMPARE(t.textForKey("renamed"), "c");
 }
 
-// Thousands of random inserts, deletes and renames against a plain list:
-// the block splits of the row order and the backward shifts of the key
-// index must never lose or misplace an entry.
+void TestEntryTable::randomOperationsMatchASimpleList_data()
+{
+    QTest::addColumn<bool>("fromFile");
+    QTest::newRow("on an empty table") << false;
+    // Its order is runs of ids until an edit breaks one, most records are
+    // packed, and its lines are kept a byte an entry.
+    QTest::newRow("on a table read from a file") << true;
+}
+
+// Thousands of random inserts, deletes, renames and rewrites against a plain
+// list: the block splits of the row order, the backward shifts of the key
+// index and the records moving between their packed and whole forms must
+// never lose or misplace an entry, nor the line it was read from.
 void TestEntryTable::randomOperationsMatchASimpleList()
 {
+    QFETCH(bool, fromFile);
     EntryTable &t = *m_table;
     m_tester.reset(); // the tester's checks per signal would take minutes
     Entries expected;
+    QList<qsizetype> lines; // of each entry; 0 for one added since
     QSet<QByteArray> keys; // lower case
     QRandomGenerator random(20261216);
     auto keyFor = [&](quint32 n) { return "K" + QByteArray::number(n % 6000); };
+    if (fromFile) {
+        // Comments among the entries, once more of them than the lines of
+        // a block of ids keep by a byte each; a key cut at "=" (its record
+        // is kept whole) and a text too long for a packed one.
+        QByteArray content;
+        qsizetype line = 0;
+        for (int i = 0; i < 3000; ++i) {
+            for (int c = 0; c < (i % 50 == 0 ? 1 : i == 2010 ? 300 : 0); ++c) {
+                content += "# comment\r\n";
+                ++line;
+            }
+            const QByteArray key = "k" + QByteArray::number(2 * i);
+            QByteArray text = "t" + QByteArray::number(i);
+            if (i == 1234)
+                text += QByteArray(70000, 'x');
+            if (i % 97 == 0) {
+                content += key + "=x " + text + "\r\n";
+                text = "x=" + text;
+            } else {
+                content += key + " " + text + "\r\n";
+            }
+            expected.append({key, text});
+            lines.append(++line);
+            keys.insert(key);
+        }
+        FxtReader::load(content, t, QStringLiteral("random.fxt"));
+        QCOMPARE(entriesOf(t), expected);
+    }
     for (int step = 0; step < 30000; ++step) {
-        const int op = random.bounded(10);
+        const int op = random.bounded(11);
         if (op < 5 || expected.isEmpty()) {
             const QByteArray key = keyFor(random.generate());
             const bool taken = keys.contains(key.toLower());
@@ -349,6 +391,7 @@ void TestEntryTable::randomOperationsMatchASimpleList()
             QCOMPARE(failure.isEmpty(), !taken);
             if (!taken) {
                 expected.insert(row, {key.toLower(), "t" + key});
+                lines.insert(row, 0);
                 keys.insert(key.toLower());
             }
         } else if (op < 8) {
@@ -356,6 +399,12 @@ void TestEntryTable::randomOperationsMatchASimpleList()
             t.setCurrentRow(0);
             t.deleteRow(row);
             keys.remove(expected.takeAt(row).key.toLower());
+            lines.removeAt(row);
+        } else if (op == 10) {
+            const int row = random.bounded(int(expected.size()));
+            const QByteArray text = "text " + QByteArray::number(step);
+            t.setText(row, text);
+            expected[row].text = text;
         } else {
             const int row = random.bounded(int(expected.size()));
             const QByteArray key = keyFor(random.generate()).toUpper();
@@ -371,6 +420,10 @@ void TestEntryTable::randomOperationsMatchASimpleList()
     }
     QVERIFY(expected.size() > 2048); // enough rows for several blocks
     QCOMPARE(entriesOf(t), expected);
+    QList<qsizetype> linesNow;
+    for (qsizetype i = 0; i < t.entryCount(); ++i)
+        linesNow.append(t.lineOf(i));
+    QCOMPARE(linesNow, lines);
     for (qsizetype i = 0; i < expected.size(); i += 97) {
         QCOMPARE(t.keyAtRow(int(i)), expected[i].key);
         QCOMPARE(t.textForKey(expected[i].key.toLower()), expected[i].text);

@@ -1,7 +1,5 @@
 #include "editorreading.h"
 
-#include <algorithm>
-
 namespace glossmere {
 
 EditorReading::EditorReading(QByteArrayView content) : m_content(content)
@@ -15,22 +13,7 @@ EditorReading::EditorReading(QByteArrayView content) : m_content(content)
 
 std::size_t EditorReading::entryBound() const
 {
-    return static_cast<std::size_t>(std::count(m_content.begin(), m_content.end(), '\n')) + 1;
-}
-
-EditorReading::Line EditorReading::classify(QByteArrayView content, const FxtLineScanner::Line &raw)
-{
-    Line line;
-    line.raw = raw;
-    line.parsed = FxtFormat::parse(content, raw.start, raw.end);
-    if (line.isEntry()) {
-        const QByteArrayView key = content.sliced(line.parsed.keyStart, line.parsed.keyLength);
-        line.equals = key.indexOf('=');
-        const QByteArrayView kept = line.equals < 0 ? key : key.first(line.equals);
-        if (!kept.isEmpty())
-            line.hash = KeyIndex::hashKey(kept);
-    }
-    return line;
+    return static_cast<std::size_t>(FxtLineScanner::countLineFeeds(m_content)) + 1;
 }
 
 qsizetype EditorReading::nulLine() const

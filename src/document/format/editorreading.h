@@ -40,6 +40,18 @@ public:
         qsizetype keptKeyLength() const { return equals < 0 ? parsed.keyLength : equals; }
     };
 
+    // An entry line as the entry table takes it.
+    struct Entry
+    {
+        qsizetype keyStart = 0;
+        qsizetype keyLength = 0; // the whole key, with an "=" and what follows it
+        qsizetype textStart = 0;
+        qsizetype textLength = 0;
+        qsizetype equals = -1;   // where the key's first "=" is, or -1
+        std::uint32_t hash = 0;  // of the key before the "="; 0 when that is empty
+        qsizetype line = 0;
+    };
+
     explicit EditorReading(QByteArrayView content);
 
     // The bytes that are read: the content up to its first NUL byte.
@@ -49,11 +61,11 @@ public:
     std::size_t entryBound() const;
 
     // Reads every line in order and calls visit(const Line &) for each.
-    // The lines are visited in batches of a few: as each is read,
+    // A line is visited a few lines after it is read: as it is read,
     // prefetch(hash) is called with the hash of an entry's key, so that the
     // caller can start fetching what its lookup of that key reads first;
-    // the lookups of a batch then find it in the cache rather than waiting
-    // for memory one by one. An exception from visit ends the reading.
+    // by the time of the lookup it is in the cache, rather than each lookup
+    // waiting for memory in turn. An exception from visit ends the reading.
     template <typename Prefetch, typename Visit>
     void read(Prefetch &&prefetch, Visit &&visit) const;
     template <typename Visit>
@@ -61,6 +73,10 @@ public:
     {
         read([](std::uint32_t) {}, visit);
     }
+    // The same for the entry lines only, each visit(const Entry &)ed: what
+    // filling a table takes, without the rest of each line's reading.
+    template <typename Prefetch, typename Visit>
+    void readEntries(Prefetch &&prefetch, Visit &&visit) const;
 
     // The number of the line the NUL byte is on, counted as the reading
     // counts lines (0 when there is none).
@@ -71,32 +87,90 @@ public:
     static Line classify(QByteArrayView content, const FxtLineScanner::Line &raw);
 
 private:
-    static constexpr int batchSize = 16;
+    static constexpr std::size_t lookAhead = 16; // lines read before the first is visited
+
+    template <typename Item, typename Make, typename Visit>
+    static void visitAhead(Make &&make, Visit &&visit);
 
     QByteArrayView m_content;
     bool m_hasNul = false;
 };
 
+// Inline: called for every line of a file.
+inline EditorReading::Line EditorReading::classify(QByteArrayView content,
+                                                   const FxtLineScanner::Line &raw)
+{
+    Line line;
+    line.raw = raw;
+    line.parsed = FxtFormat::parse(content, raw.start, raw.end);
+    if (line.isEntry()) {
+        const char *key = content.data() + line.parsed.keyStart;
+        const qsizetype length = line.parsed.keyLength;
+        qsizetype equals = 0;
+        while (equals < length && key[equals] != '=')
+            ++equals;
+        line.equals = equals < length ? equals : -1;
+        if (equals > 0)
+            line.hash = KeyIndex::hashKey(QByteArrayView(key, equals));
+    }
+    return line;
+}
+
+// A ring of the items made ahead: the slot an item goes into holds the one
+// made lookAhead items before, which is visited first.
+template <typename Item, typename Make, typename Visit>
+void EditorReading::visitAhead(Make &&make, Visit &&visit)
+{
+    std::array<Item, lookAhead> ahead;
+    std::size_t count = 0;
+    for (Item made; make(made); ++count) {
+        Item &slot = ahead[count % lookAhead];
+        if (count >= lookAhead)
+            visit(std::as_const(slot));
+        slot = made;
+    }
+    for (std::size_t i = count > lookAhead ? count - lookAhead : 0; i < count; ++i)
+        visit(std::as_const(ahead[i % lookAhead]));
+}
+
 template <typename Prefetch, typename Visit>
 void EditorReading::read(Prefetch &&prefetch, Visit &&visit) const
 {
-    std::array<Line, batchSize> batch;
-    int pending = 0;
     FxtLineScanner scanner(m_content);
     FxtLineScanner::Line raw;
-    while (scanner.next(raw)) {
-        Line &line = batch[static_cast<std::size_t>(pending++)];
-        line = classify(m_content, raw);
-        if (line.hash != 0)
-            prefetch(line.hash);
-        if (pending == batchSize) {
-            for (int i = 0; i < pending; ++i)
-                visit(std::as_const(batch[static_cast<std::size_t>(i)]));
-            pending = 0;
-        }
-    }
-    for (int i = 0; i < pending; ++i)
-        visit(std::as_const(batch[static_cast<std::size_t>(i)]));
+    visitAhead<Line>(
+        [&](Line &line) {
+            if (!scanner.next(raw))
+                return false;
+            line = classify(m_content, raw);
+            if (line.hash != 0)
+                prefetch(line.hash);
+            return true;
+        },
+        visit);
+}
+
+template <typename Prefetch, typename Visit>
+void EditorReading::readEntries(Prefetch &&prefetch, Visit &&visit) const
+{
+    FxtLineScanner scanner(m_content);
+    FxtLineScanner::Line raw;
+    visitAhead<Entry>(
+        [&](Entry &entry) {
+            while (scanner.next(raw)) {
+                const Line line = classify(m_content, raw);
+                if (!line.isEntry())
+                    continue;
+                const FxtFormat::Line &parsed = line.parsed;
+                entry = {parsed.keyStart, parsed.keyLength, parsed.textStart, parsed.textLength,
+                         line.equals, line.hash, raw.number};
+                if (entry.hash != 0)
+                    prefetch(entry.hash);
+                return true;
+            }
+            return false;
+        },
+        visit);
 }
 
 } // namespace glossmere

@@ -7,39 +7,6 @@
 
 namespace glossmere {
 
-FxtFormat::Line FxtFormat::parse(QByteArrayView content, qsizetype start, qsizetype end)
-{
-    const char *data = content.data();
-    while (start < end && isTrimmed(static_cast<unsigned char>(data[start])))
-        ++start;
-    while (end > start && isTrimmed(static_cast<unsigned char>(data[end - 1])))
-        --end;
-
-    Line line;
-    line.trimmedStart = start;
-    line.trimmedLength = end - start;
-    if (start == end)
-        return line;
-    if (data[start] == '#' || data[start] == ';') {
-        line.kind = Line::Comment;
-        return line;
-    }
-    line.kind = Line::Entry;
-    line.keyStart = start;
-    const void *blank = std::memchr(data + start, ' ', static_cast<std::size_t>(end - start));
-    if (!blank) {
-        line.keyLength = end - start;
-        line.textStart = end;
-        return line;
-    }
-    const qsizetype at = static_cast<const char *>(blank) - data;
-    line.hasBlank = true;
-    line.keyLength = at - start;
-    line.textStart = at + 1;
-    line.textLength = end - at - 1;
-    return line;
-}
-
 void FxtFormat::serialize(const EntryTable &table, const std::function<void(QByteArrayView)> &sink)
 {
     constexpr qsizetype pieceSize = 1 << 20;

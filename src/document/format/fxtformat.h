@@ -65,4 +65,40 @@ public:
     static void serialize(const EntryTable &table, const std::function<void(QByteArrayView)> &sink);
 };
 
+// Inline: the reader of a file calls it for every line.
+inline FxtFormat::Line FxtFormat::parse(QByteArrayView content, qsizetype start, qsizetype end)
+{
+    const char *data = content.data();
+    while (start < end && isTrimmed(static_cast<unsigned char>(data[start])))
+        ++start;
+    while (end > start && isTrimmed(static_cast<unsigned char>(data[end - 1])))
+        --end;
+
+    Line line;
+    line.trimmedStart = start;
+    line.trimmedLength = end - start;
+    if (start == end)
+        return line;
+    if (data[start] == '#' || data[start] == ';') {
+        line.kind = Line::Comment;
+        return line;
+    }
+    line.kind = Line::Entry;
+    line.keyStart = start;
+    // Keys are short: a loop finds their blank sooner than memchr.
+    qsizetype at = start;
+    while (at < end && data[at] != ' ')
+        ++at;
+    if (at == end) {
+        line.keyLength = end - start;
+        line.textStart = end;
+        return line;
+    }
+    line.hasBlank = true;
+    line.keyLength = at - start;
+    line.textStart = at + 1;
+    line.textLength = end - at - 1;
+    return line;
+}
+
 } // namespace glossmere

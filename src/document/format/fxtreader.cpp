@@ -32,24 +32,22 @@ void FxtReader::load(QByteArray content, EntryTable &table, const QString &sourc
         EntryTable::BulkLoad load(table, std::move(content));
         const EditorReading reading(load.content());
         load.reserve(reading.entryBound());
-        reading.read([&](std::uint32_t hash) { load.prefetch(hash); },
-                     [&](const EditorReading::Line &line) {
-                         if (!line.isEntry())
-                             return;
-                         try {
-                             const FxtFormat::Line &parsed = line.parsed;
-                             load.append({parsed.keyStart, parsed.keyLength, parsed.textStart,
-                                          parsed.textLength, line.equals, line.hash, line.number()});
-                         } catch (DocumentError &error) {
-                             // Where reading stopped, for those who report it by line.
-                             const QByteArrayView key = reading.content().sliced(
-                                 line.parsed.keyStart, line.keptKeyLength());
-                             error.atLine(line.number(), key.toByteArray(),
-                                                  reading.lineOfEntry(error.existingEntry()))
-                                 .ofLines(FxtLineScanner::lineCount(load.content()));
-                             throw;
-                         }
-                     });
+        reading.readEntries([&](std::uint32_t hash) { load.prefetch(hash); },
+                            [&](const EditorReading::Entry &entry) {
+                                try {
+                                    load.append({entry.keyStart, entry.keyLength, entry.textStart,
+                                                 entry.textLength, entry.equals, entry.hash,
+                                                 entry.line});
+                                } catch (DocumentError &error) {
+                                    // Where reading stopped, for those who report it by line.
+                                    const QByteArrayView key = reading.content().sliced(
+                                        entry.keyStart, entry.equals < 0 ? entry.keyLength : entry.equals);
+                                    error.atLine(entry.line, key.toByteArray(),
+                                                 reading.lineOfEntry(error.existingEntry()))
+                                        .ofLines(FxtLineScanner::lineCount(load.content()));
+                                    throw;
+                                }
+                            });
         nulLine = reading.nulLine();
         if (nulLine > 0)
             lineCount = FxtLineScanner::lineCount(load.content());

@@ -46,7 +46,7 @@ QVariant EntryTable::data(const QModelIndex &index, int role) const
         return {};
     if (isEmpty())
         return QString();
-    const Record &record = m_records[m_order.at(static_cast<std::size_t>(index.row()))];
+    const Record record = m_records.at(m_order.at(static_cast<std::size_t>(index.row())));
     return CodePage::decode(m_cells.view(index.column() == KeyColumn ? record.key : record.text));
 }
 
@@ -67,9 +67,9 @@ void EntryTable::clear()
     const int oldRow = m_currentRow;
     beginResetModel();
     m_cells.clear();
-    std::vector<Record>().swap(m_records);
+    m_records.clear();
     std::vector<Id>().swap(m_freeIds);
-    std::vector<std::uint32_t>().swap(m_lines);
+    m_lines.clear();
     m_order.clear();
     m_keys.clear();
     m_history.clear();
@@ -129,7 +129,7 @@ QByteArray EntryTable::textForKey(QByteArrayView key) const
         return {};
     }
     const Id id = m_keys.find(key, KeyIndex::hashKey(key), [this](Id i) { return keyOfId(i); });
-    return id == KeyIndex::noId ? QByteArray() : m_cells.view(m_records[id].text).toByteArray();
+    return id == KeyIndex::noId ? QByteArray() : m_cells.view(m_records.at(id).text).toByteArray();
 }
 
 void EntryTable::setCurrentRow(int row)
@@ -160,17 +160,18 @@ void EntryTable::removeEntry(qsizetype position)
 {
     const int row = static_cast<int>(position);
     const Id id = idAtRow(row);
-    Record &record = m_records[id];
+    m_records.reserveEdit();
+    const Record record = m_records.at(id);
     const bool lastEntry = entryCount() == 1;
     if (!lastEntry)
         beginRemoveRows({}, row, row);
     m_order.erase(static_cast<std::size_t>(row));
     const QByteArrayView key = m_cells.view(record.key);
     if (!key.isEmpty())
-        m_keys.remove(KeyIndex::hashKey(key), id);
+        m_keys.remove(KeyIndex::hashKey(key), id, keysOfIds());
     m_cells.release(record.key);
     m_cells.release(record.text);
-    record = {};
+    m_records.set(id, {});
     m_freeIds.push_back(id);
     if (lastEntry)
         notifyRowChanged(0); // the row stays, as the blank row of an empty table
@@ -192,15 +193,17 @@ void EntryTable::setKey(int row, const QByteArray &key)
     row = entryRowForEdit(row);
 
     const Id id = idAtRow(row);
-    Record &record = m_records[id];
+    m_records.reserveEdit();
+    Record record = m_records.at(id);
     const QByteArrayView oldKey = m_cells.view(record.key);
     // The old bytes may be overwritten in place.
     const QByteArray before = recording() ? oldKey.toByteArray() : QByteArray();
     if (!oldKey.isEmpty())
-        m_keys.remove(KeyIndex::hashKey(oldKey), id);
+        m_keys.remove(KeyIndex::hashKey(oldKey), id, keysOfIds());
     record.key = m_cells.replace(record.key, key);
+    m_records.set(id, record);
     if (!key.isEmpty())
-        m_keys.insert(hash, id);
+        m_keys.insert(hash, id, keysOfIds());
     if (recording())
         m_history.recordEdit(EditHistory::Kind::Key, row, before, key);
     notifyRowChanged(row);
@@ -210,9 +213,12 @@ void EntryTable::setKey(int row, const QByteArray &key)
 void EntryTable::setText(int row, const QByteArray &text)
 {
     row = entryRowForEdit(row);
-    Record &record = m_records[idAtRow(row)];
+    const Id id = idAtRow(row);
+    m_records.reserveEdit();
+    Record record = m_records.at(id);
     const QByteArray before = recording() ? m_cells.view(record.text).toByteArray() : QByteArray();
     record.text = m_cells.replace(record.text, text);
+    m_records.set(id, record);
     if (recording())
         m_history.recordEdit(EditHistory::Kind::Text, row, before, text);
     notifyRowChanged(row);
@@ -239,7 +245,7 @@ qsizetype EntryTable::setCells(const std::vector<CellEdit> &edits, const Refused
         const int row = int(edit.entry);
         checkRow(row);
         const Id id = idAtRow(row);
-        const Record &record = m_records[id];
+        const Record record = m_records.at(id);
         const QByteArrayView before = m_cells.view(edit.column == KeyColumn ? record.key : record.text);
         if (before == QByteArrayView(edit.bytes))
             continue;
@@ -275,23 +281,25 @@ qsizetype EntryTable::setCells(const std::vector<CellEdit> &edits, const Refused
 // Stores a cell's bytes, the key index kept up with a key.
 void EntryTable::storeCell(Id id, int column, QByteArrayView bytes)
 {
-    Record &record = m_records[id];
+    m_records.reserveEdit();
+    Record record = m_records.at(id);
     if (column == TextColumn) {
         record.text = m_cells.replace(record.text, bytes);
+        m_records.set(id, record);
         return;
     }
     const QByteArrayView oldKey = m_cells.view(record.key);
     if (!oldKey.isEmpty())
-        m_keys.remove(KeyIndex::hashKey(oldKey), id);
+        m_keys.remove(KeyIndex::hashKey(oldKey), id, keysOfIds());
     record.key = m_cells.replace(record.key, bytes);
+    m_records.set(id, record);
     if (!bytes.isEmpty())
-        m_keys.insert(KeyIndex::hashKey(bytes), id);
+        m_keys.insert(KeyIndex::hashKey(bytes), id, keysOfIds());
 }
 
 qsizetype EntryTable::lineOf(qsizetype entry) const
 {
-    const Id id = m_order.at(static_cast<std::size_t>(entry));
-    return id < m_lines.size() ? qsizetype(m_lines[id]) : 0;
+    return qsizetype(m_lines.at(m_order.at(static_cast<std::size_t>(entry))));
 }
 
 // The entries that have a line are in the order of their lines: the table
@@ -301,7 +309,7 @@ qsizetype EntryTable::entryFromLine(qsizetype line) const
 {
     qsizetype found = -1;
     m_order.visitForward(0, m_order.size(), [&](std::size_t position, Id id) {
-        const qsizetype at = id < m_lines.size() ? qsizetype(m_lines[id]) : 0;
+        const auto at = qsizetype(m_lines.at(id));
         if (at == 0 || at < line)
             return true; // no line, or one before line
         found = qsizetype(position);
@@ -320,27 +328,27 @@ qsizetype EntryTable::entryWithKey(QByteArrayView key) const
 
 void EntryTable::linesWritten(qsizetype linesBefore, bool (*hasLine)(QByteArrayView key)) const
 {
-    m_lines.assign(m_records.size(), 0);
+    m_lines.assign(m_records.size());
     auto line = static_cast<std::uint32_t>(linesBefore);
     m_order.forEach([&](Id id) {
-        if (hasLine(m_cells.view(m_records[id].key)))
-            m_lines[id] = ++line;
+        if (hasLine(keyOfId(id)))
+            m_lines.set(id, ++line);
     });
 }
 
 QByteArrayView EntryTable::keyOf(qsizetype entry) const
 {
-    return m_cells.view(m_records[m_order.at(static_cast<std::size_t>(entry))].key);
+    return keyOfId(m_order.at(static_cast<std::size_t>(entry)));
 }
 
 QByteArrayView EntryTable::textOf(qsizetype entry) const
 {
-    return m_cells.view(m_records[m_order.at(static_cast<std::size_t>(entry))].text);
+    return m_cells.view(m_records.at(m_order.at(static_cast<std::size_t>(entry))).text);
 }
 
 bool EntryTable::isBlank(qsizetype entry) const
 {
-    const Record &record = m_records[m_order.at(static_cast<std::size_t>(entry))];
+    const Record record = m_records.at(m_order.at(static_cast<std::size_t>(entry)));
     return record.key.length == 0 && record.text.length == 0;
 }
 
@@ -356,9 +364,9 @@ bool EntryTable::isKeyTaken(QByteArrayView key, int exceptRow) const
 
 std::size_t EntryTable::memoryUsage() const
 {
-    return sizeof(*this) + m_cells.memoryUsage() + m_records.capacity() * sizeof(Record) +
-           m_freeIds.capacity() * sizeof(Id) + m_order.memoryUsage() + m_keys.memoryUsage()
-           + m_lines.capacity() * sizeof(std::uint32_t);
+    return sizeof(*this) + m_cells.memoryUsage() + m_records.memoryUsage() +
+           m_freeIds.capacity() * sizeof(Id) + m_order.memoryUsage() + m_keys.memoryUsage() +
+           m_lines.memoryUsage();
 }
 
 void EntryTable::setRoomNeeded(std::size_t perRow, std::size_t headroom)
@@ -377,10 +385,11 @@ void EntryTable::ensureRoomForStep(std::size_t extra, bool mayAddRow) const
         return size + 1 > capacity ? 3 * std::max<std::size_t>(capacity, 16) * item : 0;
     };
     std::size_t step = extra + m_headroom;
-    step += growth(m_records.size(), m_records.capacity(), sizeof(Record));
+    step += m_records.growthBytes();
     step += growth(m_freeIds.size(), m_freeIds.capacity(), sizeof(Id));
-    if ((m_keys.size() + 1) * 8 > m_keys.memoryUsage() / (2 * sizeof(std::uint32_t)) * 5)
-        step += 3 * m_keys.memoryUsage();
+    step += m_keys.growthBytes();
+    step += m_lines.growthBytes();
+    step += m_order.growthBytes();
     // The added text grows by copying; the history may give a step back
     // whatever it holds; a block of the row order splits.
     step += 2 * (m_cells.memoryUsage() - std::size_t(m_cells.adopted().capacity()));
@@ -477,7 +486,7 @@ std::size_t EntryTable::bytesStoredBy(const EditHistory::Change &change, bool re
                                    QByteArrayView in) {
         if (splice.entry >= entryCount())
             return; // refused by applyCells()
-        const Record &record = m_records[m_order.at(std::size_t(splice.entry))];
+        const Record record = m_records.at(m_order.at(std::size_t(splice.entry)));
         bytes += (splice.column == KeyColumn ? record.key : record.text).length +
                  std::size_t((reverting ? out : in).size());
     });
@@ -496,7 +505,7 @@ EntryTable::ChangedCell EntryTable::applyCells(const EditHistory::CellEdits &cel
     });
     auto changedCell = [&](const Splice &splice, QByteArrayView out, QByteArrayView in) {
         const Id id = m_order.at(std::size_t(splice.entry));
-        const Record &record = m_records[id];
+        const Record record = m_records.at(id);
         const QByteArrayView cell = m_cells.view(splice.column == KeyColumn ? record.key : record.text);
         return std::pair(id, reverting ? EditHistory::CellEdits::spliced(cell, splice, in, out)
                                        : EditHistory::CellEdits::spliced(cell, splice, out, in));
@@ -555,35 +564,67 @@ EntryTable::BulkLoad::~BulkLoad()
 void EntryTable::BulkLoad::reserve(std::size_t entries)
 {
     // Room for some entries more, so that the first ones the user adds do
-    // not copy the whole table.
-    entries += entries / 8 + 1024;
+    // not copy the whole list of records; the key index has room of its
+    // own beyond its fresh load.
+    const std::size_t records = entries + entries / 16 + 1024;
     // Checked before anything is taken: the views take their share of every
     // row only once the load ends, in code that cannot fail cleanly. Without
     // the room the load fails here, the table still empty.
     if (m_table.m_headroom > 0 || m_table.m_roomPerRow > 0) {
-        const std::size_t slotBytes = 2 * sizeof(std::uint64_t); // the key index at its fullest
-        const std::size_t perEntry = sizeof(Record) + slotBytes + sizeof(Id) + m_table.m_roomPerRow;
-        if (!MemoryRoom::available(entries * perEntry + m_table.m_headroom))
+        // A packed record, a line number and a key index slot (at 0.6), and
+        // a record kept whole where a key holds "=".
+        const std::size_t perEntry = sizeof(std::uint64_t) + 1 + 7 + m_table.m_roomPerRow;
+        if (!MemoryRoom::available(records * perEntry + m_table.m_headroom))
             throw std::bad_alloc();
     }
-    m_table.m_records.reserve(entries);
-    m_table.m_lines.reserve(entries);
-    MemoryAdvice::preferHugePages(m_table.m_records.data(), entries * sizeof(Record));
+    m_table.m_records.reserve(records);
+    MemoryAdvice::preferHugePages(m_table.m_records.data(), records * sizeof(std::uint64_t));
+    m_table.m_lines.reserve(records);
     m_table.m_keys.reserve(entries);
 }
 
+// What addEntry() does for an entry at the end of a table that has no free
+// ids, in one probe of the key index for the check and the insert. A line
+// of a file never gives a blank entry (its key is not empty, or its text
+// holds the rest of a key cut at "="), so no blank current entry is filled.
+// The entry is added whole or not at all.
 void EntryTable::BulkLoad::append(const Entry &entry)
 {
-    const Cell key = CellStore::adoptedCell(entry.keyStart, entry.keyLength);
-    const Cell text = CellStore::adoptedCell(entry.textStart, entry.textLength);
-    // A line of a file never gives a blank entry (its key is not empty, or
-    // its text holds the rest of a key cut at "="), so no blank current
-    // entry is ever filled here.
-    m_table.addEntry({m_table.m_cells.view(key), key, true}, {m_table.m_cells.view(text), text, true},
-                     {entry.equals, entry.hash}, m_table.m_order.size(), false);
-    // A load fills an empty table: the entry just added has the last id.
-    m_table.m_lines.resize(m_table.m_records.size());
-    m_table.m_lines.back() = std::uint32_t(entry.line);
+    EntryTable &table = m_table;
+    const auto id = static_cast<Id>(table.m_records.size());
+    Record record;
+    record.key = CellStore::adoptedCell(entry.keyStart, entry.equals < 0 ? entry.keyLength : entry.equals);
+    if (entry.equals < 0) {
+        record.text = CellStore::adoptedCell(entry.textStart, entry.textLength);
+    } else {
+        const QByteArrayView content = table.m_cells.adopted();
+        record.text = table.m_cells.add(joinedText(content.sliced(entry.keyStart, entry.keyLength),
+                                                   entry.equals,
+                                                   content.sliced(entry.textStart, entry.textLength)));
+    }
+    const auto undo = [&] {
+        table.m_records.truncate(id);
+        if (id < table.m_lines.size())
+            table.m_lines.set(id, 0);
+        table.m_cells.release(record.text);
+    };
+    try {
+        table.m_records.push(record);
+        table.m_lines.set(id, std::uint32_t(entry.line));
+        table.m_order.pushBack(id);
+    } catch (...) {
+        undo();
+        throw;
+    }
+    const QByteArrayView key = table.m_cells.view(record.key);
+    if (key.isEmpty())
+        return;
+    const Id found = table.m_keys.insertUnique(key, entry.hash, id, [&table](Id i) { return table.keyOfId(i); });
+    if (found == KeyIndex::noId)
+        return;
+    table.m_order.erase(table.m_order.size() - 1);
+    undo();
+    throw DocumentError::duplicateKey(CodePage::decode(key), table.positionOf(found));
 }
 
 // ---- internals ----------------------------------------------------------
@@ -609,6 +650,7 @@ int EntryTable::addEntry(Source key, Source text, KeyCut cut, qsizetype position
     const bool fillBlank =
         mayFillBlank && m_currentRow < entryCount() && isBlank(m_currentRow);
 
+    m_records.reserveEdit();
     Record record;
     if (key.adopted)
         record.key = {key.cell.offset, static_cast<std::uint32_t>(keyBytes.size())};
@@ -622,9 +664,9 @@ int EntryTable::addEntry(Source key, Source text, KeyCut cut, qsizetype position
 
     if (fillBlank) {
         const Id id = idAtRow(m_currentRow);
-        m_records[id] = record;
+        m_records.set(id, record);
         if (!keyBytes.isEmpty())
-            m_keys.insert(hash, id);
+            m_keys.insert(hash, id, keysOfIds());
         notifyRowChanged(m_currentRow);
         return m_currentRow;
     }
@@ -636,7 +678,7 @@ int EntryTable::addEntry(Source key, Source text, KeyCut cut, qsizetype position
     const Id id = newRecord(record);
     m_order.insert(static_cast<std::size_t>(position), id);
     if (!keyBytes.isEmpty())
-        m_keys.insert(hash, id);
+        m_keys.insert(hash, id, keysOfIds());
     if (wasEmpty)
         notifyRowChanged(0); // the blank row of the empty table became this entry
     else if (!m_bulkLoading)
@@ -664,18 +706,20 @@ void EntryTable::checkUnique(QByteArrayView key, std::uint32_t hash, Id self) co
         throw DocumentError::duplicateKey(CodePage::decode(key), positionOf(found));
 }
 
-EntryTable::Id EntryTable::newRecord(Record record)
+EntryTable::Id EntryTable::newRecord(const Record &record)
 {
+    Id id;
     if (!m_freeIds.empty()) {
-        const Id id = m_freeIds.back();
+        id = m_freeIds.back();
+        m_records.set(id, record);
         m_freeIds.pop_back();
-        m_records[id] = record;
-        if (id < m_lines.size())
-            m_lines[id] = 0; // a new entry, not the one the id was
-        return id;
+    } else {
+        id = static_cast<Id>(m_records.size());
+        m_records.push(record);
     }
-    m_records.push_back(record);
-    return static_cast<Id>(m_records.size() - 1);
+    if (id < m_lines.size())
+        m_lines.set(id, 0); // a new entry, not the one the id was
+    return id;
 }
 
 // Where the entry with id is in the order; only a failure asks, so a walk
@@ -735,12 +779,7 @@ void EntryTable::compactIfWorthIt()
 {
     if (!m_cells.wantsCompaction())
         return;
-    m_cells.compact([this](auto &&visit) {
-        for (Record &record : m_records) {
-            visit(record.key);
-            visit(record.text);
-        }
-    });
+    m_cells.compact([this](auto &&visit) { m_records.forEachCell(visit); });
 }
 
 } // namespace glossmere

@@ -4,6 +4,8 @@
 #include "entrycolumns.h"
 #include "edithistory.h"
 #include "keyindex.h"
+#include "linenumbers.h"
+#include "recordstore.h"
 #include "roworder.h"
 
 #include <QAbstractTableModel>
@@ -208,12 +210,7 @@ signals:
 private:
     using Cell = CellStore::Cell;
     using Id = RowOrder::Id;
-
-    struct Record
-    {
-        Cell key;
-        Cell text;
-    };
+    using Record = RecordStore::Record;
 
     // A key and text to be stored: either cells of the adopted content or
     // outside bytes.
@@ -244,8 +241,12 @@ private:
     bool visitEntries(qsizetype first, qsizetype last, bool backward, Visit &&visit) const;
     Cell store(Source source);
     void checkUnique(QByteArrayView key, std::uint32_t hash, Id self) const;
-    QByteArrayView keyOfId(Id id) const { return m_cells.view(m_records[id].key); }
-    Id newRecord(Record record);
+    QByteArrayView keyOfId(Id id) const { return m_cells.view(m_records.at(id).key); }
+    KeyIndex::KeyOf keysOfIds() const
+    {
+        return [this](Id id) { return keyOfId(id); };
+    }
+    Id newRecord(const Record &record);
     Id idAtRow(int row) const;
     qsizetype positionOf(Id id) const;
     int entryRowForEdit(int row);
@@ -255,11 +256,11 @@ private:
     void compactIfWorthIt();
 
     CellStore m_cells;
-    std::vector<Record> m_records; // by id; freed ids are reused
+    RecordStore m_records; // by id; freed ids are reused
     std::vector<Id> m_freeIds;
     // By id: the line of the file on disk, 0 for none. Mutable: a save
     // writes a table it does not change, and these are where it wrote.
-    mutable std::vector<std::uint32_t> m_lines;
+    mutable LineNumbers m_lines;
     RowOrder m_order;              // entry position -> id
     KeyIndex m_keys;
     EditHistory m_history;
@@ -276,7 +277,7 @@ bool EntryTable::visitEntries(qsizetype first, qsizetype last, bool backward, Vi
     const auto from = std::size_t(std::max<qsizetype>(first, 0));
     const auto to = std::size_t(std::max<qsizetype>(last, 0));
     const auto onId = [&](std::size_t position, Id id) {
-        const Record &record = m_records[id];
+        const Record record = m_records.at(id);
         return visit(qsizetype(position), m_cells.view(record.key), m_cells.view(record.text));
     };
     return backward ? m_order.visitBackward(from, to, onId) : m_order.visitForward(from, to, onId);
@@ -286,7 +287,7 @@ template <typename Function>
 void EntryTable::forEachEntry(Function &&function) const
 {
     m_order.forEach([&](Id id) {
-        const Record &record = m_records[id];
+        const Record record = m_records.at(id);
         function(m_cells.view(record.key), m_cells.view(record.text));
     });
 }

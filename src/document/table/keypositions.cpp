@@ -6,7 +6,7 @@ namespace glossmere {
 
 void KeyPositions::reserve(std::size_t count)
 {
-    m_index.reserve(count);
+    m_index.reserve(count, [this](std::uint32_t id) { return m_keys[id].bytes; });
     m_keys.reserve(count);
     MemoryAdvice::preferHugePages(m_keys.data(), m_keys.capacity() * sizeof(Key));
 }
@@ -19,12 +19,15 @@ qsizetype KeyPositions::add(QByteArrayView key, std::uint32_t hash, qsizetype po
 
 qsizetype *KeyPositions::addOrFind(QByteArrayView key, std::uint32_t hash, qsizetype position)
 {
-    const std::uint32_t found = lookUp(key, hash);
-    if (found != KeyIndex::noId)
-        return &m_keys[found].position;
-    m_index.insert(hash, static_cast<std::uint32_t>(m_keys.size()));
+    // In first: the index then never holds an id without its key.
+    const auto id = static_cast<std::uint32_t>(m_keys.size());
     m_keys.push_back({key, position});
-    return nullptr;
+    const std::uint32_t found =
+        m_index.insertUnique(key, hash, id, [this](std::uint32_t i) { return m_keys[i].bytes; });
+    if (found == KeyIndex::noId)
+        return nullptr;
+    m_keys.pop_back();
+    return &m_keys[found].position;
 }
 
 qsizetype KeyPositions::find(QByteArrayView key) const

@@ -2,15 +2,25 @@
 
 #include <algorithm>
 #include <cassert>
+#include <numeric>
 
 namespace glossmere {
 
 std::size_t RowOrder::memoryUsage() const
 {
-    std::size_t bytes = m_blocks.capacity() * sizeof(m_blocks[0]) +
-                        m_starts.capacity() * sizeof(std::size_t);
-    for (const auto &block : m_blocks)
-        bytes += block.capacity() * sizeof(Id);
+    std::size_t bytes = m_blocks.capacity() * sizeof(Block) + m_starts.capacity() * sizeof(std::size_t);
+    for (const Block &block : m_blocks)
+        bytes += block.ids.capacity() * sizeof(Id);
+    return bytes;
+}
+
+std::size_t RowOrder::growthBytes() const
+{
+    // A run taking its ids, or a block splitting: a block's list, and the
+    // list of blocks copied when it grows.
+    std::size_t bytes = 2 * blockSize * sizeof(Id);
+    if (m_blocks.size() == m_blocks.capacity())
+        bytes += 3 * std::max<std::size_t>(m_blocks.capacity(), 16) * (sizeof(Block) + sizeof(std::size_t));
     return bytes;
 }
 
@@ -28,14 +38,26 @@ RowOrder::Id RowOrder::at(std::size_t position) const
     return m_blocks[where.block][where.offset];
 }
 
-void RowOrder::pushBack(Id id)
+void RowOrder::addBlock(Id id)
 {
-    if (m_blocks.empty() || m_blocks.back().size() >= blockSize) {
-        m_blocks.emplace_back().reserve(blockSize);
-        m_starts.push_back(m_size);
-    }
-    m_blocks.back().push_back(id);
+    // Both lists take their room first: a failure leaves them as they were.
+    if (m_blocks.size() == m_blocks.capacity())
+        m_blocks.reserve(std::max<std::size_t>(16, 2 * m_blocks.capacity()));
+    if (m_starts.size() == m_starts.capacity())
+        m_starts.reserve(std::max<std::size_t>(16, 2 * m_starts.capacity()));
+    m_blocks.push_back({{}, id, 1});
+    m_starts.push_back(m_size);
     ++m_size;
+}
+
+void RowOrder::takeIds(Block &block)
+{
+    if (!block.isRun())
+        return;
+    std::vector<Id> ids(block.runLength);
+    std::iota(ids.begin(), ids.end(), block.first);
+    block.ids = std::move(ids);
+    block.runLength = 0;
 }
 
 void RowOrder::insert(std::size_t position, Id id)
@@ -46,15 +68,16 @@ void RowOrder::insert(std::size_t position, Id id)
         return;
     }
     const Location where = locate(position);
-    auto &block = m_blocks[where.block];
-    block.insert(block.begin() + static_cast<std::ptrdiff_t>(where.offset), id);
+    Block &block = m_blocks[where.block];
+    takeIds(block);
+    block.ids.insert(block.ids.begin() + static_cast<std::ptrdiff_t>(where.offset), id);
     ++m_size;
     shiftStarts(where.block + 1, 1);
 
-    if (block.size() >= 2 * blockSize) {
-        const auto half = block.begin() + static_cast<std::ptrdiff_t>(blockSize);
-        std::vector<Id> tail(half, block.end());
-        block.erase(half, block.end());
+    if (block.ids.size() >= 2 * blockSize) {
+        const auto half = block.ids.begin() + static_cast<std::ptrdiff_t>(blockSize);
+        Block tail{std::vector<Id>(half, block.ids.end())};
+        block.ids.erase(half, block.ids.end());
         const auto at = static_cast<std::ptrdiff_t>(where.block + 1);
         m_starts.insert(m_starts.begin() + at, m_starts[where.block] + blockSize);
         m_blocks.insert(m_blocks.begin() + at, std::move(tail));
@@ -65,12 +88,19 @@ void RowOrder::erase(std::size_t position)
 {
     assert(position < m_size);
     const Location where = locate(position);
-    auto &block = m_blocks[where.block];
-    block.erase(block.begin() + static_cast<std::ptrdiff_t>(where.offset));
+    Block &block = m_blocks[where.block];
+    if (block.isRun() && (where.offset == 0 || where.offset + 1 == block.runLength)) {
+        // The run's first or last id: still a run.
+        block.first += where.offset == 0 ? 1 : 0;
+        --block.runLength;
+    } else {
+        takeIds(block);
+        block.ids.erase(block.ids.begin() + static_cast<std::ptrdiff_t>(where.offset));
+    }
     --m_size;
     shiftStarts(where.block + 1, -1);
 
-    if (block.empty()) {
+    if (block.size() == 0) {
         const auto at = static_cast<std::ptrdiff_t>(where.block);
         m_blocks.erase(m_blocks.begin() + at);
         m_starts.erase(m_starts.begin() + at);
@@ -79,7 +109,7 @@ void RowOrder::erase(std::size_t position)
 
 void RowOrder::clear()
 {
-    std::vector<std::vector<Id>>().swap(m_blocks);
+    std::vector<Block>().swap(m_blocks);
     std::vector<std::size_t>().swap(m_starts);
     m_size = 0;
 }

@@ -1,0 +1,78 @@
+#include "linenumbers.h"
+
+#include <algorithm>
+
+namespace glossmere {
+
+void LineNumbers::assign(std::size_t count)
+{
+    const std::size_t blocks = (count + blockSize - 1) / blockSize;
+    m_first.assign(blocks, 0);
+    m_wideOf.assign(blocks, 0);
+    m_offsets.assign(blocks * blockSize, none);
+    std::vector<std::uint32_t>().swap(m_wide);
+    m_size = count;
+}
+
+void LineNumbers::reserve(std::size_t count)
+{
+    const std::size_t blocks = (count + blockSize - 1) / blockSize;
+    m_first.reserve(blocks);
+    m_wideOf.reserve(blocks);
+    m_offsets.reserve(blocks * blockSize);
+}
+
+void LineNumbers::clear()
+{
+    std::vector<std::uint32_t>().swap(m_first);
+    std::vector<std::uint32_t>().swap(m_wideOf);
+    std::vector<std::uint8_t>().swap(m_offsets);
+    std::vector<std::uint32_t>().swap(m_wide);
+    m_size = 0;
+}
+
+std::size_t LineNumbers::memoryUsage() const
+{
+    return (m_first.capacity() + m_wideOf.capacity() + m_wide.capacity()) * sizeof(std::uint32_t) +
+           m_offsets.capacity();
+}
+
+std::size_t LineNumbers::growthBytes() const
+{
+    if (m_offsets.size() + blockSize <= m_offsets.capacity())
+        return 0;
+    return 3 * std::max(m_offsets.capacity(), blockSize) * (1 + 2 * sizeof(std::uint32_t) / blockSize);
+}
+
+void LineNumbers::grow(std::size_t count)
+{
+    const std::size_t blocks = (count + blockSize - 1) / blockSize;
+    if (blocks > m_first.size()) {
+        // Each list takes its room before any grows: a failure leaves all
+        // three as they were.
+        const auto room = [](auto &list, std::size_t wanted) {
+            if (wanted > list.capacity())
+                list.reserve(std::max(wanted, 2 * list.capacity()));
+        };
+        room(m_first, blocks);
+        room(m_wideOf, blocks);
+        room(m_offsets, blocks * blockSize);
+        m_first.resize(blocks, 0);
+        m_wideOf.resize(blocks, 0);
+        m_offsets.resize(blocks * blockSize, none);
+    }
+    m_size = count;
+}
+
+void LineNumbers::widen(std::size_t block)
+{
+    const std::size_t at = m_wide.size();
+    m_wide.resize(at + blockSize);
+    for (std::size_t i = 0; i < blockSize; ++i) {
+        const std::uint8_t offset = m_offsets[block * blockSize + i];
+        m_wide[at + i] = offset == none ? 0 : m_first[block] + offset;
+    }
+    m_wideOf[block] = std::uint32_t(at / blockSize + 1);
+}
+
+} // namespace glossmere

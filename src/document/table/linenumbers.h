@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace glossmere {
+
+// A line number for each id of the entry table, 0 for none.
+//
+// The ids of a table read from a file are in the order of its lines, so
+// the lines of a block of ids lie close together: each block keeps its
+// first line and a byte an id, the distance from it, which takes a
+// quarter of a line number an entry. A block whose lines do not fit (more
+// than 254 lines of comments among 128 entries, an order changed by
+// edits that a save then numbered) keeps whole numbers instead.
+class LineNumbers
+{
+public:
+    std::uint32_t at(std::uint32_t id) const;
+    // Grows to take id when it does not.
+    void set(std::uint32_t id, std::uint32_t line);
+    // The lines of count ids, all 0.
+    void assign(std::size_t count);
+    void reserve(std::size_t count);
+    void clear();
+    std::size_t size() const { return m_size; }
+    std::size_t memoryUsage() const;
+    // The bytes the next set() past the end may take besides what is held.
+    std::size_t growthBytes() const;
+
+private:
+    static constexpr std::size_t blockSize = 128;
+    static constexpr std::uint8_t none = 255;
+
+    void grow(std::size_t count);
+    void widen(std::size_t block);
+
+    std::vector<std::uint32_t> m_first;  // by block: its first line, 0 for none yet
+    std::vector<std::uint32_t> m_wideOf; // by block: 1 + its place in m_wide, or 0
+    std::vector<std::uint8_t> m_offsets; // by id: line - m_first, or none
+    std::vector<std::uint32_t> m_wide;   // blocks of whole lines
+    std::size_t m_size = 0;              // ids
+};
+
+// Inline, as a file's reading calls them for every entry.
+inline std::uint32_t LineNumbers::at(std::uint32_t id) const
+{
+    if (id >= m_size)
+        return 0;
+    const std::size_t block = id / blockSize;
+    if (m_wideOf[block] != 0)
+        return m_wide[(m_wideOf[block] - 1) * blockSize + id % blockSize];
+    const std::uint8_t offset = m_offsets[id];
+    return offset == none ? 0 : m_first[block] + offset;
+}
+
+inline void LineNumbers::set(std::uint32_t id, std::uint32_t line)
+{
+    if (id >= m_size)
+        grow(std::size_t(id) + 1);
+    const std::size_t block = id / blockSize;
+    if (m_wideOf[block] == 0) {
+        if (line == 0) {
+            m_offsets[id] = none;
+            return;
+        }
+        std::uint32_t &first = m_first[block];
+        if (first == 0)
+            first = line;
+        if (line >= first && line - first < none) {
+            m_offsets[id] = std::uint8_t(line - first);
+            return;
+        }
+        widen(block);
+    }
+    m_wide[(m_wideOf[block] - 1) * blockSize + id % blockSize] = line;
+}
+
+} // namespace glossmere

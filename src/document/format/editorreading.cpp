@@ -1,5 +1,7 @@
 #include "editorreading.h"
 
+#include <algorithm>
+
 namespace glossmere {
 
 EditorReading::EditorReading(QByteArrayView content) : m_content(content)
@@ -13,7 +15,33 @@ EditorReading::EditorReading(QByteArrayView content) : m_content(content)
 
 std::size_t EditorReading::entryBound() const
 {
-    return static_cast<std::size_t>(FxtLineScanner::countLineFeeds(m_content)) + 1;
+    return static_cast<std::size_t>(breaks().lineBound());
+}
+
+const FxtLineScanner::Breaks &EditorReading::breaks() const
+{
+    if (!m_breaks)
+        m_breaks = FxtLineScanner::countBreaks(m_content);
+    return *m_breaks;
+}
+
+QList<EditorReading::Stretch> EditorReading::stretches(int count) const
+{
+    QList<Stretch> made;
+    const qsizetype size = m_content.size();
+    qsizetype from = 0;
+    for (int i = 1; i < count && from < size; ++i) {
+        // Just after the first LF at or past the share's end: a line that
+        // ends at an LF ends there for the whole reading too, whatever
+        // comes before the LF.
+        const qsizetype lf = m_content.indexOf('\n', std::max(from, size / count * i));
+        if (lf < 0 || lf + 1 >= size)
+            break;
+        made.append({from, lf + 1, {}});
+        from = lf + 1;
+    }
+    made.append({from, size, {}});
+    return made;
 }
 
 qsizetype EditorReading::nulLine() const

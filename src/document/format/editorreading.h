@@ -6,8 +6,11 @@
 
 #include <QByteArrayView>
 
+#include <QList>
+
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace glossmere {
 
@@ -52,6 +55,15 @@ public:
         qsizetype line = 0;
     };
 
+    // A stretch of the lines: the bytes [from, to) of content(), from the
+    // start of a line on, and the breaks they hold.
+    struct Stretch
+    {
+        qsizetype from = 0;
+        qsizetype to = 0;
+        FxtLineScanner::Breaks breaks;
+    };
+
     explicit EditorReading(QByteArrayView content);
 
     // The bytes that are read: the content up to its first NUL byte.
@@ -59,6 +71,15 @@ public:
     bool hasNul() const { return m_hasNul; }
     // An upper bound of the number of entries, for reserving room.
     std::size_t entryBound() const;
+    // The content cut just after LFs into at most count stretches of about
+    // the same size, their breaks not yet counted (see count()), so that
+    // each can be counted and read on a thread of its own. Each holds the
+    // lines that the whole reading has there, whatever their breaks.
+    QList<Stretch> stretches(int count) const;
+    void count(Stretch &stretch) const
+    {
+        stretch.breaks = FxtLineScanner::countBreaks(m_content.sliced(stretch.from, stretch.to - stretch.from));
+    }
 
     // Reads every line in order and calls visit(const Line &) for each.
     // A line is visited a few lines after it is read: as it is read,
@@ -73,10 +94,13 @@ public:
     {
         read([](std::uint32_t) {}, visit);
     }
-    // The same for the entry lines only, each visit(const Entry &)ed: what
-    // filling a table takes, without the rest of each line's reading.
-    template <typename Prefetch, typename Visit>
-    void readEntries(Prefetch &&prefetch, Visit &&visit) const;
+    // Reads the entry lines of a stretch whose breaks are counted, its first
+    // line numbered firstLine, in order, and calls visit(const Entry &) for
+    // each, as soon as it is read: what filling a table takes, without the
+    // rest of each line's reading. Returns the number of lines the stretch
+    // holds.
+    template <typename Visit>
+    qsizetype readEntries(const Stretch &stretch, qsizetype firstLine, Visit &&visit) const;
 
     // The number of the line the NUL byte is on, counted as the reading
     // counts lines (0 when there is none).
@@ -92,8 +116,11 @@ private:
     template <typename Item, typename Make, typename Visit>
     static void visitAhead(Make &&make, Visit &&visit);
 
+    const FxtLineScanner::Breaks &breaks() const;
+
     QByteArrayView m_content;
     bool m_hasNul = false;
+    mutable std::optional<FxtLineScanner::Breaks> m_breaks; // of the whole content, once counted
 };
 
 // Inline: called for every line of a file.
@@ -106,9 +133,7 @@ inline EditorReading::Line EditorReading::classify(QByteArrayView content,
     if (line.isEntry()) {
         const char *key = content.data() + line.parsed.keyStart;
         const qsizetype length = line.parsed.keyLength;
-        qsizetype equals = 0;
-        while (equals < length && key[equals] != '=')
-            ++equals;
+        const qsizetype equals = ByteSearch::first<'='>(key, key + length) - key;
         line.equals = equals < length ? equals : -1;
         if (equals > 0)
             line.hash = KeyIndex::hashKey(QByteArrayView(key, equals));
@@ -136,7 +161,7 @@ void EditorReading::visitAhead(Make &&make, Visit &&visit)
 template <typename Prefetch, typename Visit>
 void EditorReading::read(Prefetch &&prefetch, Visit &&visit) const
 {
-    FxtLineScanner scanner(m_content);
+    FxtLineScanner scanner(m_content, 0, 1, &breaks());
     FxtLineScanner::Line raw;
     visitAhead<Line>(
         [&](Line &line) {
@@ -150,27 +175,22 @@ void EditorReading::read(Prefetch &&prefetch, Visit &&visit) const
         visit);
 }
 
-template <typename Prefetch, typename Visit>
-void EditorReading::readEntries(Prefetch &&prefetch, Visit &&visit) const
+template <typename Visit>
+qsizetype EditorReading::readEntries(const Stretch &stretch, qsizetype firstLine, Visit &&visit) const
 {
-    FxtLineScanner scanner(m_content);
+    FxtLineScanner scanner(m_content.first(stretch.to), stretch.from, firstLine, &stretch.breaks);
     FxtLineScanner::Line raw;
-    visitAhead<Entry>(
-        [&](Entry &entry) {
-            while (scanner.next(raw)) {
-                const Line line = classify(m_content, raw);
-                if (!line.isEntry())
-                    continue;
-                const FxtFormat::Line &parsed = line.parsed;
-                entry = {parsed.keyStart, parsed.keyLength, parsed.textStart, parsed.textLength,
-                         line.equals, line.hash, raw.number};
-                if (entry.hash != 0)
-                    prefetch(entry.hash);
-                return true;
-            }
-            return false;
-        },
-        visit);
+    qsizetype lines = 0;
+    while (scanner.next(raw)) {
+        ++lines;
+        const Line line = classify(m_content, raw);
+        if (!line.isEntry())
+            continue;
+        const FxtFormat::Line &parsed = line.parsed;
+        visit(Entry{parsed.keyStart, parsed.keyLength, parsed.textStart, parsed.textLength,
+                    line.equals, line.hash, raw.number});
+    }
+    return lines;
 }
 
 } // namespace glossmere

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bytesearch.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -85,10 +87,7 @@ inline FxtFormat::Line FxtFormat::parse(QByteArrayView content, qsizetype start,
     }
     line.kind = Line::Entry;
     line.keyStart = start;
-    // Keys are short: a loop finds their blank sooner than memchr.
-    qsizetype at = start;
-    while (at < end && data[at] != ' ')
-        ++at;
+    const qsizetype at = ByteSearch::first<' '>(data + start, data + end) - data;
     if (at == end) {
         line.keyLength = end - start;
         line.textStart = end;

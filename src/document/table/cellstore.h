@@ -73,4 +73,15 @@ void CellStore::compact(ForEachCell &&forEachCell)
     m_garbage = 0;
 }
 
+// Inline: reading a file and saving one ask it for every cell.
+inline QByteArrayView CellStore::view(Cell cell) const
+{
+    if (cell.length == 0)
+        return {};
+    const auto base = static_cast<std::uint32_t>(m_adopted.size());
+    if (cell.offset < base)
+        return QByteArrayView(m_adopted.constData() + cell.offset, cell.length);
+    return QByteArrayView(m_added.constData() + (cell.offset - base), cell.length);
+}
+
 } // namespace glossmere

@@ -1,6 +1,6 @@
 #include "editorreading.h"
 
-#include <algorithm>
+#include "parallelwork.h"
 
 namespace glossmere {
 
@@ -25,23 +25,43 @@ const FxtLineScanner::Breaks &EditorReading::breaks() const
     return *m_breaks;
 }
 
-QList<EditorReading::Stretch> EditorReading::stretches(int count) const
+EditorReading::EditorReading(QByteArrayView content, int threads, QList<Stretch> &stretches)
+    : m_content(content)
 {
-    QList<Stretch> made;
-    const qsizetype size = m_content.size();
+    stretches.clear();
+    const qsizetype size = content.size();
     qsizetype from = 0;
-    for (int i = 1; i < count && from < size; ++i) {
-        // Just after the first LF at or past the share's end: a line that
-        // ends at an LF ends there for the whole reading too, whatever
-        // comes before the LF.
-        const qsizetype lf = m_content.indexOf('\n', std::max(from, size / count * i));
-        if (lf < 0 || lf + 1 >= size)
-            break;
-        made.append({from, lf + 1, {}});
-        from = lf + 1;
+    if (threads > 1) {
+        // Just after the first LF past the middle: a line that ends at an
+        // LF ends there for the whole reading too, whatever comes before.
+        const qsizetype lf = content.indexOf('\n', size / 2);
+        if (lf >= 0 && lf + 1 < size) {
+            stretches.append({0, lf + 1, {}});
+            from = lf + 1;
+        }
     }
-    made.append({from, size, {}});
-    return made;
+    stretches.append({from, size, {}});
+    ParallelWork::run(stretches.size() > 1, [&](int i) {
+        Stretch &stretch = stretches[i];
+        stretch.breaks = FxtLineScanner::countBreaks(content.sliced(stretch.from, stretch.to - stretch.from));
+    });
+    // The first NUL byte ends the reading: the stretch it is in ends there,
+    // and those after it are not read.
+    FxtLineScanner::Breaks all;
+    for (qsizetype i = 0; i < stretches.size(); ++i) {
+        Stretch &stretch = stretches[i];
+        all.lineFeeds += stretch.breaks.lineFeeds;
+        all.loneCarriageReturns += stretch.breaks.loneCarriageReturns;
+        if (stretch.breaks.nul >= 0) {
+            stretch.to = stretch.from + stretch.breaks.nul;
+            stretch.breaks.nul = -1;
+            m_content = content.first(stretch.to);
+            m_hasNul = true;
+            stretches.resize(i + 1);
+            break;
+        }
+    }
+    m_breaks = all;
 }
 
 qsizetype EditorReading::nulLine() const

@@ -65,21 +65,18 @@ public:
     };
 
     explicit EditorReading(QByteArrayView content);
+    // The same reading, its lines cut into as many stretches as threads (1
+    // or 2) of about the same size, just after LFs, each counted, the search
+    // for the NUL byte too, on a thread of its own: so that each can be read
+    // on a thread of its own then. Each holds the lines that the whole
+    // reading has there, whatever their breaks; stretches receives them.
+    EditorReading(QByteArrayView content, int threads, QList<Stretch> &stretches);
 
     // The bytes that are read: the content up to its first NUL byte.
     QByteArrayView content() const { return m_content; }
     bool hasNul() const { return m_hasNul; }
     // An upper bound of the number of entries, for reserving room.
     std::size_t entryBound() const;
-    // The content cut just after LFs into at most count stretches of about
-    // the same size, their breaks not yet counted (see count()), so that
-    // each can be counted and read on a thread of its own. Each holds the
-    // lines that the whole reading has there, whatever their breaks.
-    QList<Stretch> stretches(int count) const;
-    void count(Stretch &stretch) const
-    {
-        stretch.breaks = FxtLineScanner::countBreaks(m_content.sliced(stretch.from, stretch.to - stretch.from));
-    }
 
     // Reads every line in order and calls visit(const Line &) for each.
     // A line is visited a few lines after it is read: as it is read,

@@ -23,11 +23,12 @@ public:
 
     // What breaks a text holds: its LFs, and its CRs that stand anywhere but
     // before an LF (line breaks of their own). It has at most one line
-    // more than both.
+    // more than both. A NUL byte ends the text they are counted in.
     struct Breaks
     {
         qsizetype lineFeeds = 0;
         qsizetype loneCarriageReturns = 0;
+        qsizetype nul = -1; // where the first NUL byte is, or -1
 
         qsizetype lineBound() const { return lineFeeds + loneCarriageReturns + 1; }
     };
@@ -48,7 +49,8 @@ public:
     bool next(Line &line);
     // The number of lines of content, as next() counts them.
     static qsizetype lineCount(QByteArrayView content);
-    // The breaks of content, at the speed of memory.
+    // The breaks of content up to its first NUL byte, at the speed of
+    // memory.
     static Breaks countBreaks(QByteArrayView content);
 
 private:

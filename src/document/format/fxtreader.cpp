@@ -9,6 +9,7 @@
 #include "parallelwork.h"
 
 #include <array>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -25,13 +26,12 @@ int threadsFor(qsizetype size)
     return size >= twoThreadsFrom && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
 }
 
-// Reads the entries of the reading into load: in one stretch, or in two at
-// once, each on a thread of its own, counted and then read.
-void fill(EntryTable::BulkLoad &load, const EditorReading &reading, int threads)
+// Reads the entries of the reading's stretches into load: one, or two at
+// once, each on a thread of its own.
+void fill(EntryTable::BulkLoad &load, const EditorReading &reading,
+          const QList<EditorReading::Stretch> &stretches)
 {
-    QList<EditorReading::Stretch> stretches = reading.stretches(threads);
     const bool both = stretches.size() > 1;
-    ParallelWork::run(both, [&](int i) { reading.count(stretches[i]); });
     std::vector<std::size_t> bounds;
     for (const EditorReading::Stretch &stretch : stretches)
         bounds.push_back(std::size_t(stretch.breaks.lineBound()));
@@ -75,18 +75,21 @@ void FxtReader::load(QByteArray content, EntryTable &table, const QString &sourc
         // cut off, the content would be copied whenever the caller still
         // holds it.
         EntryTable::BulkLoad load(table, std::move(content));
-        const EditorReading reading(load.content());
         if (threads <= 0)
-            threads = threadsFor(reading.content().size());
+            threads = threadsFor(load.content().size());
+        QList<EditorReading::Stretch> stretches;
+        std::optional<EditorReading> reading;
         try {
-            fill(load, reading, threads);
+            reading.emplace(load.content(), threads, stretches);
+            fill(load, *reading, stretches);
         } catch (...) {
             // What two threads could not do (a second one that does not
             // start, memory that runs short) one does again, as alone.
             if (threads == 1)
                 throw;
             threads = 1;
-            fill(load, reading, threads);
+            reading.emplace(load.content(), threads, stretches);
+            fill(load, *reading, stretches);
         }
         try {
             load.index(threads > 1);
@@ -95,7 +98,7 @@ void FxtReader::load(QByteArray content, EntryTable &table, const QString &sourc
             error.ofLines(FxtLineScanner::lineCount(load.content()));
             throw;
         }
-        nulLine = reading.nulLine();
+        nulLine = reading->nulLine();
         if (nulLine > 0)
             lineCount = FxtLineScanner::lineCount(load.content());
     }

@@ -21,11 +21,6 @@ void CellStore::adopt(QByteArray content)
     m_adopted = std::move(content);
 }
 
-CellStore::Cell CellStore::adoptedCell(qsizetype offset, qsizetype length)
-{
-    return {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)};
-}
-
 void CellStore::reserveAdded(qsizetype extra)
 {
     const qsizetype total = m_adopted.size() + m_added.size() + extra;

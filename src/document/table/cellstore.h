@@ -28,7 +28,10 @@ public:
     void adopt(QByteArray content);
     const QByteArray &adopted() const { return m_adopted; }
     // The cell of bytes [offset, offset + length) of the adopted buffer.
-    static Cell adoptedCell(qsizetype offset, qsizetype length);
+    static Cell adoptedCell(qsizetype offset, qsizetype length)
+    {
+        return {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)};
+    }
 
     QByteArrayView view(Cell cell) const;
     // Stores bytes, which must not point into this store's added buffer.

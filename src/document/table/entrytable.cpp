@@ -591,6 +591,16 @@ void EntryTable::BulkLoad::Part::addJoined(Id id, Record record, const Entry &en
     m_texts.append(joined);
 }
 
+void EntryTable::BulkLoad::Part::addWide(Id id, const Record &record)
+{
+    m_wide.push_back({id, record, false});
+}
+
+void EntryTable::BulkLoad::Part::addLine(Id id, std::uint32_t line)
+{
+    m_lines.emplace_back(id, line);
+}
+
 void EntryTable::BulkLoad::index(bool twoThreads)
 {
     takeWhatDidNotFit();

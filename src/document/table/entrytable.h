@@ -216,6 +216,8 @@ public:
                 bool ownText;
             };
             void addJoined(Id id, Record record, const Entry &entry);
+            void addWide(Id id, const Record &record);
+            void addLine(Id id, std::uint32_t line);
 
             EntryTable *m_table = nullptr;
             std::uint32_t *m_hashes = nullptr; // by id, 0 for none
@@ -348,21 +350,22 @@ void EntryTable::forEachEntry(Function &&function) const
     });
 }
 
-// Inline: a file's reading calls it for every entry.
-inline void EntryTable::BulkLoad::Part::add(const Entry &entry)
+// Inline, always: a file's reading calls it for every entry, and the
+// compiler would rather call it.
+[[gnu::always_inline]] inline void EntryTable::BulkLoad::Part::add(const Entry &entry)
 {
     const Id id = m_next++;
     const qsizetype kept = entry.equals < 0 ? entry.keyLength : entry.equals;
     m_hashes[id] = kept > 0 ? entry.hash : 0;
     const std::uint32_t line = std::uint32_t(entry.line);
     if (!m_table->m_lines.setInPlace(id, line))
-        m_lines.emplace_back(id, line);
+        addLine(id, line);
     const Record record{CellStore::adoptedCell(entry.keyStart, kept),
                         CellStore::adoptedCell(entry.textStart, entry.textLength)};
     if (entry.equals >= 0)
         addJoined(id, record, entry);
     else if (!m_table->m_records.setPacked(id, record))
-        m_wide.push_back({id, record, false});
+        addWide(id, record);
 }
 
 } // namespace glossmere

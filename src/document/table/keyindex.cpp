@@ -33,6 +33,18 @@ std::uint32_t maskOf(int bits)
 
 } // namespace
 
+// The bytes of a word folded by the page's table, in the order they have in
+// memory from the lowest byte up. Not inline: the hash of a key of ASCII
+// letters, which is short enough to be, never needs it.
+std::uint64_t KeyIndex::foldedWord(std::uint64_t word)
+{
+    const std::array<unsigned char, 256> &fold = CodePage::foldTable();
+    std::uint64_t folded = 0;
+    for (int k = 0; k < 8; ++k)
+        folded |= std::uint64_t(fold[(word >> (8 * k)) & 0xFF]) << (8 * k);
+    return folded;
+}
+
 bool KeyIndex::keysEqual(QByteArrayView a, QByteArrayView b)
 {
     return CodePage::equalsIgnoringCase(a, b);

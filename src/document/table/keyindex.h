@@ -113,7 +113,7 @@ private:
     static constexpr std::uint32_t freeSlot = UINT32_MAX;
 
     static bool keysEqual(QByteArrayView a, QByteArrayView b);
-    static std::uint64_t foldedWord(const std::array<unsigned char, 256> &fold, std::uint64_t word);
+    static std::uint64_t foldedWord(std::uint64_t word);
     static std::uint64_t asciiFoldedWord(std::uint64_t word);
     template <typename Word>
     static Word load(const char *at);
@@ -199,16 +199,6 @@ std::uint32_t KeyIndex::insertUnique(QByteArrayView key, std::uint32_t hash, std
     }
 }
 
-// The bytes of a word folded by the page's table, in the order they have in
-// memory from the lowest byte up.
-inline std::uint64_t KeyIndex::foldedWord(const std::array<unsigned char, 256> &fold, std::uint64_t word)
-{
-    std::uint64_t folded = 0;
-    for (int k = 0; k < 8; ++k)
-        folded |= std::uint64_t(fold[(word >> (8 * k)) & 0xFF]) << (8 * k);
-    return folded;
-}
-
 // The same for a word of ASCII bytes on a page that folds them as ASCII
 // does: the bytes from A to Z get the bit of lower case, all eight at once.
 // No sum passes into the next byte, as every byte is below 0x80.
@@ -255,8 +245,9 @@ inline std::uint64_t KeyIndex::mixWord(std::uint64_t h, std::uint64_t word)
     return h ^ (h >> 32);
 }
 
-// Inline: a file's reading hashes every key.
-inline std::uint32_t KeyIndex::hashKey(QByteArrayView key)
+// Inline, always: a file's reading hashes every key, and the compiler would
+// rather call it.
+[[gnu::always_inline]] inline std::uint32_t KeyIndex::hashKey(QByteArrayView key)
 {
     // The folded bytes eight at a time, each word mixed in by a multiply,
     // then the whole avalanched (MurmurHash3's finaliser), so that both the
@@ -264,11 +255,10 @@ inline std::uint32_t KeyIndex::hashKey(QByteArrayView key)
     // byte. A word a step, not a byte: the chain of multiplies is what a
     // hash of a short key waits for. The words are taken in the machine's
     // byte order: a hash is never kept beyond the process.
-    const std::array<unsigned char, 256> &fold = CodePage::foldTable();
     const bool asciiFolds = CodePage::foldsLikeAscii();
-    const auto folded = [&](std::uint64_t word) {
+    const auto folded = [asciiFolds](std::uint64_t word) {
         return asciiFolds && (word & 0x8080808080808080ull) == 0 ? asciiFoldedWord(word)
-                                                                  : foldedWord(fold, word);
+                                                                  : foldedWord(word);
     };
     const char *bytes = key.data();
     const auto length = static_cast<std::size_t>(key.size());

@@ -126,14 +126,11 @@ inline EditorReading::Line EditorReading::classify(QByteArrayView content,
 {
     Line line;
     line.raw = raw;
-    line.parsed = FxtFormat::parse(content, raw.start, raw.end);
+    line.parsed = FxtFormat::parse(content, raw.start, raw.end, &line.equals);
     if (line.isEntry()) {
-        const char *key = content.data() + line.parsed.keyStart;
-        const qsizetype length = line.parsed.keyLength;
-        const qsizetype equals = ByteSearch::first<'='>(key, key + length) - key;
-        line.equals = equals < length ? equals : -1;
-        if (equals > 0)
-            line.hash = KeyIndex::hashKey(QByteArrayView(key, equals));
+        const qsizetype kept = line.keptKeyLength();
+        if (kept > 0)
+            line.hash = KeyIndex::hashKey(content.sliced(line.parsed.keyStart, kept));
     }
     return line;
 }

@@ -72,6 +72,12 @@ qint64 MemoryProbe::peakResidentBytes()
 
 int MemoryProbe::runChild(const QString &path)
 {
+    {
+        // What any document takes once, not the file: the code page's
+        // tables and converter, the pages of the code that reads.
+        EntryTable warmUp;
+        FxtReader::load("KEY text\r\n", warmUp, QStringLiteral("warm-up"));
+    }
     EntryTable table;
     const qint64 before = residentBytes();
     try {

@@ -6,7 +6,9 @@ namespace glossmere {
 
 // What loading one file costs in memory, measured in a process of its own
 // so that nothing the benchmark did before (freed buffers kept by the
-// allocator, other tables) is counted.
+// allocator, other tables) is counted. The process reads a one-line
+// document first, so that what the first of any document takes (the code
+// page's tables, the pages of the reader's code) is not counted either.
 struct MemoryFigures
 {
     bool valid = false;

@@ -129,6 +129,21 @@ void TestEntryTable::keysAreUniqueIgnoringCase_data()
                                    << QString::fromUtf8("A key with the name of \"café\" already exists");
     QTest::newRow("cut at equals") << QByteArray("Key1") << QByteArray("key1=x")
                                    << "A key with the name of \"key1\" already exists";
+    // The index hashes keys eight bytes at a time, the last ones in loads
+    // that overlap: every length finds the other spelling, an 8-bit
+    // letter among ASCII ones too.
+    for (const int length : {1, 3, 4, 7, 8, 9, 15, 16, 17}) {
+        QByteArray upper;
+        for (int i = 0; i < length; ++i)
+            upper += i == length / 2 && length > 4 ? '\xC9' : char('A' + i);
+        const QByteArray lower = QString::fromLatin1(upper).toLower().toLatin1();
+        QTest::addRow("other case, %d bytes", length)
+            << upper << lower
+            << QStringLiteral("A key with the name of \"%1\" already exists").arg(QString::fromLatin1(lower));
+        QByteArray last = upper;
+        last[length - 1] = 'Z';
+        QTest::addRow("last of %d bytes differs", length) << upper << last << QString();
+    }
     QTest::newRow("different") << QByteArray("Key1") << QByteArray("Key2") << QString();
     QTest::newRow("empty keys") << QByteArray() << QByteArray() << QString();
 }
@@ -325,11 +340,14 @@ void TestEntryTable::rewritesSurviveCompaction()
 
 void TestEntryTable::randomOperationsMatchASimpleList_data()
 {
-    QTest::addColumn<bool>("fromFile");
-    QTest::newRow("on an empty table") << false;
+    QTest::addColumn<int>("readingThreads"); // 0: no file read
+    QTest::newRow("on an empty table") << 0;
     // Its order is runs of ids until an edit breaks one, most records are
     // packed, and its lines are kept a byte an entry.
-    QTest::newRow("on a table read from a file") << true;
+    QTest::newRow("on a table read from a file") << 1;
+    // The same, with free ids between the halves of the file, which new
+    // entries take.
+    QTest::newRow("on a table read on two threads") << 2;
 }
 
 // Thousands of random inserts, deletes, renames and rewrites against a plain
@@ -338,7 +356,7 @@ void TestEntryTable::randomOperationsMatchASimpleList_data()
 // never lose or misplace an entry, nor the line it was read from.
 void TestEntryTable::randomOperationsMatchASimpleList()
 {
-    QFETCH(bool, fromFile);
+    QFETCH(int, readingThreads);
     EntryTable &t = *m_table;
     m_tester.reset(); // the tester's checks per signal would take minutes
     Entries expected;
@@ -346,7 +364,7 @@ void TestEntryTable::randomOperationsMatchASimpleList()
     QSet<QByteArray> keys; // lower case
     QRandomGenerator random(20261216);
     auto keyFor = [&](quint32 n) { return "K" + QByteArray::number(n % 6000); };
-    if (fromFile) {
+    if (readingThreads > 0) {
         // Comments among the entries, once more of them than the lines of
         // a block of ids keep by a byte each; a key cut at "=" (its record
         // is kept whole) and a text too long for a packed one.
@@ -371,7 +389,7 @@ void TestEntryTable::randomOperationsMatchASimpleList()
             lines.append(++line);
             keys.insert(key);
         }
-        FxtReader::load(content, t, QStringLiteral("random.fxt"));
+        FxtReader::load(content, t, QStringLiteral("random.fxt"), readingThreads);
         QCOMPARE(entriesOf(t), expected);
     }
     for (int step = 0; step < 30000; ++step) {

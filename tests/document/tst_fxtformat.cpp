@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -50,6 +51,111 @@ void writeFile(const QString &path, const QByteArray &content)
     QCOMPARE(file.write(content), content.size());
 }
 
+// All a read leaves: the entries, their lines, the failure and where it was.
+struct Reading
+{
+    Entries entries;
+    QList<qsizetype> lines;
+    QList<qsizetype> foundAt; // where the table finds each entry's key
+    QString failure;
+    int kind = -1;
+    qsizetype line = 0;
+    QByteArray lineKey;
+    qsizetype firstLine = 0;
+    qsizetype lineCount = 0;
+    qsizetype existingEntry = -1;
+};
+
+Reading readOn(int threads, const QByteArray &content)
+{
+    EntryTable table;
+    Reading reading;
+    try {
+        FxtReader::load(content, table, QStringLiteral("test.fxt"), threads);
+    } catch (const DocumentError &error) {
+        reading.failure = error.message();
+        reading.kind = error.kind();
+        reading.line = error.line();
+        reading.lineKey = error.lineKey();
+        reading.firstLine = error.firstLine();
+        reading.lineCount = error.lineCount();
+        reading.existingEntry = error.existingEntry();
+    }
+    reading.entries = entriesOf(table);
+    for (qsizetype i = 0; i < table.entryCount(); ++i) {
+        reading.lines.append(table.lineOf(i));
+        reading.foundAt.append(table.entryWithKey(table.keyOf(i)));
+    }
+    return reading;
+}
+
+// A file of a few thousand lines of every kind the reader tells apart:
+// keys cut at "=", comments, empty lines, every kind of break, a key or a
+// text too long to pack, hundreds of comments in a row; in most files a key
+// that an earlier line has (in other case, or cut at "="), anywhere, and in
+// some a NUL byte.
+QByteArray randomContent(int seed)
+{
+    QRandomGenerator random{quint32(seed)};
+    const char *const breakSets[][3] = {
+        {"\r\n", "\r\n", "\r\n"}, {"\n", "\n", "\n"}, {"\r\n", "\n", "\r"}, {"\r", "\r", "\r"}};
+    const auto &breaks = breakSets[random.bounded(4)];
+    const int lines = 1 + random.bounded(4000);
+    const int again = random.bounded(5) < 3 ? random.bounded(lines) : -1; // the line of a key twice
+    QList<QByteArray> keys;
+    QByteArray content;
+    for (int i = 0; i < lines; ++i) {
+        QByteArray key = (random.bounded(2) ? "K" : "k") + QByteArray::number(i);
+        if (random.bounded(50) == 0)
+            key += "\xC9";
+        if (i == again && !keys.isEmpty()) {
+            key = keys[random.bounded(keys.size())];
+            key = random.bounded(2) ? key.toUpper() : key + "=cut";
+        }
+        switch (i == again ? 39 : random.bounded(40)) {
+        case 0:
+            content += "# comment";
+            break;
+        case 1:
+            content += "; comment";
+            break;
+        case 2:
+            break;
+        case 3:
+            content += " \t ";
+            break;
+        case 4:
+            content += key + "=rest text " + QByteArray::number(i);
+            keys.append(key);
+            break;
+        case 5:
+            content += "=" + key + " no key";
+            break;
+        case 6:
+            if (random.bounded(10) == 0) {
+                content += key + QByteArray(17000, 'k') + " long key";
+            } else if (random.bounded(10) == 0) {
+                content += key + " " + QByteArray(70000, 't');
+                keys.append(key);
+            } else if (random.bounded(5) == 0) {
+                content += QByteArray(300 * 3, '#').replace("###", QByteArray("#") + breaks[0]);
+            }
+            break;
+        case 7:
+            content += "  " + key + "  spaced text  ";
+            keys.append(key);
+            break;
+        default:
+            content += key + " text " + QByteArray::number(i);
+            keys.append(key);
+        }
+        content += breaks[random.bounded(3)];
+    }
+    if (seed % 7 == 0)
+        content.insert(random.bounded(content.size() + 1), '\0');
+    return content;
+}
+
 } // namespace
 
 class TestFxtFormat : public QObject
@@ -70,6 +176,8 @@ private slots:
     void savingOverAFileHeldByAnotherProgram();
     void fileErrorsNameThePath_data();
     void fileErrorsNameThePath();
+    void twoThreadsReadAsOne_data();
+    void twoThreadsReadAsOne();
 };
 
 void TestFxtFormat::readsLines_data()
@@ -281,6 +389,41 @@ void TestFxtFormat::fileErrorsNameThePath()
     QCOMPARE(target.entryCount(), 0);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("folder")});
+}
+
+void TestFxtFormat::twoThreadsReadAsOne_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    const QDir corpus(QStringLiteral(":/corpus"));
+    const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
+    QVERIFY(!names.isEmpty());
+    for (const QString &name : names)
+        QTest::addRow("corpus %s", qPrintable(name)) << readFile(corpus.filePath(name));
+    for (int seed = 1; seed <= 60; ++seed)
+        QTest::addRow("random %d", seed) << randomContent(seed);
+}
+
+// A file read on two threads, its halves and the halves of the key index
+// each on one, gives what one thread reading it line by line gives: the
+// same entries on the same lines, the same failure at the same line with
+// the same lines around it, and an index that finds every key.
+void TestFxtFormat::twoThreadsReadAsOne()
+{
+    QFETCH(QByteArray, content);
+    const Reading one = readOn(1, content);
+    const Reading two = readOn(2, content);
+    QCOMPARE(two.entries, one.entries);
+    QCOMPARE(two.lines, one.lines);
+    QCOMPARE(two.failure, one.failure);
+    QCOMPARE(two.kind, one.kind);
+    QCOMPARE(two.line, one.line);
+    QCOMPARE(two.lineKey, one.lineKey);
+    QCOMPARE(two.firstLine, one.firstLine);
+    QCOMPARE(two.lineCount, one.lineCount);
+    QCOMPARE(two.existingEntry, one.existingEntry);
+    for (qsizetype i = 0; i < two.foundAt.size(); ++i)
+        QCOMPARE(two.foundAt[i], one.entries[i].key.isEmpty() ? -1 : i);
+    QCOMPARE(two.foundAt, one.foundAt);
 }
 
 QTEST_APPLESS_MAIN(TestFxtFormat)

@@ -1,5 +1,7 @@
 #include "editorreading.h"
 
+#include "parallelwork.h"
+
 namespace glossmere {
 
 EditorReading::EditorReading(QByteArrayView content) : m_content(content)
@@ -13,7 +15,53 @@ EditorReading::EditorReading(QByteArrayView content) : m_content(content)
 
 std::size_t EditorReading::entryBound() const
 {
-    return static_cast<std::size_t>(FxtLineScanner::countLineFeeds(m_content)) + 1;
+    return static_cast<std::size_t>(breaks().lineBound());
+}
+
+const FxtLineScanner::Breaks &EditorReading::breaks() const
+{
+    if (!m_breaks)
+        m_breaks = FxtLineScanner::countBreaks(m_content);
+    return *m_breaks;
+}
+
+EditorReading::EditorReading(QByteArrayView content, int threads, QList<Stretch> &stretches)
+    : m_content(content)
+{
+    stretches.clear();
+    const qsizetype size = content.size();
+    qsizetype from = 0;
+    if (threads > 1) {
+        // Just after the first LF past the middle: a line that ends at an
+        // LF ends there for the whole reading too, whatever comes before.
+        const qsizetype lf = content.indexOf('\n', size / 2);
+        if (lf >= 0 && lf + 1 < size) {
+            stretches.append({0, lf + 1, {}});
+            from = lf + 1;
+        }
+    }
+    stretches.append({from, size, {}});
+    ParallelWork::run(stretches.size() > 1, [&](int i) {
+        Stretch &stretch = stretches[i];
+        stretch.breaks = FxtLineScanner::countBreaks(content.sliced(stretch.from, stretch.to - stretch.from));
+    });
+    // The first NUL byte ends the reading: the stretch it is in ends there,
+    // and those after it are not read.
+    FxtLineScanner::Breaks all;
+    for (qsizetype i = 0; i < stretches.size(); ++i) {
+        Stretch &stretch = stretches[i];
+        all.lineFeeds += stretch.breaks.lineFeeds;
+        all.loneCarriageReturns += stretch.breaks.loneCarriageReturns;
+        if (stretch.breaks.nul >= 0) {
+            stretch.to = stretch.from + stretch.breaks.nul;
+            stretch.breaks.nul = -1;
+            m_content = content.first(stretch.to);
+            m_hasNul = true;
+            stretches.resize(i + 1);
+            break;
+        }
+    }
+    m_breaks = all;
 }
 
 qsizetype EditorReading::nulLine() const

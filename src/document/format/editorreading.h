@@ -6,8 +6,11 @@
 
 #include <QByteArrayView>
 
+#include <QList>
+
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace glossmere {
 
@@ -52,7 +55,22 @@ public:
         qsizetype line = 0;
     };
 
+    // A stretch of the lines: the bytes [from, to) of content(), from the
+    // start of a line on, and the breaks they hold.
+    struct Stretch
+    {
+        qsizetype from = 0;
+        qsizetype to = 0;
+        FxtLineScanner::Breaks breaks;
+    };
+
     explicit EditorReading(QByteArrayView content);
+    // The same reading, its lines cut into as many stretches as threads (1
+    // or 2) of about the same size, just after LFs, each counted, the search
+    // for the NUL byte too, on a thread of its own: so that each can be read
+    // on a thread of its own then. Each holds the lines that the whole
+    // reading has there, whatever their breaks; stretches receives them.
+    EditorReading(QByteArrayView content, int threads, QList<Stretch> &stretches);
 
     // The bytes that are read: the content up to its first NUL byte.
     QByteArrayView content() const { return m_content; }
@@ -73,10 +91,13 @@ public:
     {
         read([](std::uint32_t) {}, visit);
     }
-    // The same for the entry lines only, each visit(const Entry &)ed: what
-    // filling a table takes, without the rest of each line's reading.
-    template <typename Prefetch, typename Visit>
-    void readEntries(Prefetch &&prefetch, Visit &&visit) const;
+    // Reads the entry lines of a stretch whose breaks are counted, its first
+    // line numbered firstLine, in order, and calls visit(const Entry &) for
+    // each, as soon as it is read: what filling a table takes, without the
+    // rest of each line's reading. Returns the number of lines the stretch
+    // holds.
+    template <typename Visit>
+    qsizetype readEntries(const Stretch &stretch, qsizetype firstLine, Visit &&visit) const;
 
     // The number of the line the NUL byte is on, counted as the reading
     // counts lines (0 when there is none).
@@ -92,8 +113,11 @@ private:
     template <typename Item, typename Make, typename Visit>
     static void visitAhead(Make &&make, Visit &&visit);
 
+    const FxtLineScanner::Breaks &breaks() const;
+
     QByteArrayView m_content;
     bool m_hasNul = false;
+    mutable std::optional<FxtLineScanner::Breaks> m_breaks; // of the whole content, once counted
 };
 
 // Inline: called for every line of a file.
@@ -102,16 +126,11 @@ inline EditorReading::Line EditorReading::classify(QByteArrayView content,
 {
     Line line;
     line.raw = raw;
-    line.parsed = FxtFormat::parse(content, raw.start, raw.end);
+    line.parsed = FxtFormat::parse(content, raw.start, raw.end, &line.equals);
     if (line.isEntry()) {
-        const char *key = content.data() + line.parsed.keyStart;
-        const qsizetype length = line.parsed.keyLength;
-        qsizetype equals = 0;
-        while (equals < length && key[equals] != '=')
-            ++equals;
-        line.equals = equals < length ? equals : -1;
-        if (equals > 0)
-            line.hash = KeyIndex::hashKey(QByteArrayView(key, equals));
+        const qsizetype kept = line.keptKeyLength();
+        if (kept > 0)
+            line.hash = KeyIndex::hashKey(content.sliced(line.parsed.keyStart, kept));
     }
     return line;
 }
@@ -136,7 +155,7 @@ void EditorReading::visitAhead(Make &&make, Visit &&visit)
 template <typename Prefetch, typename Visit>
 void EditorReading::read(Prefetch &&prefetch, Visit &&visit) const
 {
-    FxtLineScanner scanner(m_content);
+    FxtLineScanner scanner(m_content, 0, 1, &breaks());
     FxtLineScanner::Line raw;
     visitAhead<Line>(
         [&](Line &line) {
@@ -150,27 +169,22 @@ void EditorReading::read(Prefetch &&prefetch, Visit &&visit) const
         visit);
 }
 
-template <typename Prefetch, typename Visit>
-void EditorReading::readEntries(Prefetch &&prefetch, Visit &&visit) const
+template <typename Visit>
+qsizetype EditorReading::readEntries(const Stretch &stretch, qsizetype firstLine, Visit &&visit) const
 {
-    FxtLineScanner scanner(m_content);
+    FxtLineScanner scanner(m_content.first(stretch.to), stretch.from, firstLine, &stretch.breaks);
     FxtLineScanner::Line raw;
-    visitAhead<Entry>(
-        [&](Entry &entry) {
-            while (scanner.next(raw)) {
-                const Line line = classify(m_content, raw);
-                if (!line.isEntry())
-                    continue;
-                const FxtFormat::Line &parsed = line.parsed;
-                entry = {parsed.keyStart, parsed.keyLength, parsed.textStart, parsed.textLength,
-                         line.equals, line.hash, raw.number};
-                if (entry.hash != 0)
-                    prefetch(entry.hash);
-                return true;
-            }
-            return false;
-        },
-        visit);
+    qsizetype lines = 0;
+    while (scanner.next(raw)) {
+        ++lines;
+        const Line line = classify(m_content, raw);
+        if (!line.isEntry())
+            continue;
+        const FxtFormat::Line &parsed = line.parsed;
+        visit(Entry{parsed.keyStart, parsed.keyLength, parsed.textStart, parsed.textLength,
+                    line.equals, line.hash, raw.number});
+    }
+    return lines;
 }
 
 } // namespace glossmere

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bytesearch.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -38,8 +40,10 @@ public:
 
     static bool isTrimmed(unsigned char byte) { return byte <= 32; }
     // Classifies the line content[start, end). A line without a blank is a
-    // key with an empty text.
-    static Line parse(QByteArrayView content, qsizetype start, qsizetype end);
+    // key with an empty text. Where equals is given, it receives where the
+    // key's first "=" is (-1 for none), found in the same look for its end.
+    static Line parse(QByteArrayView content, qsizetype start, qsizetype end,
+                      qsizetype *equals = nullptr);
 
     // Whether an entry has a line in the file: only one with a key has.
     static bool hasLine(QByteArrayView key) { return !key.isEmpty(); }
@@ -66,7 +70,8 @@ public:
 };
 
 // Inline: the reader of a file calls it for every line.
-inline FxtFormat::Line FxtFormat::parse(QByteArrayView content, qsizetype start, qsizetype end)
+inline FxtFormat::Line FxtFormat::parse(QByteArrayView content, qsizetype start, qsizetype end,
+                                        qsizetype *equals)
 {
     const char *data = content.data();
     while (start < end && isTrimmed(static_cast<unsigned char>(data[start])))
@@ -85,10 +90,17 @@ inline FxtFormat::Line FxtFormat::parse(QByteArrayView content, qsizetype start,
     }
     line.kind = Line::Entry;
     line.keyStart = start;
-    // Keys are short: a loop finds their blank sooner than memchr.
-    qsizetype at = start;
-    while (at < end && data[at] != ' ')
-        ++at;
+    qsizetype at;
+    if (equals) {
+        at = ByteSearch::first<' ', '='>(data + start, data + end) - data;
+        *equals = -1;
+        if (at < end && data[at] == '=') {
+            *equals = at - start;
+            at = ByteSearch::first<' '>(data + at + 1, data + end) - data;
+        }
+    } else {
+        at = ByteSearch::first<' '>(data + start, data + end) - data;
+    }
     if (at == end) {
         line.keyLength = end - start;
         line.textStart = end;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "bytesearch.h"
+
 #include <QByteArrayView>
 
-#include <bit>
-#include <cstdint>
 #include <cstring>
 
 namespace glossmere {
@@ -21,11 +21,27 @@ public:
         qsizetype number = 0; // from 1
     };
 
+    // What breaks a text holds: its LFs, and its CRs that stand anywhere but
+    // before an LF (line breaks of their own). It has at most one line
+    // more than both. A NUL byte ends the text they are counted in.
+    struct Breaks
+    {
+        qsizetype lineFeeds = 0;
+        qsizetype loneCarriageReturns = 0;
+        qsizetype nul = -1; // where the first NUL byte is, or -1
+
+        qsizetype lineBound() const { return lineFeeds + loneCarriageReturns + 1; }
+    };
+
     explicit FxtLineScanner(QByteArrayView content) : m_content(content) {}
     // The lines of content from offset from on, which must start a line,
-    // numbered from firstNumber.
-    FxtLineScanner(QByteArrayView content, qsizetype from, qsizetype firstNumber)
-        : m_content(content), m_position(from), m_number(firstNumber - 1)
+    // numbered from firstNumber. breaks, when given, are those of the
+    // content from there on: without a lone CR, the lines are cut at their
+    // LFs alone, which memchr finds faster than a look for two bytes.
+    FxtLineScanner(QByteArrayView content, qsizetype from, qsizetype firstNumber,
+                   const Breaks *breaks = nullptr)
+        : m_content(content), m_position(from), m_number(firstNumber - 1),
+          m_lineFeedsOnly(breaks && breaks->loneCarriageReturns == 0)
     {
     }
 
@@ -33,41 +49,16 @@ public:
     bool next(Line &line);
     // The number of lines of content, as next() counts them.
     static qsizetype lineCount(QByteArrayView content);
-    // The number of LF bytes in content, at the speed of memory.
-    static qsizetype countLineFeeds(QByteArrayView content);
-    // The first CR or LF at or after from, or end.
-    static const char *findBreak(const char *from, const char *end);
+    // The breaks of content up to its first NUL byte, at the speed of
+    // memory.
+    static Breaks countBreaks(QByteArrayView content);
 
 private:
     QByteArrayView m_content;
     qsizetype m_position = 0;
     qsizetype m_number = 0;
+    bool m_lineFeedsOnly = false;
 };
-
-inline const char *FxtLineScanner::findBreak(const char *from, const char *end)
-{
-    // Eight bytes a step: a byte equal to LF or CR is a zero byte of the
-    // word XORed with it, which the bit trick below marks exactly (its high
-    // bit, no other). The lines are short: this is faster than two calls of
-    // memchr, one for each byte, at every line.
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
-    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
-    const auto zeroBytes = [](std::uint64_t x) { return ~(((x & low7) + low7) | x | low7); };
-    const char *at = from;
-    for (; end - at >= 8; at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, at, 8);
-        const std::uint64_t found = zeroBytes(word ^ ('\n' * ones)) | zeroBytes(word ^ ('\r' * ones));
-        if (found != 0) {
-            const int bit = std::endian::native == std::endian::little ? std::countr_zero(found)
-                                                                       : std::countl_zero(found);
-            return at + bit / 8;
-        }
-    }
-    while (at < end && *at != '\n' && *at != '\r')
-        ++at;
-    return at;
-}
 
 inline bool FxtLineScanner::next(Line &line)
 {
@@ -75,7 +66,22 @@ inline bool FxtLineScanner::next(Line &line)
     if (m_position >= size)
         return false;
     const char *data = m_content.data();
-    const qsizetype end = findBreak(data + m_position, data + size) - data;
+    qsizetype end;
+    if (m_lineFeedsOnly) {
+        const void *lf = std::memchr(data + m_position, '\n', std::size_t(size - m_position));
+        if (lf) {
+            // Every CR is followed by an LF: a line ends there or just before.
+            end = static_cast<const char *>(lf) - data;
+            line.start = m_position;
+            line.end = end > m_position && data[end - 1] == '\r' ? end - 1 : end;
+            line.number = ++m_number;
+            line.next = m_position = end + 1;
+            return true;
+        }
+        end = size;
+    } else {
+        end = ByteSearch::first<'\n', '\r'>(data + m_position, data + size) - data;
+    }
     line.start = m_position;
     line.end = end;
     line.number = ++m_number;

@@ -6,8 +6,53 @@
 #include "entrytable.h"
 #include "filecontent.h"
 #include "fxtlinescanner.h"
+#include "parallelwork.h"
+
+#include <array>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace glossmere {
+
+namespace {
+
+// Content below this is read on one thread: a second one would take longer
+// to start than it would save.
+constexpr qsizetype twoThreadsFrom = 256 * 1024;
+
+int threadsFor(qsizetype size)
+{
+    return size >= twoThreadsFrom && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+}
+
+// Reads the entries of the reading's stretches into load: one, or two at
+// once, each on a thread of its own.
+void fill(EntryTable::BulkLoad &load, const EditorReading &reading,
+          const QList<EditorReading::Stretch> &stretches)
+{
+    const bool both = stretches.size() > 1;
+    std::vector<std::size_t> bounds;
+    for (const EditorReading::Stretch &stretch : stretches)
+        bounds.push_back(std::size_t(stretch.breaks.lineBound()));
+    load.reserve(bounds);
+    std::array<qsizetype, 2> lines{};
+    ParallelWork::run(both, [&](int i) {
+        EntryTable::BulkLoad::Part &part = load.part(std::size_t(i));
+        lines[std::size_t(i)] =
+            reading.readEntries(stretches[i], 1, [&part](const EditorReading::Entry &entry) {
+                part.add({entry.keyStart, entry.keyLength, entry.textStart, entry.textLength,
+                          entry.equals, entry.hash, entry.line});
+            });
+    });
+    qsizetype before = 0;
+    for (qsizetype i = 0; i < stretches.size(); ++i) {
+        load.part(std::size_t(i)).setLinesBefore(before);
+        before += lines[std::size_t(i)];
+    }
+}
+
+} // namespace
 
 void FxtReader::read(const QString &path, EntryTable &table)
 {
@@ -21,7 +66,7 @@ void FxtReader::read(const QString &path, EntryTable &table, DiskFile &disk)
     load(std::move(content), table, path);
 }
 
-void FxtReader::load(QByteArray content, EntryTable &table, const QString &sourceName)
+void FxtReader::load(QByteArray content, EntryTable &table, const QString &sourceName, int threads)
 {
     qsizetype nulLine = 0;
     qsizetype lineCount = 0;
@@ -30,25 +75,30 @@ void FxtReader::load(QByteArray content, EntryTable &table, const QString &sourc
         // cut off, the content would be copied whenever the caller still
         // holds it.
         EntryTable::BulkLoad load(table, std::move(content));
-        const EditorReading reading(load.content());
-        load.reserve(reading.entryBound());
-        reading.readEntries([&](std::uint32_t hash) { load.prefetch(hash); },
-                            [&](const EditorReading::Entry &entry) {
-                                try {
-                                    load.append({entry.keyStart, entry.keyLength, entry.textStart,
-                                                 entry.textLength, entry.equals, entry.hash,
-                                                 entry.line});
-                                } catch (DocumentError &error) {
-                                    // Where reading stopped, for those who report it by line.
-                                    const QByteArrayView key = reading.content().sliced(
-                                        entry.keyStart, entry.equals < 0 ? entry.keyLength : entry.equals);
-                                    error.atLine(entry.line, key.toByteArray(),
-                                                 reading.lineOfEntry(error.existingEntry()))
-                                        .ofLines(FxtLineScanner::lineCount(load.content()));
-                                    throw;
-                                }
-                            });
-        nulLine = reading.nulLine();
+        if (threads <= 0)
+            threads = threadsFor(load.content().size());
+        QList<EditorReading::Stretch> stretches;
+        std::optional<EditorReading> reading;
+        try {
+            reading.emplace(load.content(), threads, stretches);
+            fill(load, *reading, stretches);
+        } catch (...) {
+            // What two threads could not do (a second one that does not
+            // start, memory that runs short) one does again, as alone.
+            if (threads == 1)
+                throw;
+            threads = 1;
+            reading.emplace(load.content(), threads, stretches);
+            fill(load, *reading, stretches);
+        }
+        try {
+            load.index(threads > 1);
+        } catch (DocumentError &error) {
+            // Where reading stopped, for those who report it by line.
+            error.ofLines(FxtLineScanner::lineCount(load.content()));
+            throw;
+        }
+        nulLine = reading->nulLine();
         if (nulLine > 0)
             lineCount = FxtLineScanner::lineCount(load.content());
     }

@@ -21,8 +21,12 @@ public:
     // The same, giving disk the content as read (DiskFile::setContent).
     static void read(const QString &path, EntryTable &table, DiskFile &disk);
     // The same for content already in memory; sourceName names it in the
-    // messages.
-    static void load(QByteArray content, EntryTable &table, const QString &sourceName);
+    // messages. Content of some size is read on two threads where the
+    // machine has two cores or more, with the same entries, lines and
+    // errors as on one; threads (1 or 2) says how many to use instead,
+    // whatever the content and the machine.
+    static void load(QByteArray content, EntryTable &table, const QString &sourceName,
+                     int threads = 0);
 };
 
 } // namespace glossmere

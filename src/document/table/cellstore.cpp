@@ -21,21 +21,6 @@ void CellStore::adopt(QByteArray content)
     m_adopted = std::move(content);
 }
 
-CellStore::Cell CellStore::adoptedCell(qsizetype offset, qsizetype length)
-{
-    return {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)};
-}
-
-QByteArrayView CellStore::view(Cell cell) const
-{
-    if (cell.length == 0)
-        return {};
-    const auto base = static_cast<std::uint32_t>(m_adopted.size());
-    if (cell.offset < base)
-        return QByteArrayView(m_adopted.constData() + cell.offset, cell.length);
-    return QByteArrayView(m_added.constData() + (cell.offset - base), cell.length);
-}
-
 void CellStore::reserveAdded(qsizetype extra)
 {
     const qsizetype total = m_adopted.size() + m_added.size() + extra;

@@ -28,7 +28,10 @@ public:
     void adopt(QByteArray content);
     const QByteArray &adopted() const { return m_adopted; }
     // The cell of bytes [offset, offset + length) of the adopted buffer.
-    static Cell adoptedCell(qsizetype offset, qsizetype length);
+    static Cell adoptedCell(qsizetype offset, qsizetype length)
+    {
+        return {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)};
+    }
 
     QByteArrayView view(Cell cell) const;
     // Stores bytes, which must not point into this store's added buffer.
@@ -71,6 +74,17 @@ void CellStore::compact(ForEachCell &&forEachCell)
     });
     m_added = std::move(fresh);
     m_garbage = 0;
+}
+
+// Inline: reading a file and saving one ask it for every cell.
+inline QByteArrayView CellStore::view(Cell cell) const
+{
+    if (cell.length == 0)
+        return {};
+    const auto base = static_cast<std::uint32_t>(m_adopted.size());
+    if (cell.offset < base)
+        return QByteArrayView(m_adopted.constData() + cell.offset, cell.length);
+    return QByteArrayView(m_added.constData() + (cell.offset - base), cell.length);
 }
 
 } // namespace glossmere

@@ -78,6 +78,11 @@ const CodePage::Page &CodePage::page(int number)
         const std::uint16_t to = made.encode[folded];
         made.fold[b] = to == noByte ? static_cast<unsigned char>(b) : static_cast<unsigned char>(to);
     }
+    made.foldsLikeAscii = true;
+    for (int b = 0; b < 128; ++b) {
+        const int lower = b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b;
+        made.foldsLikeAscii = made.foldsLikeAscii && made.fold[b] == lower;
+    }
     return made;
 }
 

@@ -59,6 +59,9 @@ public:
     static unsigned char foldCase(unsigned char byte) { return current().fold[byte]; }
     // The same as a table, for loops over many bytes.
     static const std::array<unsigned char, 256> &foldTable() { return current().fold; }
+    // Whether the page folds the bytes below 0x80 as ASCII does (A to Z to
+    // a to z, the others to themselves), which code can do eight at a time.
+    static bool foldsLikeAscii() { return current().foldsLikeAscii; }
     static bool equalsIgnoringCase(QByteArrayView a, QByteArrayView b);
 
 private:
@@ -66,6 +69,7 @@ private:
     {
         std::array<char16_t, 256> decode{};
         std::array<unsigned char, 256> fold{};
+        bool foldsLikeAscii = false;
         std::vector<std::uint16_t> encode; // by UTF-16 unit: the byte, or noByte
     };
     static constexpr std::uint16_t noByte = 0xFFFF;

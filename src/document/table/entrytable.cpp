@@ -4,12 +4,14 @@
 #include "documenterror.h"
 #include "memoryadvice.h"
 #include "memoryroom.h"
+#include "parallelwork.h"
 
 #include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cassert>
 #include <new>
+#include <system_error>
 #include <utility>
 
 namespace glossmere {
@@ -557,74 +559,260 @@ EntryTable::BulkLoad::BulkLoad(EntryTable &table, QByteArray content) : m_table(
 
 EntryTable::BulkLoad::~BulkLoad()
 {
+    if (!m_indexed) {
+        // A load that failed before its entries were checked takes none.
+        m_table.m_records.clear();
+        m_table.m_lines.clear();
+        m_table.m_keys.clear();
+    }
     m_table.m_bulkLoading = false;
     m_table.endResetModel();
 }
 
-void EntryTable::BulkLoad::reserve(std::size_t entries)
+void EntryTable::BulkLoad::reserve(const std::vector<std::size_t> &bounds)
 {
+    EntryTable &table = m_table;
+    // Each part's ids start a block of lines of their own, so that no two
+    // parts set the lines of one block.
+    constexpr std::size_t block = LineNumbers::blockSize;
+    m_parts.assign(bounds.size(), {});
+    std::size_t ids = 0;
+    std::size_t entries = 0;
+    for (std::size_t i = 0; i < bounds.size(); ++i) {
+        Part &part = m_parts[i];
+        part.m_table = &table;
+        part.m_first = part.m_next = Id(ids);
+        ids += (bounds[i] + block - 1) / block * block;
+        entries += bounds[i];
+    }
     // Room for some entries more, so that the first ones the user adds do
     // not copy the whole list of records; the key index has room of its
     // own beyond its fresh load.
-    const std::size_t records = entries + entries / 16 + 1024;
+    const std::size_t records = ids + ids / 16 + 1024;
     // Checked before anything is taken: the views take their share of every
     // row only once the load ends, in code that cannot fail cleanly. Without
     // the room the load fails here, the table still empty.
-    if (m_table.m_headroom > 0 || m_table.m_roomPerRow > 0) {
-        // A packed record, a line number and a key index slot (at 0.6), and
-        // a record kept whole where a key holds "=".
-        const std::size_t perEntry = sizeof(std::uint64_t) + 1 + 7 + m_table.m_roomPerRow;
-        if (!MemoryRoom::available(records * perEntry + m_table.m_headroom))
+    if (table.m_headroom > 0 || table.m_roomPerRow > 0) {
+        // A packed record, a line number, a key index slot (at 0.6) and a
+        // hash while the load lasts.
+        const std::size_t perEntry = sizeof(std::uint64_t) + 1 + 7 + 4 + table.m_roomPerRow;
+        if (!MemoryRoom::available(records * perEntry + table.m_headroom))
             throw std::bad_alloc();
     }
-    m_table.m_records.reserve(records);
-    MemoryAdvice::preferHugePages(m_table.m_records.data(), records * sizeof(std::uint64_t));
-    m_table.m_lines.reserve(records);
-    m_table.m_keys.reserve(entries);
+    table.m_records.clear();
+    table.m_records.reserve(records);
+    MemoryAdvice::preferHugePages(table.m_records.data(), records * sizeof(std::uint64_t));
+    table.m_records.resizeBlank(ids);
+    table.m_lines.clear();
+    table.m_lines.reserve(records);
+    table.m_lines.assign(ids);
+    table.m_keys.clear();
+    table.m_keys.reserve(entries);
+    m_hashes.assign(ids, 0);
+    for (Part &part : m_parts)
+        part.m_hashes = m_hashes.data();
 }
 
-// What addEntry() does for an entry at the end of a table that has no free
-// ids, in one probe of the key index for the check and the insert. A line
-// of a file never gives a blank entry (its key is not empty, or its text
-// holds the rest of a key cut at "="), so no blank current entry is filled.
-// The entry is added whole or not at all.
-void EntryTable::BulkLoad::append(const Entry &entry)
+void EntryTable::BulkLoad::Part::addJoined(Id id, Record record, const Entry &entry)
+{
+    // What append does with a key cut at "=": the rest of it goes in front
+    // of the text. The texts of the part are put in the cell store once all
+    // is read.
+    const QByteArrayView content = m_table->m_cells.adopted();
+    const QByteArray joined = joinedText(content.sliced(entry.keyStart, entry.keyLength), entry.equals,
+                                         content.sliced(entry.textStart, entry.textLength));
+    record.text = {std::uint32_t(m_texts.size()), std::uint32_t(joined.size())};
+    m_wide.push_back({id, record, true});
+    m_texts.append(joined);
+}
+
+void EntryTable::BulkLoad::Part::addWide(Id id, const Record &record)
+{
+    m_wide.push_back({id, record, false});
+}
+
+void EntryTable::BulkLoad::Part::addLine(Id id, std::uint32_t line)
+{
+    m_lines.emplace_back(id, line);
+}
+
+void EntryTable::BulkLoad::index(bool twoThreads)
+{
+    takeWhatDidNotFit();
+    Duplicate duplicate;
+    if (!twoThreads || !indexInHalves()) {
+        // On one thread, or where the two found a key twice (or could not
+        // take every key): in order, which stops at the first key an
+        // earlier entry has.
+        m_table.m_keys.clear();
+        m_table.m_keys.reserve(m_hashes.size());
+        duplicate = indexInOrder();
+    }
+    keep(duplicate);
+}
+
+// What the parts kept aside: records that did not pack (with the texts of
+// keys cut at "=", which go to the cell store), lines that did not fit in
+// place, and the lines of later stretches moved after those of the earlier.
+void EntryTable::BulkLoad::takeWhatDidNotFit()
 {
     EntryTable &table = m_table;
-    const auto id = static_cast<Id>(table.m_records.size());
-    Record record;
-    record.key = CellStore::adoptedCell(entry.keyStart, entry.equals < 0 ? entry.keyLength : entry.equals);
-    if (entry.equals < 0) {
-        record.text = CellStore::adoptedCell(entry.textStart, entry.textLength);
-    } else {
-        const QByteArrayView content = table.m_cells.adopted();
-        record.text = table.m_cells.add(joinedText(content.sliced(entry.keyStart, entry.keyLength),
-                                                   entry.equals,
-                                                   content.sliced(entry.textStart, entry.textLength)));
+    for (Part &part : m_parts) {
+        const std::uint32_t base = part.m_texts.isEmpty() ? 0 : table.m_cells.add(part.m_texts).offset;
+        for (Part::Wide &wide : part.m_wide) {
+            if (wide.ownText)
+                wide.record.text.offset += base;
+            table.m_records.set(wide.id, wide.record);
+        }
+        if (part.m_linesBefore > 0)
+            table.m_lines.shift(part.m_first, part.m_next, part.m_linesBefore);
+        for (const auto &[id, line] : part.m_lines)
+            table.m_lines.set(id, line + part.m_linesBefore);
+        part.m_wide = {};
+        part.m_texts = {};
+        part.m_lines = {};
     }
-    const auto undo = [&] {
-        table.m_records.truncate(id);
-        if (id < table.m_lines.size())
-            table.m_lines.set(id, 0);
-        table.m_cells.release(record.text);
+}
+
+// Indexes every key in order, as append would, and stops at the first one
+// the index has already.
+EntryTable::BulkLoad::Duplicate EntryTable::BulkLoad::indexInOrder()
+{
+    EntryTable &table = m_table;
+    KeyIndex &keys = table.m_keys;
+    const auto keyOf = [&table](Id id) { return table.keyOfId(id); };
+    // The slot of each key is fetched a few keys ahead of its lookup.
+    constexpr Id ahead = 16;
+    for (const Part &part : m_parts) {
+        for (Id id = part.m_first; id < part.m_next; ++id) {
+            if (id + ahead < part.m_next)
+                keys.prefetch(m_hashes[id + ahead]);
+            const std::uint32_t hash = m_hashes[id];
+            const QByteArrayView key = table.keyOfId(id);
+            if (key.isEmpty())
+                continue;
+            const Id found = keys.insertUnique(key, hash, id, keyOf);
+            if (found != KeyIndex::noId)
+                return {id, found};
+        }
+    }
+    return {};
+}
+
+// Indexes the keys on two threads, each taking those of one half of the
+// index. Returns false, with what either did still in the index, where a
+// key was found twice or a key could not be taken without growing the
+// index: indexInOrder() must then do it all again, as it alone finds which
+// key came twice first.
+bool EntryTable::BulkLoad::indexInHalves()
+{
+    EntryTable &table = m_table;
+    KeyIndex &keys = table.m_keys;
+    const auto keyOf = [&table](Id id) { return table.keyOfId(id); };
+    // What each thread found, written when it is done: counted in places of
+    // its own, not next to the other's, which would take the cache line
+    // from one core to the other at each key.
+    std::array<std::size_t, 2> added{};
+    std::array<bool, 2> found{};
+    std::array<std::vector<Id>, 2> left;
+    const auto indexHalf = [&](int half) {
+        std::size_t addedHere = 0;
+        std::vector<Id> leftHere;
+        const auto done = [&](bool foundHere) {
+            added[std::size_t(half)] = addedHere;
+            found[std::size_t(half)] = foundHere;
+            left[std::size_t(half)] = std::move(leftHere);
+        };
+        // The ids of the half in batches, picked without a branch, which
+        // would be as often wrong as right; the slot of each key fetched a
+        // few keys ahead of its lookup.
+        constexpr Id batchSize = 256;
+        constexpr int ahead = 16;
+        std::array<Id, batchSize> batch;
+        for (const Part &part : m_parts) {
+            for (Id from = part.m_first; from < part.m_next; from += batchSize) {
+                const Id to = std::min<Id>(from + batchSize, part.m_next);
+                int count = 0;
+                for (Id id = from; id < to; ++id) {
+                    batch[std::size_t(count)] = id;
+                    count += KeyIndex::halfOf(m_hashes[id]) == half ? 1 : 0;
+                }
+                for (int i = 0; i < std::min(ahead, count); ++i)
+                    keys.prefetch(m_hashes[batch[std::size_t(i)]]);
+                for (int i = 0; i < count; ++i) {
+                    if (i + ahead < count)
+                        keys.prefetch(m_hashes[batch[std::size_t(i + ahead)]]);
+                    const Id id = batch[std::size_t(i)];
+                    const QByteArrayView key = table.keyOfId(id);
+                    if (key.isEmpty())
+                        continue;
+                    const KeyIndex::Outcome outcome =
+                        keys.insertInHalf(half, key, m_hashes[id], id, keyOf, addedHere);
+                    if (outcome.placement == KeyIndex::Placement::Found) {
+                        done(true);
+                        return;
+                    }
+                    if (outcome.placement == KeyIndex::Placement::Left)
+                        leftHere.push_back(id);
+                }
+            }
+        }
+        done(false);
     };
     try {
-        table.m_records.push(record);
-        table.m_lines.set(id, std::uint32_t(entry.line));
-        table.m_order.pushBack(id);
-    } catch (...) {
-        undo();
-        throw;
+        ParallelWork::run(true, indexHalf);
+    } catch (const std::system_error &) {
+        return false; // no second thread: what was indexed is cleared
     }
-    const QByteArrayView key = table.m_cells.view(record.key);
-    if (key.isEmpty())
-        return;
-    const Id found = table.m_keys.insertUnique(key, entry.hash, id, [&table](Id i) { return table.keyOfId(i); });
-    if (found == KeyIndex::noId)
-        return;
-    table.m_order.erase(table.m_order.size() - 1);
-    undo();
-    throw DocumentError::duplicateKey(CodePage::decode(key), table.positionOf(found));
+    keys.countAdded(added[0] + added[1]);
+    if (found[0] || found[1])
+        return false;
+    // The keys left at the end of a half: after all others, which is no
+    // matter for an index without a key twice.
+    for (const std::vector<Id> &ids : left) {
+        for (const Id id : ids) {
+            if (keys.insertUnique(table.keyOfId(id), m_hashes[id], id, keyOf) != KeyIndex::noId)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Makes the entries before duplicate (all where there is none) the
+// table's, in the order of the parts; the ids between parts are free. At
+// a duplicate, raises its error.
+void EntryTable::BulkLoad::keep(Duplicate duplicate)
+{
+    EntryTable &table = m_table;
+    const Id end = duplicate.id;
+    QString key;
+    QByteArray keyBytes;
+    qsizetype line = 0;
+    qsizetype firstLine = 0;
+    if (end != KeyIndex::noId) {
+        keyBytes = table.keyOfId(end).toByteArray();
+        key = CodePage::decode(keyBytes);
+        line = table.m_lines.at(end);
+        firstLine = table.m_lines.at(duplicate.existing);
+    }
+    Id kept = 0; // ids below it are entries or free
+    for (const Part &part : m_parts) {
+        if (part.m_first >= end)
+            break;
+        for (Id free = kept; free < part.m_first; ++free)
+            table.m_freeIds.push_back(free);
+        kept = std::min(part.m_next, end);
+        table.m_order.pushRun(part.m_first, kept - part.m_first);
+    }
+    // The texts of the entries dropped are garbage of the cell store.
+    for (Id id = kept; id < table.m_records.size(); ++id)
+        table.m_cells.release(table.m_records.at(id).text);
+    table.m_records.truncate(kept);
+    std::vector<std::uint32_t>().swap(m_hashes);
+    m_indexed = true;
+    if (end != KeyIndex::noId)
+        throw DocumentError::duplicateKey(key, table.positionOf(duplicate.existing))
+            .atLine(line, keyBytes, firstLine);
 }
 
 // ---- internals ----------------------------------------------------------

@@ -35,6 +35,10 @@ class EntryTable : public QAbstractTableModel, public EntryColumns
 {
     Q_OBJECT
 
+    using Cell = CellStore::Cell;
+    using Id = RowOrder::Id;
+    using Record = RecordStore::Record;
+
 public:
     explicit EntryTable(QObject *parent = nullptr);
 
@@ -167,6 +171,12 @@ public:
     // entry: the views see one reset. The cells point into the content. The
     // reader of the file says where each entry is in it; the table knows
     // nothing of the file's format.
+    //
+    // The content is read in stretches, one after the other in the file or
+    // each on a thread of its own: the entries of each go to a part of the
+    // load, unchecked, and index() then checks their keys in the order of
+    // the file and makes them the table's entries, as appending them one by
+    // one would.
     class BulkLoad
     {
     public:
@@ -184,21 +194,73 @@ public:
             qsizetype line = 0;
         };
 
+        // Where the entries of one stretch go, in the order of its lines.
+        // A cache line of its own: the parts are filled on threads of their own.
+        class alignas(64) Part
+        {
+        public:
+            // Adds an entry, its line counted from the stretch's start;
+            // allocates nothing in most cases, and touches nothing another
+            // part does.
+            void add(const Entry &entry);
+            // The stretch starts after lines lines of the content.
+            void setLinesBefore(qsizetype lines) { m_linesBefore = std::uint32_t(lines); }
+
+        private:
+            friend class BulkLoad;
+            // A record that does not pack, whose text may be one of the part's.
+            struct Wide
+            {
+                Id id;
+                Record record;
+                bool ownText;
+            };
+            void addJoined(Id id, Record record, const Entry &entry);
+            void addWide(Id id, const Record &record);
+            void addLine(Id id, std::uint32_t line);
+
+            EntryTable *m_table = nullptr;
+            std::uint32_t *m_hashes = nullptr; // by id, 0 for none
+            Id m_first = 0;
+            Id m_next = 0;
+            std::uint32_t m_linesBefore = 0;
+            std::vector<Wide> m_wide;
+            QByteArray m_texts; // of the keys cut at "=": the rest of the key, "=", the text
+            std::vector<std::pair<Id, std::uint32_t>> m_lines; // lines that did not fit in place
+        };
+
         BulkLoad(EntryTable &table, QByteArray content);
         ~BulkLoad();
         BulkLoad(const BulkLoad &) = delete;
         BulkLoad &operator=(const BulkLoad &) = delete;
 
         const QByteArray &content() const { return m_table.m_cells.adopted(); }
-        void reserve(std::size_t entries);
-        // Starts fetching what the uniqueness check of a key with hash reads
-        // first, so that a reader that reads ahead finds it in the cache.
-        void prefetch(std::uint32_t hash) const { m_table.m_keys.prefetch(hash); }
-        // Appends an entry of the content, by the rules of append.
-        void append(const Entry &entry);
+        // Room for stretches of at most bounds[i] entries, added through
+        // part(i) (a part of each, and anything added before is dropped).
+        void reserve(const std::vector<std::size_t> &bounds);
+        Part &part(std::size_t stretch) { return m_parts[stretch]; }
+        // Checks the keys of every part in the order of the parts, on two
+        // threads when twoThreads, and makes the entries the table's. At
+        // the first entry whose key an earlier one has, raises DocumentError
+        // with that entry's line and key, and the line of the earlier one;
+        // the entries before it stay.
+        void index(bool twoThreads);
 
     private:
+        struct Duplicate
+        {
+            Id id = KeyIndex::noId;
+            Id existing = KeyIndex::noId;
+        };
+        void takeWhatDidNotFit();
+        Duplicate indexInOrder();
+        bool indexInHalves();
+        void keep(Duplicate duplicate);
+
         EntryTable &m_table;
+        std::vector<Part> m_parts;
+        std::vector<std::uint32_t> m_hashes; // by id, while the load lasts
+        bool m_indexed = false;
     };
 
 signals:
@@ -208,9 +270,6 @@ signals:
     void currentRowChanged(int row, int previous);
 
 private:
-    using Cell = CellStore::Cell;
-    using Id = RowOrder::Id;
-    using Record = RecordStore::Record;
 
     // A key and text to be stored: either cells of the adopted content or
     // outside bytes.
@@ -290,6 +349,24 @@ void EntryTable::forEachEntry(Function &&function) const
         const Record record = m_records.at(id);
         function(m_cells.view(record.key), m_cells.view(record.text));
     });
+}
+
+// Inline, always: a file's reading calls it for every entry, and the
+// compiler would rather call it.
+[[gnu::always_inline]] inline void EntryTable::BulkLoad::Part::add(const Entry &entry)
+{
+    const Id id = m_next++;
+    const qsizetype kept = entry.equals < 0 ? entry.keyLength : entry.equals;
+    m_hashes[id] = kept > 0 ? entry.hash : 0;
+    const std::uint32_t line = std::uint32_t(entry.line);
+    if (!m_table->m_lines.setInPlace(id, line))
+        addLine(id, line);
+    const Record record{CellStore::adoptedCell(entry.keyStart, kept),
+                        CellStore::adoptedCell(entry.textStart, entry.textLength)};
+    if (entry.equals >= 0)
+        addJoined(id, record, entry);
+    else if (!m_table->m_records.setPacked(id, record))
+        addWide(id, record);
 }
 
 } // namespace glossmere

@@ -1,6 +1,5 @@
 #include "keyindex.h"
 
-#include "codepage.h"
 #include "memoryadvice.h"
 
 #include <algorithm>
@@ -18,7 +17,8 @@ constexpr std::size_t smallestSlotCount = 16;
 // short (a miss looks at 8.5 slots on average at 0.75, at 3.6 at 0.6).
 std::size_t slotsFor(std::size_t keys)
 {
-    return std::max(smallestSlotCount, keys + keys * 2 / 3 + 1);
+    // An even count, so that the halves of insertInHalf() are whole.
+    return std::max(smallestSlotCount, (keys + keys * 2 / 3 + 2) & ~std::size_t(1));
 }
 
 std::size_t limitOf(std::size_t slotCount)
@@ -31,45 +31,18 @@ std::uint32_t maskOf(int bits)
     return bits >= 32 ? UINT32_MAX : (std::uint32_t(1) << bits) - 1;
 }
 
-std::uint64_t foldedWord(const std::array<unsigned char, 256> &fold, const unsigned char *bytes,
-                         std::size_t count)
-{
-    std::uint64_t word = 0;
-    for (std::size_t k = 0; k < count; ++k)
-        word |= std::uint64_t(fold[bytes[k]]) << (8 * k);
-    return word;
-}
-
-std::uint64_t mixWord(std::uint64_t h, std::uint64_t word)
-{
-    h = (h ^ word) * 0x9E3779B97F4A7C15ull;
-    return h ^ (h >> 32);
-}
-
 } // namespace
 
-std::uint32_t KeyIndex::hashKey(QByteArrayView key)
+// The bytes of a word folded by the page's table, in the order they have in
+// memory from the lowest byte up. Not inline: the hash of a key of ASCII
+// letters, which is short enough to be, never needs it.
+std::uint64_t KeyIndex::foldedWord(std::uint64_t word)
 {
-    // The folded bytes eight at a time, each word mixed in by a multiply,
-    // then the whole avalanched (MurmurHash3's finaliser), so that both the
-    // home slot (the high bits) and the tag (the low bits) depend on every
-    // byte. A word a step, not a byte: the chain of multiplies is what a
-    // hash of a short key waits for.
     const std::array<unsigned char, 256> &fold = CodePage::foldTable();
-    const auto *bytes = reinterpret_cast<const unsigned char *>(key.data());
-    const auto length = static_cast<std::size_t>(key.size());
-    std::uint64_t h = 0xcbf29ce484222325ull ^ length;
-    std::size_t i = 0;
-    for (; i + 8 <= length; i += 8)
-        h = mixWord(h, foldedWord(fold, bytes + i, 8));
-    if (i < length)
-        h = mixWord(h, foldedWord(fold, bytes + i, length - i));
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ull;
-    h ^= h >> 33;
-    return static_cast<std::uint32_t>(h);
+    std::uint64_t folded = 0;
+    for (int k = 0; k < 8; ++k)
+        folded |= std::uint64_t(fold[(word >> (8 * k)) & 0xFF]) << (8 * k);
+    return folded;
 }
 
 bool KeyIndex::keysEqual(QByteArrayView a, QByteArrayView b)

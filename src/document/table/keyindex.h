@@ -1,8 +1,13 @@
 #pragma once
 
+#include "codepage.h"
+
 #include <QByteArrayView>
 
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -19,6 +24,10 @@ namespace glossmere {
 // an index reserved for n keys takes n / 0.6 slots, not the next power of
 // two of that.
 //
+// Two threads can fill an index at once: one takes the keys whose home slot
+// is in the first half of the slots (the hashes with their top bit clear,
+// halfOf()), the other the rest, and neither probes beyond its half.
+//
 // Case is folded while hashing, so no folded copy of a key is ever made;
 // the keys themselves stay with their owner, which lends them to the index
 // through a callback keyOf(id). Growing and removing need the hash of keys
@@ -30,6 +39,8 @@ public:
     using KeyOf = std::function<QByteArrayView(std::uint32_t id)>;
 
     static std::uint32_t hashKey(QByteArrayView key);
+    // The half of the slots the home slot of the keys with hash is in.
+    static int halfOf(std::uint32_t hash) { return int(hash >> 31); }
 
     void clear();
     // Room for count keys at the load of a fresh index; no key may be in it
@@ -52,6 +63,29 @@ public:
     template <typename KeyOfId>
     std::uint32_t insertUnique(QByteArrayView key, std::uint32_t hash, std::uint32_t id,
                                const KeyOfId &keyOf);
+
+    // What insertInHalf() did.
+    enum class Placement
+    {
+        Added,
+        Found, // an equal key is there: its id is found
+        Left   // not added: its probe would pass beyond the half
+    };
+    struct Outcome
+    {
+        Placement placement;
+        std::uint32_t found;
+    };
+    // Adds id for key as insertUnique() does, for one of two threads that
+    // fill the index at once, the one that takes half: the key's half must
+    // be half. The index does not grow: it must have room for every key
+    // both add (reserve()). A key whose probe would leave the half, or pass
+    // that room, is left for insertUnique() once the threads are done.
+    // Each thread counts what it added in added, for countAdded() then.
+    template <typename KeyOfId>
+    Outcome insertInHalf(int half, QByteArrayView key, std::uint32_t hash, std::uint32_t id,
+                         const KeyOfId &keyOf, std::size_t &added);
+    void countAdded(std::size_t added) { m_size += added; }
 
     // Starts fetching the slot a lookup of hash begins with into the cache.
     void prefetch(std::uint32_t hash) const
@@ -79,6 +113,12 @@ private:
     static constexpr std::uint32_t freeSlot = UINT32_MAX;
 
     static bool keysEqual(QByteArrayView a, QByteArrayView b);
+    static std::uint64_t foldedWord(std::uint64_t word);
+    static std::uint64_t asciiFoldedWord(std::uint64_t word);
+    template <typename Word>
+    static Word load(const char *at);
+    static std::uint64_t lastBytes(const char *bytes, std::size_t done, std::size_t length);
+    static std::uint64_t mixWord(std::uint64_t h, std::uint64_t word);
     std::size_t home(std::uint32_t hash) const
     {
         return static_cast<std::size_t>((std::uint64_t(hash) * m_slots.size()) >> 32);
@@ -119,6 +159,29 @@ std::uint32_t KeyIndex::find(QByteArrayView key, std::uint32_t hash, const KeyOf
 }
 
 template <typename KeyOfId>
+KeyIndex::Outcome KeyIndex::insertInHalf(int half, QByteArrayView key, std::uint32_t hash,
+                                         std::uint32_t id, const KeyOfId &keyOf, std::size_t &added)
+{
+    // The slot count is even: the homes of the first half are below the
+    // middle, those of the second at it or above.
+    const std::size_t end = half == 0 ? m_slots.size() / 2 : m_slots.size();
+    if (m_size + added >= m_limit || id >= m_idMask)
+        return {Placement::Left, noId};
+    std::uint32_t *places = m_slots.data();
+    for (std::size_t i = home(hash); i < end; ++i) {
+        const std::uint32_t slot = places[i];
+        if (slot == freeSlot) {
+            places[i] = tagOf(hash) | id;
+            ++added;
+            return {Placement::Added, noId};
+        }
+        if (tagMatches(slot, hash) && keysEqual(keyOf(idOf(slot)), key))
+            return {Placement::Found, idOf(slot)};
+    }
+    return {Placement::Left, noId};
+}
+
+template <typename KeyOfId>
 std::uint32_t KeyIndex::insertUnique(QByteArrayView key, std::uint32_t hash, std::uint32_t id,
                                      const KeyOfId &keyOf)
 {
@@ -134,6 +197,83 @@ std::uint32_t KeyIndex::insertUnique(QByteArrayView key, std::uint32_t hash, std
         if (tagMatches(slot, hash) && keysEqual(keyOf(idOf(slot)), key))
             return idOf(slot);
     }
+}
+
+// The same for a word of ASCII bytes on a page that folds them as ASCII
+// does: the bytes from A to Z get the bit of lower case, all eight at once.
+// No sum passes into the next byte, as every byte is below 0x80.
+inline std::uint64_t KeyIndex::asciiFoldedWord(std::uint64_t word)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    const std::uint64_t fromA = word + (0x80 - 'A') * ones;       // high bit: at least 'A'
+    const std::uint64_t pastZ = word + (0x80 - 'Z' - 1) * ones;   // high bit: past 'Z'
+    const std::uint64_t upper = fromA & ~pastZ & (0x80 * ones);
+    return word | upper >> 2;                                     // 0x80 >> 2 is 0x20
+}
+
+template <typename Word>
+inline Word KeyIndex::load(const char *at)
+{
+    Word word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// The bytes from done to length (one to seven) as a word, read in a few
+// loads that may overlap, as the same bytes at the same places overlap.
+inline std::uint64_t KeyIndex::lastBytes(const char *bytes, std::size_t done, std::size_t length)
+{
+    const std::size_t count = length - done;
+    if (length >= 8) {
+        // The last eight bytes, without those that were hashed already.
+        const std::uint64_t word = load<std::uint64_t>(bytes + length - 8);
+        const auto dropped = static_cast<int>(8 * (8 - count));
+        return std::endian::native == std::endian::little ? word >> dropped : word << dropped;
+    }
+    const char *at = bytes + done;
+    if (count >= 4) {
+        return load<std::uint32_t>(at) |
+               std::uint64_t(load<std::uint32_t>(at + count - 4)) << (8 * (count - 4));
+    }
+    const auto byte = [at](std::size_t k) { return std::uint64_t(static_cast<unsigned char>(at[k])); };
+    return byte(0) | byte(count / 2) << (8 * (count / 2)) | byte(count - 1) << (8 * (count - 1));
+}
+
+inline std::uint64_t KeyIndex::mixWord(std::uint64_t h, std::uint64_t word)
+{
+    h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 32);
+}
+
+// Inline, always: a file's reading hashes every key, and the compiler would
+// rather call it.
+[[gnu::always_inline]] inline std::uint32_t KeyIndex::hashKey(QByteArrayView key)
+{
+    // The folded bytes eight at a time, each word mixed in by a multiply,
+    // then the whole avalanched (MurmurHash3's finaliser), so that both the
+    // home slot (the high bits) and the tag (the low bits) depend on every
+    // byte. A word a step, not a byte: the chain of multiplies is what a
+    // hash of a short key waits for. The words are taken in the machine's
+    // byte order: a hash is never kept beyond the process.
+    const bool asciiFolds = CodePage::foldsLikeAscii();
+    const auto folded = [asciiFolds](std::uint64_t word) {
+        return asciiFolds && (word & 0x8080808080808080ull) == 0 ? asciiFoldedWord(word)
+                                                                  : foldedWord(word);
+    };
+    const char *bytes = key.data();
+    const auto length = static_cast<std::size_t>(key.size());
+    std::uint64_t h = 0xcbf29ce484222325ull ^ length;
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8)
+        h = mixWord(h, folded(load<std::uint64_t>(bytes + i)));
+    if (i < length)
+        h = mixWord(h, folded(lastBytes(bytes, i, length)));
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return static_cast<std::uint32_t>(h);
 }
 
 } // namespace glossmere

@@ -64,6 +64,22 @@ void LineNumbers::grow(std::size_t count)
     m_size = count;
 }
 
+void LineNumbers::shift(std::uint32_t first, std::uint32_t last, std::uint32_t delta)
+{
+    for (std::size_t block = first / blockSize; block * blockSize < last && block < m_first.size(); ++block) {
+        if (m_wideOf[block] == 0) {
+            if (m_first[block] != 0)
+                m_first[block] += delta;
+            continue;
+        }
+        for (std::size_t i = 0; i < blockSize; ++i) {
+            std::uint32_t &line = m_wide[(m_wideOf[block] - 1) * blockSize + i];
+            if (line != 0)
+                line += delta;
+        }
+    }
+}
+
 void LineNumbers::widen(std::size_t block)
 {
     const std::size_t at = m_wide.size();

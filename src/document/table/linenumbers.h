@@ -16,9 +16,18 @@ namespace glossmere {
 class LineNumbers
 {
 public:
+    static constexpr std::size_t blockSize = 128;
+
     std::uint32_t at(std::uint32_t id) const;
     // Grows to take id when it does not.
     void set(std::uint32_t id, std::uint32_t line);
+    // Sets the line of id, which it takes, when that needs no whole numbers
+    // of its block, and returns whether it did; never allocates, so that
+    // threads can set lines of ids of different blocks at once.
+    bool setInPlace(std::uint32_t id, std::uint32_t line);
+    // Adds delta to the lines of the ids from first (a multiple of
+    // blockSize) to last - 1, those that have one.
+    void shift(std::uint32_t first, std::uint32_t last, std::uint32_t delta);
     // The lines of count ids, all 0.
     void assign(std::size_t count);
     void reserve(std::size_t count);
@@ -29,7 +38,6 @@ public:
     std::size_t growthBytes() const;
 
 private:
-    static constexpr std::size_t blockSize = 128;
     static constexpr std::uint8_t none = 255;
 
     void grow(std::size_t count);
@@ -54,26 +62,34 @@ inline std::uint32_t LineNumbers::at(std::uint32_t id) const
     return offset == none ? 0 : m_first[block] + offset;
 }
 
+inline bool LineNumbers::setInPlace(std::uint32_t id, std::uint32_t line)
+{
+    const std::size_t block = id / blockSize;
+    if (m_wideOf[block] != 0) {
+        m_wide[(m_wideOf[block] - 1) * blockSize + id % blockSize] = line;
+        return true;
+    }
+    if (line == 0) {
+        m_offsets[id] = none;
+        return true;
+    }
+    std::uint32_t &first = m_first[block];
+    if (first == 0)
+        first = line;
+    if (line < first || line - first >= none)
+        return false;
+    m_offsets[id] = std::uint8_t(line - first);
+    return true;
+}
+
 inline void LineNumbers::set(std::uint32_t id, std::uint32_t line)
 {
     if (id >= m_size)
         grow(std::size_t(id) + 1);
-    const std::size_t block = id / blockSize;
-    if (m_wideOf[block] == 0) {
-        if (line == 0) {
-            m_offsets[id] = none;
-            return;
-        }
-        std::uint32_t &first = m_first[block];
-        if (first == 0)
-            first = line;
-        if (line >= first && line - first < none) {
-            m_offsets[id] = std::uint8_t(line - first);
-            return;
-        }
-        widen(block);
+    if (!setInPlace(id, line)) {
+        widen(id / blockSize);
+        setInPlace(id, line);
     }
-    m_wide[(m_wideOf[block] - 1) * blockSize + id % blockSize] = line;
 }
 
 } // namespace glossmere

@@ -81,6 +81,11 @@ void RecordStore::pushWide(const Record &record)
     m_packed.push_back(addWide(record));
 }
 
+void RecordStore::resizeBlank(std::size_t count)
+{
+    m_packed.resize(count, 0); // an empty key and text
+}
+
 void RecordStore::truncate(std::size_t count)
 {
     for (std::size_t id = count; id < m_packed.size(); ++id) {

@@ -46,6 +46,12 @@ public:
     void set(Id id, const Record &record);
     // Adds a record with the next id.
     void push(const Record &record);
+    // Makes the store count blank records; it must be empty.
+    void resizeBlank(std::size_t count);
+    // Sets the record of id, which is packed, when the new one packs too,
+    // and returns whether it did; never allocates, so that threads can set
+    // records of different ids at once.
+    bool setPacked(Id id, const Record &record);
     // Removes the records from id count on.
     void truncate(std::size_t count);
 
@@ -107,6 +113,11 @@ inline RecordStore::Record RecordStore::at(Id id) const
 {
     const std::uint64_t packed = m_packed[id];
     return isWide(packed) ? m_wide[wideIndex(packed)] : unpack(packed);
+}
+
+inline bool RecordStore::setPacked(Id id, const Record &record)
+{
+    return pack(record, m_packed[id]);
 }
 
 inline void RecordStore::push(const Record &record)

@@ -50,6 +50,21 @@ void RowOrder::addBlock(Id id)
     ++m_size;
 }
 
+void RowOrder::pushRun(Id first, std::size_t count)
+{
+    // Id by id until a block of its own starts, then whole blocks.
+    for (; count > 0 && !(m_blocks.empty() || m_blocks.back().size() == blockSize); --count)
+        pushBack(first++);
+    for (; count > 0;) {
+        const auto length = std::uint32_t(std::min(count, blockSize));
+        addBlock(first);
+        m_blocks.back().runLength = length;
+        m_size += length - 1;
+        first += length;
+        count -= length;
+    }
+}
+
 void RowOrder::takeIds(Block &block)
 {
     if (!block.isRun())

@@ -32,6 +32,8 @@ public:
 
     Id at(std::size_t position) const;
     void pushBack(Id id);
+    // Appends the ids first, first + 1, ... first + count - 1.
+    void pushRun(Id first, std::size_t count);
     void insert(std::size_t position, Id id);
     void erase(std::size_t position);
     void clear();

@@ -46,6 +46,7 @@ private slots:
     void textProblem();
     void editProblem_data();
     void editProblem();
+    void plainEntriesAreThoseWithoutAProblem();
 };
 
 void TestEntryRules::keyProblem_data()
@@ -163,6 +164,40 @@ void TestEntryRules::editProblem()
     QFETCH(QString, after);
     QFETCH(QString, problem);
     QCOMPARE(key ? EntryRules::keyEditProblem(before, after) : EntryRules::textEditProblem(before, after), problem);
+}
+
+// The quick look of an import: for ASCII keys and texts it must say what
+// entryProblem() says, for every byte at the start, inside and at the end
+// of either; for other bytes it says nothing.
+void TestEntryRules::plainEntriesAreThoseWithoutAProblem()
+{
+    CodePage::select(1252);
+    QList<std::pair<QByteArray, QByteArray>> entries = {
+        {"KEY", "text"}, {"KEY", ""}, {"", "text"}, {"", ""}, {"K\tEY", "t"}, {"KEY", "caf\xE9"},
+        {"K\xC9Y", "text"},
+    };
+    for (int c = 0; c < 128; ++c) {
+        const QByteArray byte(1, char(c));
+        for (const QByteArray &text : {QByteArray("text"), QByteArray()}) {
+            entries.append({byte + "KEY", text});
+            entries.append({"K" + byte + "Y", text});
+            entries.append({"KEY" + byte, text});
+        }
+        entries.append({"KEY", byte + "text"});
+        entries.append({"KEY", "te" + byte + "xt"});
+        entries.append({"KEY", "text" + byte});
+    }
+    for (const auto &[key, text] : entries) {
+        const QByteArray both = key + text;
+        const bool ascii = std::all_of(both.begin(), both.end(), [](char c) { return uchar(c) < 0x80; });
+        const bool noProblem =
+            EntryRules::entryProblem(QString::fromLatin1(key), QString::fromLatin1(text)).isEmpty();
+        const bool plain = EntryRules::isPlainEntry(key, text);
+        if (ascii)
+            QVERIFY2(plain == noProblem, (key.toPercentEncoding() + " " + text.toPercentEncoding()).constData());
+        else
+            QVERIFY(!plain);
+    }
 }
 
 QTEST_MAIN(TestEntryRules)

@@ -55,7 +55,7 @@ void ImportCommand::run(const QStringList &arguments, Report &report)
     // program writes meanwhile is not replaced.
     const DiskFile existing = DiskFile::at(output);
     EntryImporter importer;
-    format.read(InputFile::read(name), importer);
+    importer.take(format, InputFile::read(name));
     if (const QList<Finding> findings = importer.findings(); !findings.isEmpty()) {
         ContentError error(InputFile::displayName(name), findings,
                            QStringLiteral("nothing written"));

@@ -46,13 +46,8 @@ QString columnName(const io::error::with_column_name &error)
 
 void addRow(qsizetype line, const char *key, const char *text, EntryImporter &importer)
 {
-    const auto decodedKey = Text::decodeUtf8(key);
-    const auto decodedText = Text::decodeUtf8(text);
-    if (!decodedKey || !decodedText) {
+    if (!importer.addUtf8(line, key, text))
         importer.addFinding(syntaxError(line, QStringLiteral("the row is not UTF-8 text")));
-        return;
-    }
-    importer.add(line, *decodedKey, *decodedText);
 }
 
 // RFC 4180: a field with a double quote in it is enclosed in double quotes

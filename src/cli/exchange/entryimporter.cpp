@@ -2,20 +2,56 @@
 
 #include "codepage.h"
 #include "displaytext.h"
+#include "entryformat.h"
 #include "entryrules.h"
+#include "fxtlinescanner.h"
+#include "text.h"
 
 #include <algorithm>
 
 namespace glossmere {
 
+void EntryImporter::take(const EntryFormat &format, const QByteArray &input)
+{
+    const auto entries = std::size_t(FxtLineScanner::countBreaks(input).lineBound());
+    m_table.reserve(entries, input.size());
+    m_lines.reserve(entries);
+    const EntryTable::Filling filling(m_table);
+    format.read(input, *this);
+}
+
 void EntryImporter::add(qsizetype line, const QString &key, const QString &text)
 {
     if (!acceptable(line, key, text))
         return;
-    const QByteArray keyBytes = *CodePage::encode(key);
-    if (!isUnique(line, key, keyBytes))
+    addBytes(line, *CodePage::encode(key), *CodePage::encode(text), key);
+}
+
+bool EntryImporter::addUtf8(qsizetype line, QByteArrayView key, QByteArrayView text)
+{
+    if (EntryRules::isPlainEntry(key, text)) {
+        addBytes(line, key, text, {});
+        return true;
+    }
+    const auto keyText = Text::decodeUtf8(key);
+    const auto textText = Text::decodeUtf8(text);
+    if (!keyText || !textText)
+        return false;
+    add(line, *keyText, *textText);
+    return true;
+}
+
+// Appends an entry the rules let through; keyText is its key as text, or
+// empty where the key is ASCII.
+void EntryImporter::addBytes(qsizetype line, QByteArrayView key, QByteArrayView text, QStringView keyText)
+{
+    const qsizetype taken = m_table.appendUnlessTaken(key, text);
+    if (taken >= 0) {
+        const QString shown = keyText.isEmpty() ? QString::fromLatin1(key) : keyText.toString();
+        m_findings.append(Finding::duplicateKey(line, DisplayText::quoted(shown), m_lines[std::size_t(taken)]));
         return;
-    m_table.append(keyBytes, *CodePage::encode(text));
+    }
+    m_lines.push_back(std::uint32_t(line));
 }
 
 QList<Finding> EntryImporter::findings() const
@@ -38,17 +74,6 @@ bool EntryImporter::acceptable(qsizetype line, const QString &key, const QString
     // entries that are all fine is not read twice.
     if (CodePage::firstUnencodable(key) >= 0 || CodePage::firstUnencodable(text) >= 0)
         ++m_unencodable;
-    return false;
-}
-
-bool EntryImporter::isUnique(qsizetype line, const QString &key, const QByteArray &bytes)
-{
-    m_keyBytes.push_back(bytes);
-    const qsizetype first = m_keys.add(m_keyBytes.back(), line);
-    if (first < 0)
-        return true;
-    m_keyBytes.pop_back();
-    m_findings.append(Finding::duplicateKey(line, DisplayText::quoted(key), first));
     return false;
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "entrytable.h"
-#include "keypositions.h"
 #include "problems.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
-#include <deque>
+#include <cstdint>
+#include <vector>
 
 namespace glossmere {
 
@@ -18,10 +18,21 @@ namespace glossmere {
 // blanks, an empty key, a text ending in a blank, a character the 8-bit
 // code page cannot hold, ...) and a key used before, ignoring case. The
 // readers of the formats add the problems of the source's syntax.
+struct EntryFormat;
+
 class EntryImporter
 {
 public:
+    // Takes the entries of input, in format: the table first takes room
+    // for as many entries as input has lines and for as many bytes as it
+    // has, so that it copies none of its lists as it grows.
+    void take(const EntryFormat &format, const QByteArray &input);
+
     void add(qsizetype line, const QString &key, const QString &text);
+    // The same for a key and text in UTF-8: those of ASCII alone that the
+    // rules let through are taken as they are, the others as text.
+    // Returns false when one of them is no UTF-8, and then adds nothing.
+    bool addUtf8(qsizetype line, QByteArrayView key, QByteArrayView text);
     void addFinding(const Finding &finding) { m_findings.append(finding); }
 
     // Every problem, in line order.
@@ -33,12 +44,13 @@ public:
 
 private:
     bool acceptable(qsizetype line, const QString &key, const QString &text);
-    bool isUnique(qsizetype line, const QString &key, const QByteArray &bytes);
+    void addBytes(qsizetype line, QByteArrayView key, QByteArrayView text, QStringView keyText);
     void refuse(qsizetype line, const QString &message);
 
+    // The table's key index alone tells a key used before: one look for
+    // each entry.
     EntryTable m_table;
-    std::deque<QByteArray> m_keyBytes; // what m_keys looks at
-    KeyPositions m_keys;               // the line each key was first used on
+    std::vector<std::uint32_t> m_lines; // by entry: the line it was read from
     QList<Finding> m_findings;
     qsizetype m_unencodable = 0;
 };

@@ -21,7 +21,13 @@ void CellStore::adopt(QByteArray content)
     m_adopted = std::move(content);
 }
 
-void CellStore::reserveAdded(qsizetype extra)
+void CellStore::reserveAdded(qsizetype bytes)
+{
+    checkRoom(bytes);
+    m_added.reserve(m_added.size() + bytes);
+}
+
+void CellStore::checkRoom(qsizetype extra) const
 {
     const qsizetype total = m_adopted.size() + m_added.size() + extra;
     if (total >= qsizetype(UINT32_MAX))
@@ -32,7 +38,7 @@ CellStore::Cell CellStore::add(QByteArrayView bytes)
 {
     if (bytes.isEmpty())
         return {};
-    reserveAdded(bytes.size());
+    checkRoom(bytes.size());
     const auto offset = static_cast<std::uint32_t>(m_adopted.size() + m_added.size());
     m_added.append(bytes);
     return {offset, static_cast<std::uint32_t>(bytes.size())};
@@ -44,7 +50,7 @@ CellStore::Cell CellStore::replace(Cell old, QByteArrayView bytes)
                         old.offset + old.length == m_adopted.size() + m_added.size();
     if (isLast) {
         // The cell being typed into: rewrite it where it is.
-        reserveAdded(bytes.size());
+        checkRoom(bytes.size());
         m_added.truncate(old.offset - m_adopted.size());
         return add(bytes);
     }

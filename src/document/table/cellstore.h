@@ -36,6 +36,8 @@ public:
     QByteArrayView view(Cell cell) const;
     // Stores bytes, which must not point into this store's added buffer.
     Cell add(QByteArrayView bytes);
+    // Room for bytes more added bytes, so that adding them copies nothing.
+    void reserveAdded(qsizetype bytes);
     Cell replace(Cell old, QByteArrayView bytes);
     void release(Cell cell);
 
@@ -52,7 +54,7 @@ public:
 
 private:
     bool isAdded(Cell cell) const { return cell.offset >= static_cast<std::uint32_t>(m_adopted.size()); }
-    void reserveAdded(qsizetype extra);
+    void checkRoom(qsizetype extra) const;
 
     QByteArray m_adopted;
     QByteArray m_added;    // addressed from offset m_adopted.size() on

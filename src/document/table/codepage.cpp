@@ -79,9 +79,11 @@ const CodePage::Page &CodePage::page(int number)
         made.fold[b] = to == noByte ? static_cast<unsigned char>(b) : static_cast<unsigned char>(to);
     }
     made.foldsLikeAscii = true;
+    made.keepsAscii = true;
     for (int b = 0; b < 128; ++b) {
         const int lower = b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b;
         made.foldsLikeAscii = made.foldsLikeAscii && made.fold[b] == lower;
+        made.keepsAscii = made.keepsAscii && made.decode[b] == b && made.encode[b] == b;
     }
     return made;
 }

@@ -62,6 +62,9 @@ public:
     // Whether the page folds the bytes below 0x80 as ASCII does (A to Z to
     // a to z, the others to themselves), which code can do eight at a time.
     static bool foldsLikeAscii() { return current().foldsLikeAscii; }
+    // Whether the bytes below 0x80 are the ASCII characters of the same
+    // codes, both ways: then such bytes are their own encoding.
+    static bool keepsAscii() { return current().keepsAscii; }
     static bool equalsIgnoringCase(QByteArrayView a, QByteArrayView b);
 
 private:
@@ -70,6 +73,7 @@ private:
         std::array<char16_t, 256> decode{};
         std::array<unsigned char, 256> fold{};
         bool foldsLikeAscii = false;
+        bool keepsAscii = false;
         std::vector<std::uint16_t> encode; // by UTF-16 unit: the byte, or noByte
     };
     static constexpr std::uint16_t noByte = 0xFFFF;

@@ -123,6 +123,27 @@ QString EntryRules::textProblem(QStringView text)
     return unencodable(text);
 }
 
+bool EntryRules::isPlainEntry(QByteArrayView key, QByteArrayView text)
+{
+    // The rules of entryProblem() for ASCII, where no character is one the
+    // page cannot hold.
+    const auto isAscii = [](QByteArrayView bytes) {
+        return std::all_of(bytes.begin(), bytes.end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    const auto byte = [](char c) { return static_cast<unsigned char>(c); };
+    if (!CodePage::keepsAscii() || key.isEmpty() || !isAscii(key) || !isAscii(text))
+        return false;
+    if (byte(key.front()) <= 32 || key.front() == '#' || key.front() == ';')
+        return false;
+    if (text.isEmpty() ? byte(key.back()) <= 32 : byte(text.back()) <= 32)
+        return false;
+    const auto breaksKey = [](char c) { return c == '=' || c == ' ' || c == '\r' || c == '\n' || c == '\0'; };
+    const auto breaksText = [](char c) { return c == '\r' || c == '\n' || c == '\0'; };
+    return std::none_of(key.begin(), key.end(), breaksKey) &&
+           std::none_of(text.begin(), text.end(), breaksText);
+}
+
 QString EntryRules::entryProblem(QStringView key, QStringView text)
 {
     if (QString problem = keyLineProblem(key, text.isEmpty()); !problem.isEmpty())

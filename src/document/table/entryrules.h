@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -32,6 +33,12 @@ public:
     // empty key (an entry without a key is not saved) or a blank at the end
     // of a text (reading trims it).
     static QString entryProblem(QStringView key, QStringView text);
+    // Whether entryProblem() of key and text, all of their bytes below
+    // 0x80 and taken as those characters, is empty, on a code page that
+    // keeps ASCII (CodePage::keepsAscii()): a quick look past the rules for
+    // most entries of an import, which needs no text made of them. False
+    // says nothing: ask entryProblem().
+    static bool isPlainEntry(QByteArrayView key, QByteArrayView text);
 };
 
 } // namespace glossmere

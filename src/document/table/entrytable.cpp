@@ -83,9 +83,21 @@ void EntryTable::clear()
 
 int EntryTable::append(const QByteArray &key, const QByteArray &text)
 {
+    return appendRow(key, text, nullptr);
+}
+
+qsizetype EntryTable::appendUnlessTaken(QByteArrayView key, QByteArrayView text)
+{
+    qsizetype taken = -1;
+    appendRow(key, text, &taken);
+    return taken;
+}
+
+int EntryTable::appendRow(QByteArrayView key, QByteArrayView text, qsizetype *taken)
+{
     const qsizetype entriesBefore = entryCount();
-    const int row = addEntry({key, {}, false}, {text, {}, false}, cutKey(key), m_order.size(), true);
-    if (recording()) {
+    const int row = addEntry({key, {}, false}, {text, {}, false}, cutKey(key), m_order.size(), true, taken);
+    if (row >= 0 && recording()) {
         if (entryCount() > entriesBefore) {
             m_history.recordInsert(row, keyOf(row), textOf(row));
         } else {
@@ -97,6 +109,26 @@ int EntryTable::append(const QByteArray &key, const QByteArray &text)
         }
     }
     return row;
+}
+
+EntryTable::Filling::Filling(EntryTable &table) : m_table(table)
+{
+    assert(!table.m_bulkLoading);
+    table.beginResetModel();
+    table.m_bulkLoading = true;
+}
+
+EntryTable::Filling::~Filling()
+{
+    m_table.m_bulkLoading = false;
+    m_table.endResetModel();
+}
+
+void EntryTable::reserve(std::size_t entries, qsizetype bytes)
+{
+    m_records.reserve(entries);
+    m_keys.reserve(entries, keysOfIds());
+    m_cells.reserveAdded(bytes);
 }
 
 int EntryTable::append(QStringView key, QStringView text)
@@ -827,51 +859,62 @@ EntryTable::KeyCut EntryTable::cutKey(QByteArrayView key)
     return {equals, kept.isEmpty() ? 0 : KeyIndex::hashKey(kept)};
 }
 
-int EntryTable::addEntry(Source key, Source text, KeyCut cut, qsizetype position, bool mayFillBlank)
+int EntryTable::addEntry(Source key, Source text, KeyCut cut, qsizetype position, bool mayFillBlank,
+                         qsizetype *taken)
 {
     const qsizetype equals = cut.equals;
     const QByteArrayView keyBytes = equals < 0 ? key.bytes : key.bytes.first(equals);
     const std::uint32_t hash = cut.hash;
-    if (!keyBytes.isEmpty())
-        checkUnique(keyBytes, hash, KeyIndex::noId);
-
     const bool fillBlank =
         mayFillBlank && m_currentRow < entryCount() && isBlank(m_currentRow);
-
     m_records.reserveEdit();
-    Record record;
-    if (key.adopted)
-        record.key = {key.cell.offset, static_cast<std::uint32_t>(keyBytes.size())};
-    else
-        record.key = m_cells.add(keyBytes);
-    if (equals >= 0 && !fillBlank) {
-        record.text = m_cells.add(joinedText(key.bytes, equals, text.bytes));
-    } else {
-        record.text = store(text);
-    }
 
-    if (fillBlank) {
-        const Id id = idAtRow(m_currentRow);
-        m_records.set(id, record);
+    // One probe of the index checks the key and takes its slot for the id
+    // the entry gets, before anything else changes; a failure after it
+    // gives the slot back.
+    const Id id = fillBlank ? idAtRow(m_currentRow)
+                            : m_freeIds.empty() ? Id(m_records.size()) : m_freeIds.back();
+    if (!keyBytes.isEmpty()) {
+        const Id found = m_keys.insertUnique(keyBytes, hash, id, [this](Id i) { return keyOfId(i); });
+        if (found != KeyIndex::noId) {
+            if (!taken)
+                throw DocumentError::duplicateKey(CodePage::decode(keyBytes), positionOf(found));
+            *taken = positionOf(found);
+            return -1;
+        }
+    }
+    try {
+        Record record;
+        if (key.adopted)
+            record.key = {key.cell.offset, static_cast<std::uint32_t>(keyBytes.size())};
+        else
+            record.key = m_cells.add(keyBytes);
+        if (equals >= 0 && !fillBlank)
+            record.text = m_cells.add(joinedText(key.bytes, equals, text.bytes));
+        else
+            record.text = store(text);
+
+        if (fillBlank) {
+            m_records.set(id, record);
+            notifyRowChanged(m_currentRow);
+            return m_currentRow;
+        }
+        const bool wasEmpty = isEmpty();
+        const int modelRow = static_cast<int>(position);
+        if (!m_bulkLoading && !wasEmpty)
+            beginInsertRows({}, modelRow, modelRow);
+        newRecord(record);
+        m_order.insert(static_cast<std::size_t>(position), id);
+        if (wasEmpty)
+            notifyRowChanged(0); // the blank row of the empty table became this entry
+        else if (!m_bulkLoading)
+            endInsertRows();
+        return modelRow;
+    } catch (...) {
         if (!keyBytes.isEmpty())
-            m_keys.insert(hash, id, keysOfIds());
-        notifyRowChanged(m_currentRow);
-        return m_currentRow;
+            m_keys.remove(hash, id, keysOfIds());
+        throw;
     }
-
-    const bool wasEmpty = isEmpty();
-    const int modelRow = static_cast<int>(position);
-    if (!m_bulkLoading && !wasEmpty)
-        beginInsertRows({}, modelRow, modelRow);
-    const Id id = newRecord(record);
-    m_order.insert(static_cast<std::size_t>(position), id);
-    if (!keyBytes.isEmpty())
-        m_keys.insert(hash, id, keysOfIds());
-    if (wasEmpty)
-        notifyRowChanged(0); // the blank row of the empty table became this entry
-    else if (!m_bulkLoading)
-        endInsertRows();
-    return modelRow;
 }
 
 QByteArray EntryTable::joinedText(QByteArrayView key, qsizetype equals, QByteArrayView text)
@@ -914,6 +957,10 @@ EntryTable::Id EntryTable::newRecord(const Record &record)
 // over the order does.
 qsizetype EntryTable::positionOf(Id id) const
 {
+    // A table filled in order and not edited since has each id at its own
+    // position.
+    if (id < m_order.size() && m_order.at(id) == id)
+        return qsizetype(id);
     qsizetype position = 0;
     qsizetype found = -1;
     m_order.forEach([&](Id other) {

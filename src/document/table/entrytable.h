@@ -54,6 +54,30 @@ public:
     // the end. Returns the row used; the current row does not move.
     int append(const QByteArray &key, const QByteArray &text);
     int append(QStringView key, QStringView text);
+    // Appends as append() does, but where another entry has the key, adds
+    // nothing and returns that entry's position; returns -1 when it added.
+    // For a program that fills a table from a source and tells each key
+    // found twice itself: no exception at each.
+    qsizetype appendUnlessTaken(QByteArrayView key, QByteArrayView text);
+    // Room for entries entries in all, and for bytes bytes of their cells
+    // besides what the table holds, so that filling it copies none of its
+    // lists as it grows.
+    void reserve(std::size_t entries, qsizetype bytes);
+
+    // While it lasts, entries come without a model signal for each: the
+    // views see one reset when it ends. For a program that fills a table
+    // through append() and friends.
+    class Filling
+    {
+    public:
+        explicit Filling(EntryTable &table);
+        ~Filling();
+        Filling(const Filling &) = delete;
+        Filling &operator=(const Filling &) = delete;
+
+    private:
+        EntryTable &m_table;
+    };
     // Adds an entry before the current row.
     void insert(const QByteArray &key, const QByteArray &text);
     // Key of row r; empty when the table holds no entry.
@@ -287,7 +311,9 @@ private:
     };
     static KeyCut cutKey(QByteArrayView key);
 
-    int addEntry(Source key, Source text, KeyCut cut, qsizetype position, bool mayFillBlank);
+    int addEntry(Source key, Source text, KeyCut cut, qsizetype position, bool mayFillBlank,
+                 qsizetype *taken = nullptr);
+    int appendRow(QByteArrayView key, QByteArrayView text, qsizetype *taken);
     void removeEntry(qsizetype position);
     void insertEntry(qsizetype position, const QByteArray &key, const QByteArray &text);
     ChangedCell apply(const EditHistory::Change &change, bool reverting);

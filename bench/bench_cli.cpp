@@ -400,8 +400,12 @@ QList<Figure> measure(const Options &options, const Files &files, const Peers &p
             [&] { return timeRead(files.canonical); },
             [&] { return timeWrite(files.canonical, files.written); },
             [&] { return timeCore(QStringLiteral("read"), files.canonical); },
-            [&] { return timeFxt(options, {check, noLongKeys, files.canonical}); },
-            [&] { return timeFxt(options, {fmt, files.canonical}); },
+            [&] {
+                return timeFxt(options, {check, noLongKeys, files.canonical});
+            },
+            [&] {
+                return timeFxt(options, {fmt, files.canonical});
+            },
             [&] {
                 return timeLfRewrite(
                     files, [&] { return timeCore(QStringLiteral("rewrite"), files.lfCopy); });
@@ -409,18 +413,23 @@ QList<Figure> measure(const Options &options, const Files &files, const Peers &p
             [&] {
                 return timeLfRewrite(files, [&] { return timeFxt(options, {fmt, files.lfCopy}); });
             },
-            [&] { return timeFxt(options, {check, files.canonical}, 1); },
-            [&] { return timeFxt(options, {check, noLongKeys, files.semicolon}, 1); },
             [&] {
-                return peers.python.isEmpty()
-                           ? 0.0
-                           : timeProcess(peers.python, {QStringLiteral("-c"), pythonImport,
-                                                        files.csv, files.pythonOut}, 0);
+                return timeFxt(options, {check, files.canonical}, 1);
             },
             [&] {
-                return timeFxt(options, codePage1252 + QStringList{QStringLiteral("import"),
-                                                                   files.csv, QStringLiteral("-o"),
-                                                                   files.imported});
+                return timeFxt(options, {check, noLongKeys, files.semicolon}, 1);
+            },
+            [&] {
+                return peers.python.isEmpty() ? 0.0
+                                              : timeProcess(peers.python,
+                                                            {QStringLiteral("-c"), pythonImport,
+                                                             files.csv, files.pythonOut},
+                                                            0);
+            },
+            [&] {
+                return timeFxt(options,
+                               codePage1252 + QStringList{QStringLiteral("import"), files.csv,
+                                                          QStringLiteral("-o"), files.imported});
             },
             [&] {
                 return peers.awk.isEmpty()
@@ -428,8 +437,8 @@ QList<Figure> measure(const Options &options, const Files &files, const Peers &p
                            : timeProcess(peers.awk, {awkExport, files.canonical}, 0);
             },
             [&] {
-                return timeFxt(options,
-                               codePage1252 + QStringList{QStringLiteral("export"), files.canonical});
+                return timeFxt(options, codePage1252 +
+                                            QStringList{QStringLiteral("export"), files.canonical});
             },
         });
     checkImports(files, peers);
@@ -450,10 +459,10 @@ QList<Figure> measure(const Options &options, const Files &files, const Peers &p
         beside(figure(QStringLiteral("check.longkeys"),
                       QStringLiteral("the same, with the long keys' warnings"), s[7]),
                coreRead);
-    const Figure gameKeys = beside(figure(QStringLiteral("check.gamekeys"),
-                                          QStringLiteral("the same, the game's keys indexed too"),
-                                          s[8]),
-                                   coreRead);
+    const Figure gameKeys =
+        beside(figure(QStringLiteral("check.gamekeys"),
+                      QStringLiteral("the same, the game's keys indexed too"), s[8]),
+               coreRead);
     const Figure fmtFigure =
         figure(QStringLiteral("fmt"), QStringLiteral("fxt fmt, formatted file"), s[4]);
     const Figure rewriteFigure =
@@ -466,33 +475,34 @@ QList<Figure> measure(const Options &options, const Files &files, const Peers &p
     if (peers.python.isEmpty()) {
         exchange.append(importFigure);
     } else {
-        const Figure python = reference(figure(
-            QStringLiteral("import.python"),
-            QStringLiteral("Python csv module, same FXT + fsync"), s[9]));
+        const Figure python =
+            reference(figure(QStringLiteral("import.python"),
+                             QStringLiteral("Python csv module, same FXT + fsync"), s[9]));
         exchange += {python, compared(importFigure, python, importGoal)};
     }
     if (peers.awk.isEmpty()) {
         exchange.append(exportFigure);
     } else {
-        const Figure awk = reference(figure(QStringLiteral("export.awk"),
-                                            QStringLiteral("awk printing key,text"), s[11]));
+        const Figure awk = reference(
+            figure(QStringLiteral("export.awk"), QStringLiteral("awk printing key,text"), s[11]));
         exchange += {awk, compared(exportFigure, awk, exportGoal)};
     }
     return QList<Figure>{
-        read,
-        write,
-        readWrite,
-        coreRead,
-        coreRewrite,
-        compared(checkFigure, coreRead),
-        againstThisProcess(checkFigure, read),
-        everyWarning,
-        gameKeys,
-        compared(fmtFigure, coreRead),
-        againstThisProcess(fmtFigure, read),
-        compared(rewriteFigure, coreRewrite),
-        againstThisProcess(rewriteFigure, readWrite),
-    } + exchange;
+               read,
+               write,
+               readWrite,
+               coreRead,
+               coreRewrite,
+               compared(checkFigure, coreRead),
+               againstThisProcess(checkFigure, read),
+               everyWarning,
+               gameKeys,
+               compared(fmtFigure, coreRead),
+               againstThisProcess(fmtFigure, read),
+               compared(rewriteFigure, coreRewrite),
+               againstThisProcess(rewriteFigure, readWrite),
+           } +
+           exchange;
 }
 
 } // namespace

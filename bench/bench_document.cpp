@@ -686,7 +686,8 @@ double timeTextEdits(EntryTable &table, bool withMarks, int count, std::uint64_t
     BenchRandom random(seed);
     Stopwatch watch;
     for (int i = 0; i < count; ++i)
-        table.setText(randomRow(table, random.next()), QByteArray("Typed ") + QByteArray::number(i));
+        table.setText(randomRow(table, random.next()),
+                      QByteArray("Typed ") + QByteArray::number(i));
     const double seconds = watch.seconds() / count;
     if (marks)
         consume(static_cast<std::uint64_t>(*marks->markedCount()));
@@ -699,7 +700,8 @@ QByteArray lastMarkedContent(qsizetype entries)
     QByteArray content;
     content.reserve(entries * 24);
     for (qsizetype i = 0; i < entries; ++i)
-        content += 'K' + QByteArray::number(i, 36) + (i + 1 < entries ? " Plain text\r\n" : " #lost\r\n");
+        content +=
+            'K' + QByteArray::number(i, 36) + (i + 1 < entries ? " Plain text\r\n" : " #lost\r\n");
     return content;
 }
 
@@ -713,27 +715,29 @@ QList<Figure> marksFigures(const QString &path, const QByteArray &content, const
     while (!counted.countSome(std::chrono::steady_clock::now() + std::chrono::seconds(1))) {
     }
     const std::vector<std::uint8_t> bytes(static_cast<std::size_t>(entries), 0);
-    const QList<Stats> s = repeatInTurn(runs, {
-        [&] { return timeRead(path); },
-        [&] { return timeFirstScreen(*table); },
-        [&] { return timeCount(*table); },
-        [&] {
-            Stopwatch watch;
-            const std::optional<qsizetype> next = counted.nextMarked(-1);
-            const double seconds = watch.seconds();
-            if (next != entries - 1)
-                fail(QStringLiteral("the next mark is not the last entry"));
-            return seconds;
-        },
-        [&] {
-            // The floor of a search: a look at each entry's byte.
-            Stopwatch watch;
-            consume(static_cast<std::uint64_t>(
-                std::find_if(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b > 1; }) -
-                bytes.begin()));
-            return watch.seconds();
-        },
-    });
+    const QList<Stats> s = repeatInTurn(
+        runs,
+        {
+            [&] { return timeRead(path); },
+            [&] { return timeFirstScreen(*table); },
+            [&] { return timeCount(*table); },
+            [&] {
+                Stopwatch watch;
+                const std::optional<qsizetype> next = counted.nextMarked(-1);
+                const double seconds = watch.seconds();
+                if (next != entries - 1)
+                    fail(QStringLiteral("the next mark is not the last entry"));
+                return seconds;
+            },
+            [&] {
+                // The floor of a search: a look at each entry's byte.
+                Stopwatch watch;
+                consume(static_cast<std::uint64_t>(
+                    std::find_if(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b > 1; }) -
+                    bytes.begin()));
+                return watch.seconds();
+            },
+        });
     const int edits = 2000;
     std::vector<double> plainEdits, markedEdits;
     for (int run = 0; run <= runs; ++run) {
@@ -754,8 +758,8 @@ QList<Figure> marksFigures(const QString &path, const QByteArray &content, const
     QDir().mkpath(textFolder);
     QStringList names;
     qint64 folderBytes = 0;
-    for (const auto &[name, count] : {std::pair("a.fxt", 300), std::pair("b.fxt", 1500),
-                                      std::pair("c.fxt", 4000)}) {
+    for (const auto &[name, count] :
+         {std::pair("a.fxt", 300), std::pair("b.fxt", 1500), std::pair("c.fxt", 4000)}) {
         const QByteArray file = FxtGenerator(count).generate(count);
         folderBytes += file.size();
         const QString filePath = QDir(textFolder).filePath(QLatin1String(name));
@@ -765,39 +769,42 @@ QList<Figure> marksFigures(const QString &path, const QByteArray &content, const
         names.append(filePath);
     }
     const QString opened = QDir(textFolder).filePath(QStringLiteral("main.fxt"));
-    const QList<Stats> f = repeatInTurn(runs, {
-        [&] {
-            Stopwatch watch;
-            for (const QString &name : names)
-                consume(static_cast<std::uint64_t>(FileContent::read(name).size()));
-            return watch.seconds();
-        },
-        [&] {
-            Stopwatch watch;
-            const GameFolder read(opened);
-            const double seconds = watch.seconds();
-            consume(static_cast<std::uint64_t>(read.fileNumber()));
-            return seconds;
-        },
-    });
+    const QList<Stats> f = repeatInTurn(
+        runs, {
+                  [&] {
+                      Stopwatch watch;
+                      for (const QString &name : names)
+                          consume(static_cast<std::uint64_t>(FileContent::read(name).size()));
+                      return watch.seconds();
+                  },
+                  [&] {
+                      Stopwatch watch;
+                      const GameFolder read(opened);
+                      const double seconds = watch.seconds();
+                      consume(static_cast<std::uint64_t>(read.fileNumber()));
+                      return seconds;
+                  },
+              });
     for (const QString &name : names)
         QFile::remove(name);
     QDir().rmdir(textFolder);
 
-    const Figure read = reference(timeFigure(QStringLiteral("marks.read"),
-                                             QStringLiteral("marks: the table's read (peer)"), s[0]));
-    const Figure floor = reference(timeFigure(QStringLiteral("marks.floor"),
-                                              QStringLiteral("marks: a byte an entry looked at"), s[4]));
-    Figure plainEdit{QStringLiteral("marks.edit.plain"), QStringLiteral("marks: setText without marks"),
-                     QStringLiteral("µs/op"), Stats::of(plainEdits).scaled(1e6)};
+    const Figure read = reference(timeFigure(
+        QStringLiteral("marks.read"), QStringLiteral("marks: the table's read (peer)"), s[0]));
+    const Figure floor = reference(timeFigure(
+        QStringLiteral("marks.floor"), QStringLiteral("marks: a byte an entry looked at"), s[4]));
+    Figure plainEdit{QStringLiteral("marks.edit.plain"),
+                     QStringLiteral("marks: setText without marks"), QStringLiteral("µs/op"),
+                     Stats::of(plainEdits).scaled(1e6)};
     Figure markedEdit{QStringLiteral("marks.edit"), QStringLiteral("marks: setText, marks updated"),
                       QStringLiteral("µs/op"), Stats::of(markedEdits).scaled(1e6)};
     markedEdit.multiple = markedEdit.stats.median / plainEdit.stats.median;
-    const Figure folderPlain = reference(timeFigure(
-        QStringLiteral("marks.folder.files"),
-        QStringLiteral("folder: 3 files read (%1 KB)").arg(folderBytes / 1024), f[0]));
-    Figure memory{QStringLiteral("marks.memory"), QStringLiteral("marks: memoryUsage(), bytes/entry"),
-                  QStringLiteral("MB"), Stats::single(double(full.memoryUsage()) / 1e6)};
+    const Figure folderPlain = reference(
+        timeFigure(QStringLiteral("marks.folder.files"),
+                   QStringLiteral("folder: 3 files read (%1 KB)").arg(folderBytes / 1024), f[0]));
+    Figure memory{QStringLiteral("marks.memory"),
+                  QStringLiteral("marks: memoryUsage(), bytes/entry"), QStringLiteral("MB"),
+                  Stats::single(double(full.memoryUsage()) / 1e6)};
     memory.multiple = double(full.memoryUsage()) / double(entries);
     memory.goal = marksMemoryGoal;
     return {

@@ -42,32 +42,32 @@
 #include "entrytable.h"
 #include "findbar.h"
 #include "firstpaintclock.h"
-#include "gotobar.h"
 #include "fxtformat.h"
 #include "fxtgenerator.h"
 #include "fxtreader.h"
+#include "gotobar.h"
 #include "mainform.h"
 #include "memoryprobe.h"
 #include "userdialogs.h"
 #include "vimfirstscreen.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMap>
-#include <QProcessEnvironment>
-#include <QCheckBox>
 #include <QLineEdit>
+#include <QMap>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
+#include <functional>
 
 using namespace glossmere;
 
@@ -87,7 +87,10 @@ public:
     bool confirmReplace(const QString &) override { return true; }
     bool confirmSaveOverChanges(const QString &) override { return true; }
     bool confirmRestoreInterruptedSave(const QString &, const QString &) override { return false; }
-    void showError(const QString &text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
+    void showError(const QString &text) override
+    {
+        std::fprintf(stderr, "error: %s\n", qPrintable(text));
+    }
 };
 
 // FxtReader::read of the file alone, in a process of its own: the
@@ -151,7 +154,8 @@ int runInteractive(int argc, char **argv, const QString &file, int runs)
     const char *const replacement = "walk";
     auto putBack = [&] {
         EntryTable &table = form.table();
-        while (table.history().canUndo() && table.history().toUndo().kind == EditHistory::Kind::Cells)
+        while (table.history().canUndo() &&
+               table.history().toUndo().kind == EditHistory::Kind::Cells)
             table.undo();
     };
     auto prepareReplace = [&] {
@@ -187,37 +191,46 @@ int runInteractive(int argc, char **argv, const QString &file, int runs)
         {"Insert a blank entry", 50, [&] { QTest::keyClick(editor(), Qt::Key_Insert); }},
         {"Ctrl+Delete the current row", 50,
          [&] { QTest::keyClick(editor(), Qt::Key_Delete, Qt::ControlModifier); }},
-        {"Ctrl+Z of a typed cell", 50, [&] { QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier); },
+        {"Ctrl+Z of a typed cell", 50,
+         [&] { QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier); },
          [&] { QTest::keyClicks(editor(), QStringLiteral("typed")); }},
         {"Ctrl+Y of it", 50, [&] { QTest::keyClick(editor(), Qt::Key_Y, Qt::ControlModifier); },
          [&] {
              QTest::keyClicks(editor(), QStringLiteral("typed"));
              QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier);
          }},
-        {"Ctrl+Z of Ctrl+Delete", 50, [&] { QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier); },
+        {"Ctrl+Z of Ctrl+Delete", 50,
+         [&] { QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier); },
          [&] { QTest::keyClick(editor(), Qt::Key_Delete, Qt::ControlModifier); }},
-        {"F3, no match in the whole table", 50, [&] { find->findNext(); }, [&] { searchFor("zqxj"); }},
-        {"F3 to the next match of a word", 50, [&] { find->findNext(); }, [&] { searchFor("wanted level"); }},
+        {"F3, no match in the whole table", 50, [&] { find->findNext(); },
+         [&] { searchFor("zqxj"); }},
+        {"F3 to the next match of a word", 50, [&] { find->findNext(); },
+         [&] { searchFor("wanted level"); }},
         // Save looks for texts without a key before it writes: that scan is
         // a part of the Save As figure below.
-        {"Save's look for texts without a key", 30, [&] { FxtFormat::droppedEntries(form.table()); }},
+        {"Save's look for texts without a key", 30,
+         [&] { FxtFormat::droppedEntries(form.table()); }},
         {"Save As (safe save, fsync included)", 300, [&] { form.SaveFXTAs1Click(); }},
-        {"F3, no match, match case", 50, [&] { find->findNext(); }, [&] { searchFor("zqxj", true); }},
+        {"F3, no match, match case", 50, [&] { find->findNext(); },
+         [&] { searchFor("zqxj", true); }},
         {"F3 to the next match, match case", 50, [&] { find->findNext(); },
          [&] { searchFor("wanted level", true); }},
-        {"Replace all, 100,000 matches and more", 1000, [&] { find->replaceAll(); }, prepareReplace},
-        {"Ctrl+Z of Replace all", 1000, [&] { QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier); },
-         replaceAllAndLeave},
+        {"Replace all, 100,000 matches and more", 1000, [&] { find->replaceAll(); },
+         prepareReplace},
+        {"Ctrl+Z of Replace all", 1000,
+         [&] { QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier); }, replaceAllAndLeave},
         {"Ctrl+Y of it", 1000, [&] { QTest::keyClick(editor(), Qt::Key_Y, Qt::ControlModifier); },
          [&] {
              replaceAllAndLeave();
              QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier);
          }},
-        {"Go to a line near the end", 50, [&] { goTo->goTo(); }, [&] { prepareGoTo(QStringLiteral("999990")); }},
+        {"Go to a line near the end", 50, [&] { goTo->goTo(); },
+         [&] { prepareGoTo(QStringLiteral("999990")); }},
         {"Go to a key near the end", 50, [&] { goTo->goTo(); },
          [&] {
              putBack();
-             prepareGoTo(CodePage::decode(form.table().keyAtRow(form.table().rowCount() - 3)).toLower());
+             prepareGoTo(
+                 CodePage::decode(form.table().keyAtRow(form.table().rowCount() - 3)).toLower());
          }},
     };
     for (const Figure &figure : figures) {
@@ -256,26 +269,29 @@ int runInteractive(int argc, char **argv, const QString &file, int runs)
         holdUps.append(longest);
         find->dismiss();
     }
-    std::printf("  %-40s %9.2f ms   goal < 200 ms  %s   (%s)\n", "count of a letter's matches", median(countTimes),
-                median(countTimes) < 200 ? "PASS" : "MISS", qPrintable(find->countText()));
-    std::printf("  %-40s %9.2f ms   goal <  50 ms  %s\n", "longest hold-up of typing meanwhile", median(holdUps),
-                median(holdUps) < 50 ? "PASS" : "MISS");
+    std::printf("  %-40s %9.2f ms   goal < 200 ms  %s   (%s)\n", "count of a letter's matches",
+                median(countTimes), median(countTimes) < 200 ? "PASS" : "MISS",
+                qPrintable(find->countText()));
+    std::printf("  %-40s %9.2f ms   goal <  50 ms  %s\n", "longest hold-up of typing meanwhile",
+                median(holdUps), median(holdUps) < 50 ? "PASS" : "MISS");
 
     // What the step of a Replace all holds, beside the bytes it changed:
     // each match's word out and its replacement in.
     {
         putBack();
-        const qsizetype matches =
-            EntrySearch(QString::fromLatin1(replacedWord)).count(form.table(), 0, form.table().entryCount());
+        const qsizetype matches = EntrySearch(QString::fromLatin1(replacedWord))
+                                      .count(form.table(), 0, form.table().entryCount());
         prepareReplace();
         find->replaceAll();
         const EditHistory::Change &step = form.table().history().toUndo();
         const double stepBytes = double(sizeof step + step.cells->memoryUsage());
-        const double changedBytes = double(matches) * double(qstrlen(replacedWord) + qstrlen(replacement));
-        std::printf("  %-40s %9.1f KB   (%lld matches, %s)\n", "memory of the Replace all step", stepBytes / 1024,
-                    static_cast<long long>(matches), qPrintable(find->resultText()));
-        std::printf("  %-40s %9.2fx     goal <= 2x     %s\n", "step / bytes it changed", stepBytes / changedBytes,
-                    stepBytes <= 2 * changedBytes ? "PASS" : "MISS");
+        const double changedBytes =
+            double(matches) * double(qstrlen(replacedWord) + qstrlen(replacement));
+        std::printf("  %-40s %9.1f KB   (%lld matches, %s)\n", "memory of the Replace all step",
+                    stepBytes / 1024, static_cast<long long>(matches),
+                    qPrintable(find->resultText()));
+        std::printf("  %-40s %9.2fx     goal <= 2x     %s\n", "step / bytes it changed",
+                    stepBytes / changedBytes, stepBytes <= 2 * changedBytes ? "PASS" : "MISS");
         find->dismiss(); // the step stays: the typing below adds to the history after it
     }
 
@@ -323,20 +339,22 @@ struct ChildFigures
 // Runs program with arguments once and adds the "name value" pairs it
 // prints to figures, unless measured is false (a warm-up). The child is
 // told when it was started (FirstPaintClock).
-void runChild(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
-              ChildFigures *figures, bool measured = true)
+void runChild(const QString &program, const QStringList &arguments,
+              const QProcessEnvironment &environment, ChildFigures *figures, bool measured = true)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QProcessEnvironment started = environment;
-    started.insert(QString::fromLatin1(FirstPaintClock::startedVariable), QString::number(FirstPaintClock::nowNs()));
+    started.insert(QString::fromLatin1(FirstPaintClock::startedVariable),
+                   QString::number(FirstPaintClock::nowNs()));
     child.setProcessEnvironment(started);
     child.start(program, arguments);
     child.waitForFinished(-1);
     const QList<QByteArray> fields = child.readAllStandardOutput().simplified().split(' ');
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || fields.size() < 2
-        || fields.size() % 2 != 0) {
-        std::fprintf(stderr, "child %s %s failed\n", qPrintable(program), qPrintable(arguments.join(u' ')));
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || fields.size() < 2 ||
+        fields.size() % 2 != 0) {
+        std::fprintf(stderr, "child %s %s failed\n", qPrintable(program),
+                     qPrintable(arguments.join(u' ')));
         return;
     }
     if (!measured)
@@ -352,7 +370,8 @@ const char *verdict(bool pass)
 
 void printRatio(const char *name, double value, double goal)
 {
-    std::printf("  %-44s %9.2fx     goal <= %.1fx  %s\n", name, value, goal, verdict(value <= goal));
+    std::printf("  %-44s %9.2fx     goal <= %.1fx  %s\n", name, value, goal,
+                verdict(value <= goal));
 }
 
 // What one file size gave.
@@ -370,20 +389,26 @@ int runParent(int argc, char **argv)
     QCoreApplication application(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("entries"), QStringLiteral("Entries of the file; several, comma-separated, "
-                                                                "for the growth from one size to the next."),
+    parser.addOption({QStringLiteral("entries"),
+                      QStringLiteral("Entries of the file; several, comma-separated, "
+                                     "for the growth from one size to the next."),
                       QStringLiteral("n[,n...]"), QStringLiteral("1000000")});
-    parser.addOption({QStringLiteral("runs"), QStringLiteral("Runs of each figure."), QStringLiteral("n"), QStringLiteral("5")});
-    parser.addOption({QStringLiteral("dir"), QStringLiteral("Folder of the file."), QStringLiteral("path"),
+    parser.addOption({QStringLiteral("runs"), QStringLiteral("Runs of each figure."),
+                      QStringLiteral("n"), QStringLiteral("5")});
+    parser.addOption({QStringLiteral("dir"), QStringLiteral("Folder of the file."),
+                      QStringLiteral("path"),
                       QDir::temp().filePath(QStringLiteral("glossmere-bench"))});
-    parser.addOption({QStringLiteral("vim"), QStringLiteral("The vim the open is compared with; none if empty."),
+    parser.addOption({QStringLiteral("vim"),
+                      QStringLiteral("The vim the open is compared with; none if empty."),
                       QStringLiteral("path"), QStringLiteral("/usr/bin/vim")});
-    parser.addOption({QStringLiteral("start-only"), QStringLiteral("Only the start-up figures, no editing.")});
+    parser.addOption(
+        {QStringLiteral("start-only"), QStringLiteral("Only the start-up figures, no editing.")});
     parser.process(application);
     const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
     QList<SizeFigures> sizes;
     QStringList files;
-    for (const QString &count : parser.value(QStringLiteral("entries")).split(u',', Qt::SkipEmptyParts)) {
+    for (const QString &count :
+         parser.value(QStringLiteral("entries")).split(u',', Qt::SkipEmptyParts)) {
         bool reused = false;
         // Each file in a folder of its own: the editor reads the files the
         // game reads before the one opened (GameFolder), and the other
@@ -401,9 +426,11 @@ int runParent(int argc, char **argv)
         std::fprintf(stderr, "no vim at %s: the open is not compared with it\n", qPrintable(vim));
         vim.clear();
     }
-    std::printf("Glossmere editor benchmark, platform %s, %d runs a figure, medians; times from the start of "
+    std::printf("Glossmere editor benchmark, platform %s, %d runs a figure, medians; times from "
+                "the start of "
                 "the process\n",
-                qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default"))), runs);
+                qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default"))),
+                runs);
 
     // The children register the file type in a home of their own, as every
     // start does, without touching the user's.
@@ -433,8 +460,8 @@ int runParent(int argc, char **argv)
                 runChild(editorStart, {files[at]}, environment, &sizes[at].editor, measured);
             };
             const auto coreChild = [&] {
-                runChild(self, {QStringLiteral("--core-read"), files[at]}, environment, &sizes[at].core,
-                         measured);
+                runChild(self, {QStringLiteral("--core-read"), files[at]}, environment,
+                         &sizes[at].core, measured);
             };
             const auto vimChild = [&] {
                 if (vim.isEmpty())
@@ -458,16 +485,20 @@ int runParent(int argc, char **argv)
     const double minimalMs = minimalWindow.median("paint");
     const double emptyMs = empty.median("paint");
     std::printf("  %-44s %9.1f ms\n", "minimal Qt window to its first paint", minimalMs);
-    std::printf("  %-44s %9.1f ms\n", "  the same with a menu bar and text", menuWindow.median("paint"));
+    std::printf("  %-44s %9.1f ms\n", "  the same with a menu bar and text",
+                menuWindow.median("paint"));
     std::printf("  %-44s %9.1f ms\n", "the editor to its first paint", emptyMs);
-    std::printf("    %-42s %9.1f ms %9.1f ms\n", "to main; the minimal window", empty.median("main"),
-                minimalWindow.median("main"));
+    std::printf("    %-42s %9.1f ms %9.1f ms\n", "to main; the minimal window",
+                empty.median("main"), minimalWindow.median("main"));
     std::printf("    %-42s %9.1f ms %9.1f ms\n", "the application; the minimal window's",
                 empty.medianGap("main", "application"),
                 minimalWindow.medianGap("main", "application"));
-    std::printf("    %-42s %9.1f ms\n", "the main window made", empty.medianGap("application", "window"));
-    std::printf("    %-42s %9.1f ms\n", "its creation actions", empty.medianGap("window", "created"));
-    std::printf("    %-42s %9.1f ms\n", "the About window set", empty.medianGap("created", "ready"));
+    std::printf("    %-42s %9.1f ms\n", "the main window made",
+                empty.medianGap("application", "window"));
+    std::printf("    %-42s %9.1f ms\n", "its creation actions",
+                empty.medianGap("window", "created"));
+    std::printf("    %-42s %9.1f ms\n", "the About window set",
+                empty.medianGap("created", "ready"));
     std::printf("    %-42s %9.1f ms %9.1f ms\n", "shown and painted; the minimal window",
                 empty.medianGap("ready", "paint"), minimalWindow.medianGap("application", "paint"));
     const QList<double> &emptyRuns = empty.runs.value("paint");
@@ -477,31 +508,37 @@ int runParent(int argc, char **argv)
                 pairedMedian(menuWindow.runs.value("paint"), emptyRuns, std::divides<>()));
     const double minimalMB = minimalWindow.median("resident") / 1e6;
     std::printf("  %-44s %9.1f MB\n", "resident, minimal window", minimalMB);
-    std::printf("  %-44s %9.1f MB\n", "resident, the editor without a file", empty.median("resident") / 1e6);
+    std::printf("  %-44s %9.1f MB\n", "resident, the editor without a file",
+                empty.median("resident") / 1e6);
 
     for (const SizeFigures &size : std::as_const(sizes)) {
         if (size.editor.isEmpty() || size.core.isEmpty())
             return 1;
-        std::printf("A file of %lld entries, %.1f MB\n", static_cast<long long>(size.entries), size.fileMB);
+        std::printf("A file of %lld entries, %.1f MB\n", static_cast<long long>(size.entries),
+                    size.fileMB);
         const ChildFigures &editor = size.editor;
         const double paintMs = editor.median("paint");
         const double coreMs = size.core.median("read");
-        std::printf("  %-44s %9.1f ms   goal < 400 ms  %s\n", "the editor to its first window", paintMs,
-                    verdict(paintMs < 400));
+        std::printf("  %-44s %9.1f ms   goal < 400 ms  %s\n", "the editor to its first window",
+                    paintMs, verdict(paintMs < 400));
         std::printf("    %-42s %9.1f ms\n", "to main", editor.median("main"));
-        std::printf("    %-42s %9.1f ms\n", "the application", editor.medianGap("main", "application"));
+        std::printf("    %-42s %9.1f ms\n", "the application",
+                    editor.medianGap("main", "application"));
         std::printf("    %-42s %9.1f ms\n", "the main window made",
                     editor.medianGap("application", "window"));
         std::printf("    %-42s %9.1f ms\n", "its creation actions, the file read",
                     editor.medianGap("window", "created"));
-        std::printf("    %-42s %9.1f ms\n", "the About window set", editor.medianGap("created", "ready"));
-        std::printf("    %-42s %9.1f ms\n", "shown and painted", editor.medianGap("ready", "paint"));
+        std::printf("    %-42s %9.1f ms\n", "the About window set",
+                    editor.medianGap("created", "ready"));
+        std::printf("    %-42s %9.1f ms\n", "shown and painted",
+                    editor.medianGap("ready", "paint"));
         std::printf("  %-44s %9.1f ms\n", "the core's read alone (FxtReader::read)", coreMs);
         const QList<double> &paintRuns = editor.runs.value("paint");
         const QList<double> &coreRuns = size.core.runs.value("read");
         std::printf("  %-44s %9.1f ms\n", "the window's part: first window - core read",
                     pairedMedian(coreRuns, paintRuns, std::minus<>()));
-        printRatio("first window / core read", pairedMedian(coreRuns, paintRuns, std::divides<>()), 2);
+        printRatio("first window / core read", pairedMedian(coreRuns, paintRuns, std::divides<>()),
+                   2);
         if (!size.vim.isEmpty()) {
             const double vimMs = median(size.vim);
             std::printf("  %-44s %9.1f ms\n", "vim to its first screen", vimMs);
@@ -511,9 +548,12 @@ int runParent(int argc, char **argv)
         const double residentMB = editor.median("resident") / 1e6;
         const double allowedMB = minimalMB + 1.6 * size.fileMB;
         std::printf("  %-44s %9.1f MB   goal <= %.1f MB (minimal window + 1.6 x file)  %s\n",
-                    "resident with the file", residentMB, allowedMB, verdict(residentMB <= allowedMB));
-        std::printf("  %-44s %9.1f MB\n", "the core's read alone adds", size.core.median("resident") / 1e6);
-        const double viewBytes = editor.median("resident") - empty.median("resident") - size.core.median("resident");
+                    "resident with the file", residentMB, allowedMB,
+                    verdict(residentMB <= allowedMB));
+        std::printf("  %-44s %9.1f MB\n", "the core's read alone adds",
+                    size.core.median("resident") / 1e6);
+        const double viewBytes =
+            editor.median("resident") - empty.median("resident") - size.core.median("resident");
         const double perRow = size.entries > 0 ? viewBytes / size.entries : 0;
         std::printf("  %-44s %9.1f bytes goal <= 10     %s\n", "memory the view adds a row", perRow,
                     verdict(perRow <= 10));
@@ -530,17 +570,20 @@ int runParent(int argc, char **argv)
             std::printf("  %-44s %9.2fx     goal <= %.1fx  %s\n", name, after / before, goal,
                         verdict(after / before <= goal));
         };
-        growth("the editor to its first window", from.editor.median("paint"), to.editor.median("paint"));
+        growth("the editor to its first window", from.editor.median("paint"),
+               to.editor.median("paint"));
         const auto windowPart = [](const SizeFigures &size) {
             return pairedMedian(size.core.runs.value("read"), size.editor.runs.value("paint"),
                                 std::minus<>());
         };
         growth("the window's part", windowPart(from), windowPart(to));
         growth("the core's read", from.core.median("read"), to.core.median("read"));
-        growth("resident beyond the minimal window", from.editor.median("resident") - minimalWindow.median("resident"),
+        growth("resident beyond the minimal window",
+               from.editor.median("resident") - minimalWindow.median("resident"),
                to.editor.median("resident") - minimalWindow.median("resident"));
         if (!from.vim.isEmpty() && !to.vim.isEmpty())
-            std::printf("  %-44s %9.2fx\n", "vim (for comparison)", median(to.vim) / median(from.vim));
+            std::printf("  %-44s %9.2fx\n", "vim (for comparison)",
+                        median(to.vim) / median(from.vim));
     }
     std::fflush(stdout);
 
@@ -548,7 +591,8 @@ int runParent(int argc, char **argv)
         return 0;
     QProcess interactive;
     interactive.setProcessChannelMode(QProcess::ForwardedChannels);
-    interactive.start(self, {QStringLiteral("--interactive"), files.first(), QString::number(runs)});
+    interactive.start(self,
+                      {QStringLiteral("--interactive"), files.first(), QString::number(runs)});
     interactive.waitForFinished(-1);
     return 0;
 }

@@ -28,8 +28,8 @@ QFont dialogFont(int pointSize, int stretch)
 {
     const QString classic = QStringLiteral("MS Sans Serif");
     QFont font = QFontDatabase::families().contains(classic, Qt::CaseInsensitive)
-            ? QFont(classic)
-            : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+                     ? QFont(classic)
+                     : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPointSize(pointSize);
     if (stretch != QFont::Unstretched)
         font.setStretch(stretch);
@@ -44,8 +44,6 @@ constexpr int minimumSpacing = 80;
 // The address label's fixed width.
 constexpr int commentsWidth = 124;
 
-
-
 // A label at left, top of its parent; fitFonts() sizes it to its text.
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int left, int top)
 {
@@ -58,9 +56,8 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int le
 } // namespace
 
 TfrmAboutForm::TfrmAboutForm(QWidget *parent, Building building)
-    : QDialog(parent,
-              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                      | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
       m_openUrl(platformOpener())
 {
     setObjectName(QStringLiteral("frmAboutForm"));
@@ -103,8 +100,9 @@ void TfrmAboutForm::build()
 
     m_productName = makeLabel(m_panel1, "ProductName", name, 72, 8);
     m_version = makeLabel(m_panel1, "Version", QCoreApplication::applicationVersion(), 142, 10);
-    m_copyright = makeLabel(m_panel1, "Copyright",
-                            QStringLiteral("Copyright \u00A9 2026 The %1 developers").arg(name), 72, 30);
+    m_copyright =
+        makeLabel(m_panel1, "Copyright",
+                  QStringLiteral("Copyright \u00A9 2026 The %1 developers").arg(name), 72, 30);
 
     // The contact address, drawn as a link. Its width is fixed; a longer
     // text wraps onto more lines and the label grows downwards.
@@ -117,8 +115,9 @@ void TfrmAboutForm::build()
     m_comments->setCursor(Qt::PointingHandCursor);
     m_comments->installEventFilter(this);
 
-    m_label1 = makeLabel(m_panel1, "Label1",
-                         QStringLiteral("Special Thanks to Quorvath for creating the great"), 8, 68);
+    m_label1 =
+        makeLabel(m_panel1, "Label1",
+                  QStringLiteral("Special Thanks to Quorvath for creating the great"), 8, 68);
     m_label2 = makeLabel(m_panel1, "Label2", QStringLiteral("Sanny-Builder Tool and CLEO"), 8, 87);
 
     m_okButton = new QPushButton(QStringLiteral("OK"), this);
@@ -181,8 +180,8 @@ bool TfrmAboutForm::eventFilter(QObject *watched, QEvent *event)
             // label has the mouse from the press on, so only the release's
             // place needs checking.
             const auto *mouse = static_cast<QMouseEvent *>(event);
-            if (mouse->button() == Qt::LeftButton
-                && m_comments->rect().contains(mouse->position().toPoint()))
+            if (mouse->button() == Qt::LeftButton &&
+                m_comments->rect().contains(mouse->position().toPoint()))
                 CommentsClick();
             break;
         }
@@ -259,7 +258,7 @@ bool TfrmAboutForm::textsFit() const
     // each other, and no word of the address wider than its label.
     const QRect inside = m_panel1->contentsRect().marginsRemoved(QMargins(0, 0, 2, 0));
     const QLabel *const labels[] = {m_programIcon, m_productName, m_version, m_copyright,
-                                    m_comments, m_label1, m_label2};
+                                    m_comments,    m_label1,      m_label2};
     for (auto one = std::begin(labels); one != std::end(labels); ++one) {
         if (!inside.contains((*one)->geometry()))
             return false;

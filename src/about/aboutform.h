@@ -34,7 +34,11 @@ class TfrmAboutForm : public QDialog
 
 public:
     using UrlOpener = std::function<void(const QUrl &)>;
-    enum Building { BuildNow, BuildWhenShown };
+    enum Building
+    {
+        BuildNow,
+        BuildWhenShown
+    };
 
     explicit TfrmAboutForm(QWidget *parent = nullptr, Building building = BuildNow);
 

@@ -15,12 +15,12 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
-#include <QToolTip>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QSemaphore>
 #include <QThreadPool>
+#include <QToolTip>
 
 #include <memory>
 #include <utility>
@@ -105,7 +105,8 @@ EntryGrid::EntryGrid(EntryTable &table, ErrorReport &errors, QWidget *parent)
     table.setRoomNeeded(viewBytesPerRow, headroomBytes);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &EntryGrid::showCurrentCell);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &EntryGrid::showCurrentCell);
-    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_resetting = true; });
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { m_resetting = true; });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         m_resetting = false;
         showCurrentCell();
@@ -120,7 +121,8 @@ void EntryGrid::deleteCurrentRow()
     const bool blank = m_table.isEmpty() || m_table.isBlank(row);
     // The history keeps a copy of the entry, of a text of tens of megabytes
     // too.
-    m_table.ensureRoomForStep(blank ? 0 : std::size_t(m_table.keyOf(row).size() + m_table.textOf(row).size()));
+    m_table.ensureRoomForStep(
+        blank ? 0 : std::size_t(m_table.keyOf(row).size() + m_table.textOf(row).size()));
     m_table.deleteRow(row);
     m_heldBack = false;
     if (!blank)
@@ -217,8 +219,12 @@ void EntryGrid::showEditorMark()
     const int row = m_table.currentRow();
     if (m_marks && m_column == EntryTable::KeyColumn && !m_partial) {
         if (m_heldBack) {
-            const QByteArrayView text = row < m_table.entryCount() ? m_table.textOf(row) : QByteArrayView();
-            mark = m_marks->typedFinding(row, CodePage::encode(m_editorText).value_or(QByteArray()), text).mark;
+            const QByteArrayView text =
+                row < m_table.entryCount() ? m_table.textOf(row) : QByteArrayView();
+            mark =
+                m_marks
+                    ->typedFinding(row, CodePage::encode(m_editorText).value_or(QByteArray()), text)
+                    .mark;
         } else if (row < m_table.entryCount()) {
             mark = m_marks->markOf(row);
         }
@@ -244,8 +250,11 @@ QString EntryGrid::editorMarkReason() const
         return {};
     const int row = m_table.currentRow();
     if (m_heldBack) {
-        const QByteArrayView text = row < m_table.entryCount() ? m_table.textOf(row) : QByteArrayView();
-        return m_marks->typedFinding(row, CodePage::encode(m_editorText).value_or(QByteArray()), text).reason;
+        const QByteArrayView text =
+            row < m_table.entryCount() ? m_table.textOf(row) : QByteArrayView();
+        return m_marks
+            ->typedFinding(row, CodePage::encode(m_editorText).value_or(QByteArray()), text)
+            .reason;
     }
     return row < m_table.entryCount() ? m_marks->findingOf(row).reason : QString();
 }
@@ -259,12 +268,14 @@ void EntryGrid::placePartNote()
     int margin = 0;
     if (m_partNote && m_partial) {
         const int width = m_partNote->sizeHint().width() + 6;
-        m_partNote->setGeometry(std::max(0, m_editor->width() - width), 0, width, m_editor->height());
+        m_partNote->setGeometry(std::max(0, m_editor->width() - width), 0, width,
+                                m_editor->height());
         margin += width;
     }
     if (m_editorMark && !m_editorMark->isHidden()) {
         const int side = GameMarkGlyph::glyphWidth(m_editor->height());
-        m_editorMark->setGeometry(std::max(0, m_editor->width() - margin - side), 0, side, m_editor->height());
+        m_editorMark->setGeometry(std::max(0, m_editor->width() - margin - side), 0, side,
+                                  m_editor->height());
         margin += side;
     }
     m_editor->setTextMargins(0, 0, margin, 0);
@@ -313,7 +324,8 @@ void EntryGrid::editorTextEdited(const QString &text)
             throw;
         }
         m_editorText = text;
-        if (key && m_table.isKeyTaken(CodePage::encode(text).value_or(QByteArray()), m_table.currentRow())) {
+        if (key && m_table.isKeyTaken(CodePage::encode(text).value_or(QByteArray()),
+                                      m_table.currentRow())) {
             m_heldBack = true;
             showEditorMark();
             return;
@@ -486,11 +498,11 @@ bool EntryGrid::handleKey(QKeyEvent *event)
     for (const KeyBinding &binding : keyBindings) {
         if (binding.key != event->key())
             continue;
-        const bool held = binding.held == Held::Anything
-                          || (binding.held == Held::Nothing && modifiers == Qt::NoModifier)
-                          || (binding.held == Held::CtrlOnly && modifiers == Qt::ControlModifier)
-                          || (binding.held == Held::CtrlShiftOnly
-                              && modifiers == (Qt::ControlModifier | Qt::ShiftModifier));
+        const bool held = binding.held == Held::Anything ||
+                          (binding.held == Held::Nothing && modifiers == Qt::NoModifier) ||
+                          (binding.held == Held::CtrlOnly && modifiers == Qt::ControlModifier) ||
+                          (binding.held == Held::CtrlShiftOnly &&
+                           modifiers == (Qt::ControlModifier | Qt::ShiftModifier));
         if (!held || (binding.applies && !(this->*binding.applies)()))
             continue;
         if (binding.action) {
@@ -547,14 +559,15 @@ void EntryGrid::keyTextColumn()
 // At the edge of the editor's text the arrows move to the other column.
 bool EntryGrid::caretAtLeftEdge() const
 {
-    return m_editor && !m_editor->hasSelectedText() && m_editor->cursorPosition() == 0
-           && m_column != EntryTable::KeyColumn;
+    return m_editor && !m_editor->hasSelectedText() && m_editor->cursorPosition() == 0 &&
+           m_column != EntryTable::KeyColumn;
 }
 
 bool EntryGrid::caretAtRightEdge() const
 {
-    return m_editor && !m_editor->hasSelectedText()
-           && m_editor->cursorPosition() == m_editor->text().size() && m_column != EntryTable::TextColumn;
+    return m_editor && !m_editor->hasSelectedText() &&
+           m_editor->cursorPosition() == m_editor->text().size() &&
+           m_column != EntryTable::TextColumn;
 }
 
 // Down on the last row adds a blank entry when that row has a key.
@@ -613,7 +626,8 @@ void EntryGrid::restoreCell()
 // or all that was typed is a key held back).
 void EntryGrid::undo()
 {
-    const bool typing = m_editor && !m_partial && (m_heldBack || m_editor->text() != m_originalText);
+    const bool typing =
+        m_editor && !m_partial && (m_heldBack || m_editor->text() != m_originalText);
     if (typing && !m_table.history().isOpenEditOf(m_table.currentRow(), m_column)) {
         restoreCell();
         emit userEdited();
@@ -690,9 +704,8 @@ bool EntryGrid::typesText(const QKeyEvent *event)
     const auto modifiers = commandModifiers(event);
     if (!hasPrintableText(event))
         return false;
-    return modifiers == Qt::NoModifier
-           || (modifiers == (Qt::ControlModifier | Qt::AltModifier)
-               && KeyboardConventions::ctrlAltTypesCharacters());
+    return modifiers == Qt::NoModifier || (modifiers == (Qt::ControlModifier | Qt::AltModifier) &&
+                                           KeyboardConventions::ctrlAltTypesCharacters());
 }
 
 // Key events reach the grid in two ways: sent to it while something other
@@ -737,8 +750,8 @@ bool EntryGrid::eventFilter(QObject *object, QEvent *event)
     // Alt with a character key is a command (the menu's access letters),
     // and so is Ctrl+Alt where it is not AltGr; the line editor would type
     // the character all the same. Let such a key pass up unhandled instead.
-    if (hasPrintableText(key) && !typesText(key)
-        && (commandModifiers(key) & (Qt::AltModifier | Qt::MetaModifier))) {
+    if (hasPrintableText(key) && !typesText(key) &&
+        (commandModifiers(key) & (Qt::AltModifier | Qt::MetaModifier))) {
         key->ignore();
         return true;
     }
@@ -774,7 +787,9 @@ void EntryGrid::mouseMoveEvent(QMouseEvent *)
     // No drag selection: the current cell moves by presses only.
 }
 
-void EntryGrid::mouseReleaseEvent(QMouseEvent *) {}
+void EntryGrid::mouseReleaseEvent(QMouseEvent *)
+{
+}
 
 void EntryGrid::mouseDoubleClickEvent(QMouseEvent *)
 {

@@ -144,19 +144,19 @@ private:
     QPointer<QLabel> m_editorMark;
     EntryGridModel *m_model = nullptr;
     ErrorReport &m_errors;
-    int m_column = 1;           // the text column at creation
+    int m_column = 1; // the text column at creation
     QPointer<QLineEdit> m_editor;
     QPersistentModelIndex m_editorIndex;
-    QString m_originalText;     // the cell's content when it became current
-    QString m_editorText;       // the editor's text as last accepted
+    QString m_originalText; // the cell's content when it became current
+    QString m_editorText;   // the editor's text as last accepted
     QPointer<QLabel> m_partNote;
-    bool m_heldBack = false;    // the editor holds a duplicate key
-    bool m_partial = false;     // the editor shows the beginning of a long cell
+    bool m_heldBack = false; // the editor holds a duplicate key
+    bool m_partial = false;  // the editor shows the beginning of a long cell
     bool m_storing = false;
-    bool m_forwarding = false;  // a key is on its way to the editor
+    bool m_forwarding = false;       // a key is on its way to the editor
     bool m_movingCurrentRow = false; // the grid itself moves the table's current row
-    bool m_resetting = false;   // the table is being reset
-    bool m_finding = false;     // a find moves the current cell
+    bool m_resetting = false;        // the table is being reset
+    bool m_finding = false;          // a find moves the current cell
 };
 
 } // namespace glossmere

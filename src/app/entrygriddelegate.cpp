@@ -17,7 +17,9 @@
 
 namespace glossmere {
 
-EntryGridDelegate::EntryGridDelegate(EntryGrid &grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
+EntryGridDelegate::EntryGridDelegate(EntryGrid &grid) : QStyledItemDelegate(&grid), m_grid(grid)
+{
+}
 
 QWidget *EntryGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
                                          const QModelIndex &index) const
@@ -70,7 +72,8 @@ QByteArrayView EntryGridDelegate::cellBytes(const EntryTable &table, const QMode
 {
     if (!index.isValid() || index.row() >= table.entryCount())
         return {};
-    return index.column() == EntryTable::KeyColumn ? table.keyOf(index.row()) : table.textOf(index.row());
+    return index.column() == EntryTable::KeyColumn ? table.keyOf(index.row())
+                                                   : table.textOf(index.row());
 }
 
 bool EntryGridDelegate::isLongCell(const EntryTable &table, const QModelIndex &index)
@@ -80,13 +83,16 @@ bool EntryGridDelegate::isLongCell(const EntryTable &table, const QModelIndex &i
 
 QString EntryGridDelegate::longCellMark(qsizetype bytes)
 {
-    return QStringLiteral("%1, read-only").arg(QLocale::system().formattedDataSize(bytes, 0, QLocale::DataSizeSIFormat));
+    return QStringLiteral("%1, read-only")
+        .arg(QLocale::system().formattedDataSize(bytes, 0, QLocale::DataSizeSIFormat));
 }
 
 QString EntryGridDelegate::longCellTip(qsizetype bytes)
 {
-    return QStringLiteral("This text is %1 long, too long to edit here: the cell shows its beginning, "
-                          "read-only, and a save keeps the whole text as it is. Edit it in parts in a text editor.")
+    return QStringLiteral(
+               "This text is %1 long, too long to edit here: the cell shows its beginning, "
+               "read-only, and a save keeps the whole text as it is. Edit it in parts in a text "
+               "editor.")
         .arg(QLocale::system().formattedDataSize(bytes, 0, QLocale::DataSizeSIFormat));
 }
 
@@ -95,8 +101,8 @@ bool EntryGridDelegate::isPastGameLine(const EntryTable &table, const QModelInde
     if (index.column() != EntryTable::TextColumn || index.row() >= table.entryCount())
         return false;
     const QByteArrayView key = table.keyOf(index.row());
-    return FxtFormat::hasLine(key) &&
-           GameReading::stopsReading(GameReading::writtenLineLength(key, table.textOf(index.row())));
+    return FxtFormat::hasLine(key) && GameReading::stopsReading(GameReading::writtenLineLength(
+                                          key, table.textOf(index.row())));
 }
 
 GameMarks::Mark EntryGridDelegate::gameMark(const QModelIndex &index) const
@@ -107,7 +113,8 @@ GameMarks::Mark EntryGridDelegate::gameMark(const QModelIndex &index) const
     return marks->markOf(index.row());
 }
 
-void EntryGridDelegate::paintMark(QPainter *painter, const QStyleOptionViewItem &option, const QString &mark)
+void EntryGridDelegate::paintMark(QPainter *painter, const QStyleOptionViewItem &option,
+                                  const QString &mark)
 {
     painter->save();
     QFont italic = option.font;
@@ -147,7 +154,8 @@ void EntryGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     italic.setItalic(true);
     painter->setFont(italic);
     painter->setPen(option.palette.color(QPalette::PlaceholderText));
-    painter->drawText(option.rect.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft, keylessMark());
+    painter->drawText(option.rect.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                      keylessMark());
     painter->restore();
 }
 

@@ -64,7 +64,8 @@ private:
     // cell, its reason the tool tip of both its cells.
     GameMarks::Mark gameMark(const QModelIndex &index) const;
     // Draws mark at the right end of the cell, over what is there.
-    static void paintMark(QPainter *painter, const QStyleOptionViewItem &option, const QString &mark);
+    static void paintMark(QPainter *painter, const QStyleOptionViewItem &option,
+                          const QString &mark);
 
     EntryGrid &m_grid;
 };

@@ -25,8 +25,9 @@ QVariant EntryGridModel::headerData(int section, Qt::Orientation orientation, in
 QVariant EntryGridModel::data(const QModelIndex &index, int role) const
 {
     if (role == Qt::DisplayRole && index.isValid() && index.row() < m_table.entryCount()) {
-        const QByteArrayView bytes = index.column() == EntryTable::KeyColumn ? m_table.keyOf(index.row())
-                                                                             : m_table.textOf(index.row());
+        const QByteArrayView bytes = index.column() == EntryTable::KeyColumn
+                                         ? m_table.keyOf(index.row())
+                                         : m_table.textOf(index.row());
         if (bytes.size() > longestDrawn)
             return QString(CodePage::decode(bytes.first(longestDrawn)) + QChar(0x2026));
     }

@@ -15,8 +15,9 @@ bool ErrorReport::run(const std::function<void()> &command)
     } catch (const DocumentError &error) {
         // What the system said, where the message has no room for it, as a
         // sentence of its own: "Stream write error. No space left on device."
-        report(error.reason().isEmpty() ? error.message()
-                                        : textFor(error.message()) + QLatin1Char(' ') + error.reason());
+        report(error.reason().isEmpty()
+                   ? error.message()
+                   : textFor(error.message()) + QLatin1Char(' ') + error.reason());
     } catch (const std::bad_alloc &) {
         report(QStringLiteral("Out of memory"));
     } catch (const std::exception &error) {

@@ -62,7 +62,8 @@ FindBar::FindBar(EntryGrid &grid, QWidget *parent)
     layout->addWidget(m_count, 0, 3);
 
     m_replaceField = addField("ReplaceText", QStringLiteral("Replace with"), 1);
-    const auto addButton = [&](const char *name, const QString &caption, void (FindBar::*command)(), int column) {
+    const auto addButton = [&](const char *name, const QString &caption, void (FindBar::*command)(),
+                               int column) {
         auto *button = new QToolButton(rows);
         button->setObjectName(QString::fromLatin1(name));
         button->setText(caption);
@@ -74,7 +75,8 @@ FindBar::FindBar(EntryGrid &grid, QWidget *parent)
         return button;
     };
     m_replaceButton = addButton("Replace", QStringLiteral("&Replace"), &FindBar::replace, 1);
-    m_replaceAllButton = addButton("ReplaceAll", QStringLiteral("Replace &all"), &FindBar::replaceAll, 2);
+    m_replaceAllButton =
+        addButton("ReplaceAll", QStringLiteral("Replace &all"), &FindBar::replaceAll, 2);
     m_replaceItems.append(m_replaceField);
     m_result = new QLabel(rows);
     m_result->setObjectName(QStringLiteral("ReplaceResult"));
@@ -95,7 +97,8 @@ FindBar::FindBar(EntryGrid &grid, QWidget *parent)
     for (const auto &[button, command] : letters) {
         const QKeySequence letter = QKeySequence::mnemonic(button->text());
         button->setShortcut(QKeySequence());
-        auto *shortcut = new QShortcut(letter, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        auto *shortcut =
+            new QShortcut(letter, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, [button, command] {
             if (button->isVisible())
                 command();
@@ -240,7 +243,8 @@ void FindBar::replace()
     // On from what was put in: a replacement that holds the text is not
     // found again.
     const qsizetype length = CodePage::encode(replacement).value_or(QByteArray()).size();
-    search(Direction::Next, EntrySearch::Position{match.position.entry, match.position.column, match.position.offset + length});
+    search(Direction::Next, EntrySearch::Position{match.position.entry, match.position.column,
+                                                  match.position.offset + length});
 }
 
 void FindBar::replaceAll()
@@ -279,7 +283,8 @@ void FindBar::setResult(const QString &text)
 EntrySearch::Position FindBar::currentPlace() const
 {
     const qsizetype entry = m_table.currentRow();
-    if (m_match && m_match->position.entry == entry && m_match->position.column == m_grid.currentColumn())
+    if (m_match && m_match->position.entry == entry &&
+        m_match->position.column == m_grid.currentColumn())
         return m_match->position;
     return {entry, 0, 0};
 }
@@ -301,9 +306,10 @@ void FindBar::search(Direction direction, std::optional<EntrySearch::Position> n
         break;
     case Direction::Next:
         // On from the match shown; from the current row when there is none.
-        found = m_search.next(m_table, fromLastMatch ? EntrySearch::Position{from.entry, from.column,
-                                                                          from.offset + m_match->length}
-                                                     : from);
+        found = m_search.next(m_table, fromLastMatch
+                                           ? EntrySearch::Position{from.entry, from.column,
+                                                                   from.offset + m_match->length}
+                                           : from);
         break;
     case Direction::Previous:
         found = m_search.previous(m_table, from);
@@ -322,8 +328,8 @@ void FindBar::search(Direction direction, std::optional<EntrySearch::Position> n
         // Leaving a blank entry removes it, which moves the rows after it:
         // the match is where the grid's current cell ends up.
         const QScopedValueRollback showing(m_showing, true);
-        if (m_grid.showMatch(int(found->position.entry), found->position.column, found->position.offset,
-                             found->length)) {
+        if (m_grid.showMatch(int(found->position.entry), found->position.column,
+                             found->position.offset, found->length)) {
             m_match = found;
             m_match->position.entry = m_table.currentRow();
         }
@@ -405,8 +411,11 @@ void FindBar::showCount()
 {
     QString text;
     if (const qsizetype at = m_search.unencodableAt(); at >= 0) {
-        const QString shown = m_field->text().mid(at, m_field->text().at(at).isHighSurrogate() ? 2 : 1);
-        text = QStringLiteral("not found (\"%1\" is not in code page %2)").arg(shown).arg(CodePage::number());
+        const QString shown =
+            m_field->text().mid(at, m_field->text().at(at).isHighSurrogate() ? 2 : 1);
+        text = QStringLiteral("not found (\"%1\" is not in code page %2)")
+                   .arg(shown)
+                   .arg(CodePage::number());
     } else if (m_search.isEmpty()) {
         text.clear();
     } else if (!m_countDone) {

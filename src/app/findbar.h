@@ -68,7 +68,12 @@ protected:
     bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
-    enum class Direction { Here, Next, Previous };
+    enum class Direction
+    {
+        Here,
+        Next,
+        Previous
+    };
     void showBar(bool replacing);
     void search(Direction direction, std::optional<EntrySearch::Position> nextFrom = std::nullopt);
     bool handleKey(QLineEdit *field, const QKeyEvent *key);

@@ -31,7 +31,8 @@ void GameMarkGlyph::paintGlyph(QPainter *painter, const QRectF &square, GameMark
         painter->setBrush(losesTextColor);
         painter->drawPath(triangle);
         painter->setPen(Qt::white);
-        painter->drawText(inner.adjusted(0, inner.height() * 0.2, 0, 0), Qt::AlignCenter, QStringLiteral("!"));
+        painter->drawText(inner.adjusted(0, inner.height() * 0.2, 0, 0), Qt::AlignCenter,
+                          QStringLiteral("!"));
     } else {
         painter->setPen(QPen(worthALookColor, 1.5));
         painter->setBrush(Qt::white);
@@ -53,7 +54,8 @@ void GameMarkGlyph::paintInCell(QPainter *painter, const QRect &cell, GameMarks:
     if (!loses)
         bar.setDashPattern({1.0, 1.0});
     painter->setPen(bar);
-    painter->drawLine(QPointF(cell.left() + 1.5, cell.top()), QPointF(cell.left() + 1.5, cell.bottom() + 1));
+    painter->drawLine(QPointF(cell.left() + 1.5, cell.top()),
+                      QPointF(cell.left() + 1.5, cell.bottom() + 1));
     const int side = glyphWidth(cell.height());
     paintGlyph(painter, QRectF(cell.right() + 1 - side, cell.top(), side, cell.height()), mark);
     painter->restore();

@@ -57,8 +57,9 @@ void GameMarksBar::showCount()
         hide();
         return;
     }
-    m_count->setText(QStringLiteral("%1 the game reads otherwise. F8: the next, Shift+F8: the previous")
-                         .arg(DisplayText::counted(marked, "entry", "entries")));
+    m_count->setText(
+        QStringLiteral("%1 the game reads otherwise. F8: the next, Shift+F8: the previous")
+            .arg(DisplayText::counted(marked, "entry", "entries")));
     show();
 }
 

@@ -7,8 +7,8 @@ namespace glossmere {
 namespace {
 
 constexpr const char *glyphFiles[GlyphList::GlyphCount] = {
-    ":/icons/glyph0-new.png",    ":/icons/glyph1-open.png",   ":/icons/glyph2-save.png",
-    ":/icons/glyph3-add.png",    ":/icons/glyph4-delete.png", ":/icons/glyph5-about.png",
+    ":/icons/glyph0-new.png", ":/icons/glyph1-open.png",   ":/icons/glyph2-save.png",
+    ":/icons/glyph3-add.png", ":/icons/glyph4-delete.png", ":/icons/glyph5-about.png",
 };
 
 } // namespace

@@ -10,7 +10,16 @@ namespace glossmere {
 class GlyphList
 {
 public:
-    enum Glyph { NewGlyph = 0, OpenGlyph, SaveGlyph, AddGlyph, DeleteGlyph, AboutGlyph, GlyphCount };
+    enum Glyph
+    {
+        NewGlyph = 0,
+        OpenGlyph,
+        SaveGlyph,
+        AddGlyph,
+        DeleteGlyph,
+        AboutGlyph,
+        GlyphCount
+    };
 
     GlyphList();
     QIcon icon(int index) const;

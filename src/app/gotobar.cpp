@@ -11,7 +11,8 @@
 
 namespace glossmere {
 
-GoToBar::GoToBar(EntryGrid &grid, QWidget *parent) : QToolBar(parent), m_grid(grid), m_table(grid.table())
+GoToBar::GoToBar(EntryGrid &grid, QWidget *parent)
+    : QToolBar(parent), m_grid(grid), m_table(grid.table())
 {
     setObjectName(QStringLiteral("GoToBar"));
     setMovable(false);
@@ -104,7 +105,9 @@ GoToBar::Target GoToBar::lineTarget(qsizetype line) const
         const qsizetype at = m_table.lineOf(entry);
         if (at == line)
             return {entry, {}};
-        return {entry, QStringLiteral("Line %1 holds no entry; the next one is on line %2").arg(line).arg(at)};
+        return {
+            entry,
+            QStringLiteral("Line %1 holds no entry; the next one is on line %2").arg(line).arg(at)};
     }
     // Past the last entry that has a line: that one is the nearest.
     qsizetype last = -1;

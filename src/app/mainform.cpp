@@ -16,16 +16,16 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QPainter>
-#include <QStyleOption>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QGuiApplication>
 #include <QSessionManager>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOption>
 #include <QToolBar>
 
 #include <new>
@@ -106,7 +106,8 @@ TfrmMainForm::TfrmMainForm(UserDialogs &dialogs, QStringList arguments, QWidget 
             SessionBlock::set(this, fileName.isEmpty()
                                         ? QStringLiteral("Unsaved changes in an untitled document")
                                         : QStringLiteral("Unsaved changes in \"%1\"")
-                                              .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath())));
+                                              .arg(QDir::toNativeSeparators(
+                                                  QFileInfo(fileName).absoluteFilePath())));
         } else
             SessionBlock::clear(this);
     });
@@ -178,24 +179,28 @@ void TfrmMainForm::createMenu()
 
     File1 = MainMenu->addMenu(QStringLiteral("&File"));
     File1->setObjectName(QStringLiteral("File1"));
-    const QStringList fileCaptions =
-        AccessKeys::makeUnique({QStringLiteral("&New FXT"), QStringLiteral("&Open FXT"),
-                                QStringLiteral("&Save FXT"), QString(), QStringLiteral("&Save FXT As ..."),
-                                QString(), QStringLiteral("&Exit")});
-    OpenFXT1 = addMenuItem(File1, "OpenFXT1", fileCaptions[0], GlyphList::NewGlyph, &TfrmMainForm::ToolButton1Click);
-    OpenFXT2 = addMenuItem(File1, "OpenFXT2", fileCaptions[1], GlyphList::OpenGlyph, &TfrmMainForm::ToolButton2Click);
-    SaveFXT1 = addMenuItem(File1, "SaveFXT1", fileCaptions[2], GlyphList::SaveGlyph, &TfrmMainForm::ToolButton3Click);
+    const QStringList fileCaptions = AccessKeys::makeUnique(
+        {QStringLiteral("&New FXT"), QStringLiteral("&Open FXT"), QStringLiteral("&Save FXT"),
+         QString(), QStringLiteral("&Save FXT As ..."), QString(), QStringLiteral("&Exit")});
+    OpenFXT1 = addMenuItem(File1, "OpenFXT1", fileCaptions[0], GlyphList::NewGlyph,
+                           &TfrmMainForm::ToolButton1Click);
+    OpenFXT2 = addMenuItem(File1, "OpenFXT2", fileCaptions[1], GlyphList::OpenGlyph,
+                           &TfrmMainForm::ToolButton2Click);
+    SaveFXT1 = addMenuItem(File1, "SaveFXT1", fileCaptions[2], GlyphList::SaveGlyph,
+                           &TfrmMainForm::ToolButton3Click);
     N1 = File1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
-    SaveFXTAs1 = addMenuItem(File1, "SaveFXTAs1", fileCaptions[4], -1, &TfrmMainForm::SaveFXTAs1Click);
+    SaveFXTAs1 =
+        addMenuItem(File1, "SaveFXTAs1", fileCaptions[4], -1, &TfrmMainForm::SaveFXTAs1Click);
     N2 = File1->addSeparator();
     N2->setObjectName(QStringLiteral("N2"));
     Exit1 = addMenuItem(File1, "Exit1", fileCaptions[6], -1, &TfrmMainForm::Exit1Click);
 
     Help1 = MainMenu->addMenu(QStringLiteral("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
-    Info1 = addMenuItem(Help1, "Info1", QStringLiteral("&About %1").arg(QCoreApplication::applicationName()), GlyphList::AboutGlyph,
-                        &TfrmMainForm::Info1Click);
+    Info1 = addMenuItem(Help1, "Info1",
+                        QStringLiteral("&About %1").arg(QCoreApplication::applicationName()),
+                        GlyphList::AboutGlyph, &TfrmMainForm::Info1Click);
 }
 
 QAction *TfrmMainForm::addToolButton(const char *name, int glyph, Command command)
@@ -218,13 +223,18 @@ void TfrmMainForm::createToolBar()
     ToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     addToolBar(Qt::TopToolBarArea, ToolBar);
 
-    ToolButton1 = addToolButton("ToolButton1", GlyphList::NewGlyph, &TfrmMainForm::ToolButton1Click);
-    ToolButton2 = addToolButton("ToolButton2", GlyphList::OpenGlyph, &TfrmMainForm::ToolButton2Click);
-    ToolButton3 = addToolButton("ToolButton3", GlyphList::SaveGlyph, &TfrmMainForm::ToolButton3Click);
+    ToolButton1 =
+        addToolButton("ToolButton1", GlyphList::NewGlyph, &TfrmMainForm::ToolButton1Click);
+    ToolButton2 =
+        addToolButton("ToolButton2", GlyphList::OpenGlyph, &TfrmMainForm::ToolButton2Click);
+    ToolButton3 =
+        addToolButton("ToolButton3", GlyphList::SaveGlyph, &TfrmMainForm::ToolButton3Click);
     ToolButton4 = ToolBar->addWidget(new ToolBarSeparator(ToolBar));
     ToolButton4->setObjectName(QStringLiteral("ToolButton4"));
-    ToolButton5 = addToolButton("ToolButton5", GlyphList::AddGlyph, &TfrmMainForm::ToolButton5Click);
-    ToolButton6 = addToolButton("ToolButton6", GlyphList::DeleteGlyph, &TfrmMainForm::ToolButton6Click);
+    ToolButton5 =
+        addToolButton("ToolButton5", GlyphList::AddGlyph, &TfrmMainForm::ToolButton5Click);
+    ToolButton6 =
+        addToolButton("ToolButton6", GlyphList::DeleteGlyph, &TfrmMainForm::ToolButton6Click);
     ToolButton2->setData(0);
 }
 
@@ -255,15 +265,16 @@ void TfrmMainForm::createWindowKeys()
     // Go to a line or a key: a bar of its own under the find bar.
     auto *goToBar = new GoToBar(*Content, this);
     addToolBar(Qt::BottomToolBarArea, goToBar);
-    connect(new QShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_G), this), &QShortcut::activated, goToBar,
-            &GoToBar::open);
+    connect(new QShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_G), this),
+            &QShortcut::activated, goToBar, &GoToBar::open);
     // From one entry the game reads otherwise to the next, and how many
     // there are, in a bar of its own shown only while there are any.
     m_marksBar = new GameMarksBar(m_document.marks(), this);
     addToolBar(Qt::BottomToolBarArea, m_marksBar);
-    connect(new QShortcut(QKeySequence(Qt::Key_F8), this), &QShortcut::activated, this, [this] { goToMark(true); });
-    connect(new QShortcut(QKeySequence(Qt::ShiftModifier | Qt::Key_F8), this), &QShortcut::activated, this,
-            [this] { goToMark(false); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F8), this), &QShortcut::activated, this,
+            [this] { goToMark(true); });
+    connect(new QShortcut(QKeySequence(Qt::ShiftModifier | Qt::Key_F8), this),
+            &QShortcut::activated, this, [this] { goToMark(false); });
 }
 
 void TfrmMainForm::placeOnScreen()

@@ -77,15 +77,15 @@ public:
     GameMarksBar *marksBar() const { return m_marksBar; }
 
     // Commands
-    void ToolButton1Click();  // New
-    void ToolButton2Click();  // Open
-    bool ToolButton3Click();  // Save; whether the file was written
-    bool SaveFXTAs1Click();   // Save As; whether the file was written
-    void ToolButton5Click();  // Add entry
-    void ToolButton6Click();  // Delete entry
-    void Exit1Click();        // Exit
-    void ContentClick();      // mark modified
-    void Info1Click();        // About
+    void ToolButton1Click(); // New
+    void ToolButton2Click(); // Open
+    bool ToolButton3Click(); // Save; whether the file was written
+    bool SaveFXTAs1Click();  // Save As; whether the file was written
+    void ToolButton5Click(); // Add entry
+    void ToolButton6Click(); // Delete entry
+    void Exit1Click();       // Exit
+    void ContentClick();     // mark modified
+    void Info1Click();       // About
 
     // The session ends (log-off, shutdown): whether it may, as far as the
     // document goes (Document::mayEndSession), a failure reported.

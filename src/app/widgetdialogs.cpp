@@ -57,24 +57,28 @@ bool WidgetDialogs::confirmSaveWithoutKeylessEntries(qsizetype count, const QStr
 {
     // One entry is named by its text, so that the user knows which.
     if (count == 1) {
-        return askYesNo(QStringLiteral("1 entry has a text but no key (\"%1\"), and a file cannot keep "
-                                       "it. Save without it?")
-                            .arg(firstText),
-                        false);
+        return askYesNo(
+            QStringLiteral("1 entry has a text but no key (\"%1\"), and a file cannot keep "
+                           "it. Save without it?")
+                .arg(firstText),
+            false);
     }
-    return askYesNo(QStringLiteral("%1 entries have a text but no key, and a file cannot keep them. "
-                                   "Save without them?")
-                        .arg(QLocale::system().toString(count)),
-                    false);
+    return askYesNo(
+        QStringLiteral("%1 entries have a text but no key, and a file cannot keep them. "
+                       "Save without them?")
+            .arg(QLocale::system().toString(count)),
+        false);
 }
 
-bool WidgetDialogs::confirmSaveStoppingLine(qsizetype line, qsizetype length, qsizetype entriesAfter)
+bool WidgetDialogs::confirmSaveStoppingLine(qsizetype line, qsizetype length,
+                                            qsizetype entriesAfter)
 {
     const QLocale locale = QLocale::system();
-    return askYesNo(QStringLiteral("Line %1 will be %2 characters long: the game stops reading the file there, "
-                                   "and the %3 entries after it never reach the game. Save anyway?")
-                        .arg(locale.toString(line), locale.toString(length), locale.toString(entriesAfter)),
-                    false);
+    return askYesNo(
+        QStringLiteral("Line %1 will be %2 characters long: the game stops reading the file there, "
+                       "and the %3 entries after it never reach the game. Save anyway?")
+            .arg(locale.toString(line), locale.toString(length), locale.toString(entriesAfter)),
+        false);
 }
 
 bool WidgetDialogs::confirmReplacePartlyRead(const QString &path, qsizetype linesRead,
@@ -83,9 +87,11 @@ bool WidgetDialogs::confirmReplacePartlyRead(const QString &path, qsizetype line
     const QLocale locale = QLocale::system();
     return SystemMessageBox::askYesNo(
         m_parent, applicationTitle(),
-        QStringLiteral("\"%1\" was read only in part (%2 of its lines). Replacing it keeps only the %3 "
-                       "entries read. Replace it?")
-            .arg(QDir::toNativeSeparators(path), locale.toString(linesRead), locale.toString(entriesRead)),
+        QStringLiteral(
+            "\"%1\" was read only in part (%2 of its lines). Replacing it keeps only the %3 "
+            "entries read. Replace it?")
+            .arg(QDir::toNativeSeparators(path), locale.toString(linesRead),
+                 locale.toString(entriesRead)),
         SystemMessageBox::Warning, false);
 }
 

@@ -96,7 +96,8 @@ void Document::open(const std::optional<QString> &path)
     // new: the user chooses between the content it had and what is there.
     try {
         if (const auto interrupted = InterruptedSave::find(m_fileName)) {
-            if (m_dialogs.confirmRestoreInterruptedSave(shownPath(m_fileName), shownPath(interrupted->copyPath())))
+            if (m_dialogs.confirmRestoreInterruptedSave(shownPath(m_fileName),
+                                                        shownPath(interrupted->copyPath())))
                 interrupted->restore();
         }
     } catch (...) {
@@ -158,7 +159,8 @@ void Document::read()
         // made: all of it goes, which also gives the memory back for the
         // report. The document is untitled, as after any read that stopped.
         m_table.clear();
-        m_partialRead.emplace(m_fileName, DocumentError::cannotOpen(m_fileName, QStringLiteral("Out of memory")), 0);
+        m_partialRead.emplace(
+            m_fileName, DocumentError::cannotOpen(m_fileName, QStringLiteral("Out of memory")), 0);
         m_fileName.clear();
         throw DocumentError(m_partialRead->message());
     } catch (...) {
@@ -191,7 +193,7 @@ bool Document::save()
     m_diskFile.setContentHash(written);
     if (m_partialRead && m_partialRead->isFile(m_fileName))
         m_partialRead.reset(); // the file holds what the document holds now
-    readFolder(); // a Save As may have put the file in another folder
+    readFolder();              // a Save As may have put the file in another folder
     return true;
 }
 
@@ -205,8 +207,9 @@ bool Document::mayDropKeylessEntries()
     // Only the beginning is decoded: a text may be hundreds of megabytes.
     constexpr qsizetype shown = 40;
     const QByteArrayView bytes = m_table.textOf(dropped.first);
-    const QString beginning =
-        bytes.size() > shown ? CodePage::decode(bytes.first(shown)) + QChar(0x2026) : CodePage::decode(bytes);
+    const QString beginning = bytes.size() > shown
+                                  ? CodePage::decode(bytes.first(shown)) + QChar(0x2026)
+                                  : CodePage::decode(bytes);
     if (m_dialogs.confirmSaveWithoutKeylessEntries(dropped.count, beginning))
         return true;
     emit entryToShow(dropped.first, EntryTable::KeyColumn);
@@ -218,8 +221,10 @@ bool Document::mayDropKeylessEntries()
 // No keeps the file as it is and shows that entry's text.
 bool Document::mayStopTheGame()
 {
-    const std::optional<GameReading::StoppingLine> stopping = GameReading::firstStoppingLine(m_table);
-    if (!stopping || m_dialogs.confirmSaveStoppingLine(stopping->line, stopping->length, stopping->entriesAfter))
+    const std::optional<GameReading::StoppingLine> stopping =
+        GameReading::firstStoppingLine(m_table);
+    if (!stopping ||
+        m_dialogs.confirmSaveStoppingLine(stopping->line, stopping->length, stopping->entriesAfter))
         return true;
     emit entryToShow(stopping->entry, EntryTable::TextColumn);
     return false;
@@ -256,7 +261,8 @@ bool Document::saveAs()
     // The file that was read only in part would lose what was not read;
     // any other name with ".fxt" may be a file the user never chose.
     if (m_partialRead && m_partialRead->isFile(target)) {
-        if (!m_dialogs.confirmReplacePartlyRead(QFileInfo(target).absoluteFilePath(), m_partialRead->linesRead(),
+        if (!m_dialogs.confirmReplacePartlyRead(QFileInfo(target).absoluteFilePath(),
+                                                m_partialRead->linesRead(),
                                                 m_partialRead->entriesRead()))
             return false;
     } else if (QFileInfo::exists(target) && !m_dialogs.confirmReplace(target)) {

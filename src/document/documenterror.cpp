@@ -16,7 +16,8 @@ QString absolute(const QString &path)
 
 QString withPath(const char *pattern, const QString &path, const QString &systemText)
 {
-    return QString::fromLatin1(pattern).arg(absolute(path), DocumentError::trimSystemText(systemText));
+    return QString::fromLatin1(pattern).arg(absolute(path),
+                                            DocumentError::trimSystemText(systemText));
 }
 
 } // namespace
@@ -55,16 +56,19 @@ DocumentError DocumentError::indexOutOfBounds(qsizetype index)
 
 DocumentError DocumentError::unencodableCharacter(QStringView text, qsizetype at)
 {
-    const bool pair = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
-    const char32_t code = pair ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
+    const bool pair =
+        text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
+    const char32_t code =
+        pair ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
     const QString character = text.sliced(at, pair ? 2 : 1).toString();
     const QString hex = QString::number(code, 16).toUpper().rightJustified(4, u'0');
     // The page named, so that a translator whose system has another script
     // sees why, and what to choose instead.
     const int page = CodePage::number();
-    return DocumentError(QStringLiteral("The character \"%1\" (U+%2) is not in code page %3 (%4), so an "
-                                        "FXT file cannot hold it")
-                             .arg(character, hex, QString::number(page), CodePage::name(page)));
+    return DocumentError(
+        QStringLiteral("The character \"%1\" (U+%2) is not in code page %3 (%4), so an "
+                       "FXT file cannot hold it")
+            .arg(character, hex, QString::number(page), CodePage::name(page)));
 }
 
 DocumentError DocumentError::cannotOpen(const QString &path, const QString &systemText)
@@ -93,14 +97,14 @@ DocumentError DocumentError::nulByte(const QString &path)
 
 DocumentError DocumentError::fileTooLarge(const QString &path)
 {
-    return DocumentError(
-        QStringLiteral("File \"%1\" is too large to be opened (2 GB at the most)").arg(absolute(path)));
+    return DocumentError(QStringLiteral("File \"%1\" is too large to be opened (2 GB at the most)")
+                             .arg(absolute(path)));
 }
 
 DocumentError DocumentError::fileTooLargeToSave(const QString &path)
 {
-    return DocumentError(
-        QStringLiteral("File \"%1\" is too large to be saved (2 GB at the most)").arg(absolute(path)));
+    return DocumentError(QStringLiteral("File \"%1\" is too large to be saved (2 GB at the most)")
+                             .arg(absolute(path)));
 }
 
 DocumentError DocumentError::oldContentKeptIn(const QString &path, const QString &copyPath,
@@ -116,7 +120,8 @@ DocumentError DocumentError::oldContentKeptIn(const QString &path, const QString
 DocumentError DocumentError::changedWhileSaving(const QString &path)
 {
     return DocumentError(
-        QStringLiteral("File \"%1\" was changed by another program while it was saved; nothing was written")
+        QStringLiteral(
+            "File \"%1\" was changed by another program while it was saved; nothing was written")
             .arg(absolute(path)));
 }
 

@@ -30,7 +30,8 @@ public:
     // The file as a save would write it has a line, line, of length
     // characters, at which the game stops reading; entriesAfter entries
     // come after it. Whether to save anyway; No is the default.
-    virtual bool confirmSaveStoppingLine(qsizetype line, qsizetype length, qsizetype entriesAfter) = 0;
+    virtual bool confirmSaveStoppingLine(qsizetype line, qsizetype length,
+                                         qsizetype entriesAfter) = 0;
     // The file at path was read only in part: linesRead of its lines, which
     // gave entriesRead entries. Whether to replace it with those; No is the
     // default.

@@ -23,7 +23,8 @@ std::array<std::optional<char32_t>, 256> decodeEachByte(int page)
         char32_t out[4] = {};
         char *outPointer = reinterpret_cast<char *>(out);
         std::size_t outLeft = sizeof(out);
-        if (iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<std::size_t>(-1))
+        if (iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) ==
+            static_cast<std::size_t>(-1))
             continue;
         // Pages with combining marks (1255, 1258) hold a base letter back
         // until they see what follows: flush it.

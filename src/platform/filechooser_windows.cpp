@@ -18,8 +18,7 @@ struct Release
 {
     void operator()(IUnknown *object) const { object->Release(); }
 };
-template<class Interface>
-using ComPointer = std::unique_ptr<Interface, Release>;
+template <class Interface> using ComPointer = std::unique_ptr<Interface, Release>;
 
 const wchar_t *wide(const QString &text)
 {

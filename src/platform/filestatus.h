@@ -20,10 +20,10 @@ namespace glossmere {
 struct FileIdentity
 {
     std::uint64_t device = 0;
-    std::uint64_t file = 0;     // inode, or the file index on Windows
+    std::uint64_t file = 0; // inode, or the file index on Windows
     std::int64_t size = 0;
-    std::int64_t modified = 0;  // the last write, in nanoseconds
-    std::int64_t changed = 0;   // the last change of content or attributes; 0 where unknown
+    std::int64_t modified = 0; // the last write, in nanoseconds
+    std::int64_t changed = 0;  // the last change of content or attributes; 0 where unknown
 
     // Whether a write within the same second (or ever, on a file system
     // that keeps no times) may leave this identity as it was.

@@ -15,10 +15,10 @@ std::optional<FileIdentity> identity(const QString &path)
     identity.device = static_cast<std::uint64_t>(status.st_dev);
     identity.file = static_cast<std::uint64_t>(status.st_ino);
     identity.size = static_cast<std::int64_t>(status.st_size);
-    identity.modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000
-                        + status.st_mtim.tv_nsec;
-    identity.changed = static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1000000000
-                       + status.st_ctim.tv_nsec;
+    identity.modified =
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    identity.changed =
+        static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
     return identity;
 }
 

@@ -22,17 +22,18 @@ std::optional<FileIdentity> identity(const QString &path)
     const bool known = GetFileInformationByHandle(file, &information);
     // The change time, which no program can set; FAT has none (0).
     FILE_BASIC_INFO basic = {};
-    const bool changeKnown = GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic);
+    const bool changeKnown =
+        GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic);
     CloseHandle(file);
     if (!known)
         return std::nullopt;
     FileIdentity identity;
     identity.device = information.dwVolumeSerialNumber;
     identity.file = (std::uint64_t(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
-    identity.size = static_cast<std::int64_t>((std::uint64_t(information.nFileSizeHigh) << 32)
-                                              | information.nFileSizeLow);
-    const std::uint64_t ticks = (std::uint64_t(information.ftLastWriteTime.dwHighDateTime) << 32)
-                                | information.ftLastWriteTime.dwLowDateTime;
+    identity.size = static_cast<std::int64_t>((std::uint64_t(information.nFileSizeHigh) << 32) |
+                                              information.nFileSizeLow);
+    const std::uint64_t ticks = (std::uint64_t(information.ftLastWriteTime.dwHighDateTime) << 32) |
+                                information.ftLastWriteTime.dwLowDateTime;
     identity.modified = static_cast<std::int64_t>(ticks * 100); // 100 ns ticks
     if (changeKnown)
         identity.changed = static_cast<std::int64_t>(basic.ChangeTime.QuadPart * 100);

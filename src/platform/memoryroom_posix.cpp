@@ -11,7 +11,8 @@ bool MemoryRoom::available(std::size_t bytes)
     // A writable private mapping counts against the address-space limit
     // (ulimit -v) and, where the system accounts memory strictly, against
     // the commit limit; nothing is touched, so no page is ever used.
-    void *probe = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void *probe =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (probe == MAP_FAILED)
         return false;
     ::munmap(probe, bytes);

@@ -85,7 +85,8 @@ public:
     bool createUnnamed(const QString &folder, bool ownerOnly, NativeError *error);
     // Gives a file made by createUnnamed() a name of its own in folder, as
     // createUnique() would.
-    bool nameUnique(const QString &folder, const QString &prefix, QString *path, NativeError *error);
+    bool nameUnique(const QString &folder, const QString &prefix, QString *path,
+                    NativeError *error);
 
     NativeFileInfo info() const;
     // Return the bytes moved, 0 at the end of the file, -1 on failure. A

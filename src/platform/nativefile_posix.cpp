@@ -41,11 +41,11 @@ void setError(NativeError *error, int code)
 {
     if (!error)
         return;
-    error->cause = code == EACCES || code == EPERM ? NativeError::Denied
-                   : code == ENAMETOOLONG          ? NativeError::NameTooLong
+    error->cause = code == EACCES || code == EPERM                     ? NativeError::Denied
+                   : code == ENAMETOOLONG                              ? NativeError::NameTooLong
                    : code == ENOSPC || code == EDQUOT || code == EFBIG ? NativeError::NoRoom
-                   : code == ENOSYS || code == EOPNOTSUPP ? NativeError::Unsupported
-                                                   : NativeError::Other;
+                   : code == ENOSYS || code == EOPNOTSUPP              ? NativeError::Unsupported
+                                                                       : NativeError::Other;
     error->text = systemText(code);
 }
 

@@ -45,10 +45,10 @@ void setErrno(NativeError *error, int code)
 {
     if (!error)
         return;
-    error->cause = code == EACCES || code == EPERM ? NativeError::Denied
-                   : code == ENAMETOOLONG          ? NativeError::NameTooLong
+    error->cause = code == EACCES || code == EPERM   ? NativeError::Denied
+                   : code == ENAMETOOLONG            ? NativeError::NameTooLong
                    : code == ENOSPC || code == EFBIG ? NativeError::NoRoom
-                                                   : NativeError::Other;
+                                                     : NativeError::Other;
     error->text = QString::fromLocal8Bit(std::strerror(code));
 }
 
@@ -75,11 +75,10 @@ void setLastError(NativeError *error, DWORD code)
     }
     if (!error)
         return;
-    error->cause = code == ERROR_ACCESS_DENIED           ? NativeError::Denied
+    error->cause = code == ERROR_ACCESS_DENIED          ? NativeError::Denied
                    : code == ERROR_FILENAME_EXCED_RANGE ? NativeError::NameTooLong
-                   : code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL
-                       ? NativeError::NoRoom
-                       : NativeError::Other;
+                   : code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL ? NativeError::NoRoom
+                                                                               : NativeError::Other;
     error->text = qt_error_string(int(code));
 }
 
@@ -118,9 +117,9 @@ DWORD whyNotReplaced(const std::wstring &path, DWORD code)
 {
     if (code != ERROR_ACCESS_DENIED)
         return code;
-    const HANDLE handle = ::CreateFileW(path.c_str(), DELETE,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE handle =
+        ::CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return ::GetLastError() == ERROR_SHARING_VIOLATION ? ERROR_SHARING_VIOLATION : code;
     ::CloseHandle(handle);
@@ -176,10 +175,10 @@ bool NativeFile::openExisting(const QString &path, bool forWriting, NativeError 
     }
     // CreateFileW rather than the C runtime's open, which says "Permission
     // denied" for a file that another program holds.
-    const HANDLE handle = ::CreateFileW(
-        name.c_str(), forWriting ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-        FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        ::CreateFileW(name.c_str(), forWriting ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         setLastError(error, ::GetLastError());
         return false;

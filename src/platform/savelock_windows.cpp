@@ -23,7 +23,8 @@ bool SaveLock::lock(const QString &path)
     unlock();
     const QString full = QDir::cleanPath(QFileInfo(path).absoluteFilePath()).toLower();
     // Hashed: a name has room for fewer characters than a path.
-    const QByteArray hash = QCryptographicHash::hash(full.toUtf8(), QCryptographicHash::Sha256).toHex();
+    const QByteArray hash =
+        QCryptographicHash::hash(full.toUtf8(), QCryptographicHash::Sha256).toHex();
     const std::wstring name = L"Local\\Glossmere.save." + QString::fromLatin1(hash).toStdWString();
     const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
     if (!mutex)

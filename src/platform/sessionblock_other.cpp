@@ -2,8 +2,12 @@
 
 namespace glossmere {
 
-void SessionBlock::set(QWidget *, const QString &) {}
+void SessionBlock::set(QWidget *, const QString &)
+{
+}
 
-void SessionBlock::clear(QWidget *) {}
+void SessionBlock::clear(QWidget *)
+{
+}
 
 } // namespace glossmere

@@ -76,8 +76,8 @@ bool isReservedDeviceName(QStringView fileName)
     while (end > 0 && fileName[end - 1] == u' ')
         --end;
     const QStringView stem = fileName.first(end);
-    static constexpr std::array<QStringView, 6> devices = {u"CON",    u"PRN",    u"AUX",
-                                                           u"NUL",    u"CONIN$", u"CONOUT$"};
+    static constexpr std::array<QStringView, 6> devices = {u"CON", u"PRN",    u"AUX",
+                                                           u"NUL", u"CONIN$", u"CONOUT$"};
     for (const QStringView device : devices) {
         if (stem.compare(device, Qt::CaseInsensitive) == 0)
             return true;

@@ -4,8 +4,7 @@ namespace glossmere::CommandLine {
 
 namespace {
 
-template <typename Char>
-bool isSeparator(Char c)
+template <typename Char> bool isSeparator(Char c)
 {
     return static_cast<std::make_unsigned_t<Char>>(c) <= ' ';
 }

@@ -16,8 +16,8 @@ constexpr std::size_t longestPath = 32767;
 bool setDefaultValue(HKEY root, const std::wstring &key, const std::wstring &value)
 {
     HKEY handle = nullptr;
-    if (RegCreateKeyExW(root, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_ALL_ACCESS, nullptr, &handle, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(root, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                        nullptr, &handle, nullptr) != ERROR_SUCCESS)
         return false;
     const auto *data = reinterpret_cast<const BYTE *>(value.c_str());
     const auto size = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)); // with the NUL
@@ -45,7 +45,8 @@ bool registerFileType(const std::wstring &extension, const std::wstring &typeNam
     bool written = true;
     int steps = 0;
     for (const auto &[key, value] : values) {
-        if (!setDefaultValue(HKEY_CURRENT_USER, std::wstring(userClassesKey) + L"\\" + key, value)) {
+        if (!setDefaultValue(HKEY_CURRENT_USER, std::wstring(userClassesKey) + L"\\" + key,
+                             value)) {
             written = false;
             break;
         }

@@ -27,14 +27,18 @@ QStringList contentOf(const QWidget &form)
     for (const QWidget *child : form.findChildren<QWidget *>()) {
         QString text;
         if (const auto *label = qobject_cast<const QLabel *>(child))
-            text = label->text() + (label->pixmap().isNull() ? QString() : QStringLiteral("<icon>"));
+            text =
+                label->text() + (label->pixmap().isNull() ? QString() : QStringLiteral("<icon>"));
         else if (const auto *button = qobject_cast<const QAbstractButton *>(child))
             text = button->text();
         const QRect r = child->geometry();
         content << QStringLiteral("%1 %2,%3 %4x%5 %6")
-                           .arg(child->objectName())
-                           .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
-                           .arg(text);
+                       .arg(child->objectName())
+                       .arg(r.x())
+                       .arg(r.y())
+                       .arg(r.width())
+                       .arg(r.height())
+                       .arg(text);
     }
     return content;
 }
@@ -77,10 +81,10 @@ QStringList lookOf(const QWidget &form)
         widgets << child;
     QStringList look;
     for (const QWidget *widget : std::as_const(widgets))
-        look << widget->objectName() + u' ' + widget->font().toString() + u' '
-                        + widget->palette().color(QPalette::Window).name() + u' '
-                        + widget->palette().color(QPalette::WindowText).name() + u' '
-                        + QString::number(int(widget->cursor().shape()));
+        look << widget->objectName() + u' ' + widget->font().toString() + u' ' +
+                    widget->palette().color(QPalette::Window).name() + u' ' +
+                    widget->palette().color(QPalette::WindowText).name() + u' ' +
+                    QString::number(int(widget->cursor().shape()));
     return look;
 }
 
@@ -215,8 +219,8 @@ void TestAboutForm::windowHasAFixedDialogFrame()
     const QPoint middle = form.screen()->geometry().center();
     QVERIFY2((form.frameGeometry().center() - middle).manhattanLength() <= 1,
              qPrintable(QStringLiteral("centre %1,%2")
-                                .arg(form.frameGeometry().center().x())
-                                .arg(form.frameGeometry().center().y())));
+                            .arg(form.frameGeometry().center().x())
+                            .arg(form.frameGeometry().center().y())));
 }
 
 void TestAboutForm::looksLikeAnAboutBox()
@@ -226,11 +230,11 @@ void TestAboutForm::looksLikeAnAboutBox()
     // Button-face background and the classic dialog font, or the platform's
     // sans font where that is missing, 8 point and 10 for the name.
     QCOMPARE(form.palette().color(QPalette::Window), form.palette().color(QPalette::Button));
-    const bool classicInstalled = QFontDatabase::families().contains(
-            QStringLiteral("MS Sans Serif"), Qt::CaseInsensitive);
+    const bool classicInstalled =
+        QFontDatabase::families().contains(QStringLiteral("MS Sans Serif"), Qt::CaseInsensitive);
     const QString family = classicInstalled
-            ? QStringLiteral("MS Sans Serif")
-            : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+                               ? QStringLiteral("MS Sans Serif")
+                               : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
     QCOMPARE(form.font().family(), family);
     QCOMPARE(form.font().pointSize(), 8);
     const auto *name = form.findChild<QLabel *>(QStringLiteral("ProductName"));
@@ -327,15 +331,14 @@ void TestAboutForm::closesOnlyTheWaysItShould_data()
         QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("OKButton")),
                           Qt::LeftButton);
     }) << true << int(QDialog::Accepted);
-    QTest::newRow("close box") << Act([](TfrmAboutForm &form) {
-        QVERIFY(form.close());
-    }) << true << int(QDialog::Rejected);
+    QTest::newRow("close box") << Act([](TfrmAboutForm &form) { QVERIFY(form.close()); }) << true
+                               << int(QDialog::Rejected);
     QTest::newRow("Escape") << Act([](TfrmAboutForm &form) {
         QTest::keyClick(keyTarget(form), Qt::Key_Escape);
     }) << false << int(QDialog::Rejected);
-    QTest::newRow("Escape on the window") << Act([](TfrmAboutForm &form) {
-        QTest::keyClick(&form, Qt::Key_Escape);
-    }) << false << int(QDialog::Rejected);
+    QTest::newRow("Escape on the window")
+        << Act([](TfrmAboutForm &form) { QTest::keyClick(&form, Qt::Key_Escape); }) << false
+        << int(QDialog::Rejected);
 }
 
 void TestAboutForm::closesOnlyTheWaysItShould()

@@ -112,7 +112,9 @@ int main(int argc, char *argv[])
     for (const QString &error : dialogs.errors())
         say(QStringLiteral("open error: ") + error);
     EntryTable &table = window.table();
-    say(QStringLiteral("opened: %1 entries, title \"%2\"").arg(table.entryCount()).arg(window.windowTitle()));
+    say(QStringLiteral("opened: %1 entries, title \"%2\"")
+            .arg(table.entryCount())
+            .arg(window.windowTitle()));
     // Usable: it draws and takes keys.
     const bool drawn = !window.grab().isNull();
     QLineEdit *editor = window.Content->cellEditor();
@@ -124,7 +126,9 @@ int main(int argc, char *argv[])
     QTest::keyClicks(editor, QStringLiteral("x"));
     for (const QString &error : dialogs.errors().mid(errorsBefore))
         say(QStringLiteral("typing error: ") + error);
-    say(QStringLiteral("usable: drawn %1, typed %2").arg(drawn).arg(table.entryCount() > 0 && table.textOf(table.currentRow()).endsWith("x")));
+    say(QStringLiteral("usable: drawn %1, typed %2")
+            .arg(drawn)
+            .arg(table.entryCount() > 0 && table.textOf(table.currentRow()).endsWith("x")));
 
     // A step either goes through and leaves the room the window keeps for
     // itself (EntryGrid::headroomBytes) free, or fails and leaves the table
@@ -148,7 +152,8 @@ int main(int argc, char *argv[])
         const QString after = snapshot(table);
         if (after != before) {
             ++wrong;
-            say(QStringLiteral("changed by failed %1: %2 -> %3").arg(QLatin1String(name), before, after));
+            say(QStringLiteral("changed by failed %1: %2 -> %3")
+                    .arg(QLatin1String(name), before, after));
         }
         return false;
     };

@@ -30,11 +30,14 @@ void TestAccessKeys::makeUnique_data()
     QTest::addColumn<QStringList>("captions");
     QTest::addColumn<QStringList>("unique");
 
-    const QStringList fileMenu{"&New FXT", "&Open FXT", "&Save FXT", "", "&Save FXT As ...", "", "&Exit"};
+    const QStringList fileMenu{"&New FXT",         "&Open FXT", "&Save FXT", "",
+                               "&Save FXT As ...", "",          "&Exit"};
     QTest::newRow("the File menu: only Save As changes")
-        << fileMenu << QStringList{"&New FXT", "&Open FXT", "&Save FXT", "", "S&ave FXT As ...", "", "&Exit"};
+        << fileMenu
+        << QStringList{"&New FXT", "&Open FXT", "&Save FXT", "", "S&ave FXT As ...", "", "&Exit"};
     QTest::newRow("a letter given away is taken by the next")
-        << QStringList{"&Save", "&Save As", "&Save Copy"} << QStringList{"&Save", "S&ave As", "Sa&ve Copy"};
+        << QStringList{"&Save", "&Save As", "&Save Copy"}
+        << QStringList{"&Save", "S&ave As", "Sa&ve Copy"};
     QTest::newRow("every letter taken: unchanged")
         << QStringList{"&Ab", "&Ba", "&ab"} << QStringList{"&Ab", "&Ba", "&ab"};
     QTest::newRow("case is ignored")
@@ -44,8 +47,8 @@ void TestAccessKeys::makeUnique_data()
     QTest::newRow("letters beyond ASCII")
         << QStringList{QStringLiteral("&\u00c9dition"), QStringLiteral("&\u00e9cran")}
         << QStringList{QStringLiteral("&\u00c9dition"), QStringLiteral("\u00e9&cran")};
-    QTest::newRow("digits count")
-        << QStringList{"&Abc", "&Bcd", "&Cd", "&A1"} << QStringList{"&Abc", "&Bcd", "&Cd", "A&1"};
+    QTest::newRow("digits count") << QStringList{"&Abc", "&Bcd", "&Cd", "&A1"}
+                                  << QStringList{"&Abc", "&Bcd", "&Cd", "A&1"};
     QTest::newRow("a digit access letter")
         << QStringList{"&1 first", "&1 second"} << QStringList{"&1 first", "1 &second"};
     QTest::newRow("blanks and signs are no access letters")
@@ -75,18 +78,30 @@ void TestAccessKeys::textFor_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("a letter at the end") << "abc" << "abc.";
-    QTest::newRow("a full stop already") << "x." << "x.";
-    QTest::newRow("an ellipsis") << "Wait..." << "Wait...";
-    QTest::newRow("a bracket") << "List index out of bounds (0)" << "List index out of bounds (0)";
-    QTest::newRow("an exclamation mark sorts before the full stop") << "Stop!" << "Stop!";
-    QTest::newRow("a hyphen sorts before the full stop") << "a-" << "a-";
-    QTest::newRow("a blank sorts before the full stop") << "a " << "a ";
-    QTest::newRow("a slash sorts after the full stop") << "a/" << "a/.";
-    QTest::newRow("a digit") << "error 3" << "error 3.";
-    QTest::newRow("a quote") << "Cannot open \"x\"" << "Cannot open \"x\"";
-    QTest::newRow("a letter beyond ASCII") << QStringLiteral("caf\u00e9") << QStringLiteral("caf\u00e9.");
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("a letter at the end") << "abc"
+                                         << "abc.";
+    QTest::newRow("a full stop already") << "x."
+                                         << "x.";
+    QTest::newRow("an ellipsis") << "Wait..."
+                                 << "Wait...";
+    QTest::newRow("a bracket") << "List index out of bounds (0)"
+                               << "List index out of bounds (0)";
+    QTest::newRow("an exclamation mark sorts before the full stop") << "Stop!"
+                                                                    << "Stop!";
+    QTest::newRow("a hyphen sorts before the full stop") << "a-"
+                                                         << "a-";
+    QTest::newRow("a blank sorts before the full stop") << "a "
+                                                        << "a ";
+    QTest::newRow("a slash sorts after the full stop") << "a/"
+                                                       << "a/.";
+    QTest::newRow("a digit") << "error 3"
+                             << "error 3.";
+    QTest::newRow("a quote") << "Cannot open \"x\""
+                             << "Cannot open \"x\"";
+    QTest::newRow("a letter beyond ASCII")
+        << QStringLiteral("caf\u00e9") << QStringLiteral("caf\u00e9.");
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestAccessKeys::textFor()

@@ -1,9 +1,9 @@
 #include "codepage.h"
+#include "entriestext.h"
 #include "entrygrid.h"
 #include "entrytable.h"
 #include "errorreport.h"
 #include "fxtreader.h"
-#include "entriestext.h"
 #include "gridsteps.h"
 #include "scripteddialogs.h"
 
@@ -101,71 +101,98 @@ void TestEntryGrid::keyboardAndMouseScenarios_data()
     const QString dupA = QStringLiteral("A key with the name of \"a\" already exists.");
 
     QTest::newRow("typing into the empty table makes an entry")
-        << QByteArray() << "type:Hello" << "=Hello" << 1 << 1 << QStringList();
+        << QByteArray() << "type:Hello"
+        << "=Hello" << 1 << 1 << QStringList();
     QTest::newRow("Down on a last row with a key adds a blank entry")
-        << QByteArray() << "click:1,0 type:K1 Down" << "K1=|=" << 2 << 0 << QStringList();
+        << QByteArray() << "click:1,0 type:K1 Down"
+        << "K1=|=" << 2 << 0 << QStringList();
     QTest::newRow("Down on a last row without a key adds nothing")
-        << QByteArray("=x\n") << "Down Down" << "=x=" << 1 << 1 << QStringList();
-    QTest::newRow("Down then Up drops the blank entry")
-        << ab << "Down Down Up" << "A=1|B=2" << 2 << 1 << QStringList();
+        << QByteArray("=x\n") << "Down Down"
+        << "=x=" << 1 << 1 << QStringList();
+    QTest::newRow("Down then Up drops the blank entry") << ab << "Down Down Up"
+                                                        << "A=1|B=2" << 2 << 1 << QStringList();
     QTest::newRow("Insert adds a blank entry before the current row")
-        << ab << "Down Insert" << "A=1|=|B=2" << 2 << 1 << QStringList();
-    QTest::newRow("Insert on an empty table adds nothing")
-        << QByteArray() << "Insert" << "" << 1 << 1 << QStringList();
+        << ab << "Down Insert"
+        << "A=1|=|B=2" << 2 << 1 << QStringList();
+    QTest::newRow("Insert on an empty table adds nothing") << QByteArray() << "Insert"
+                                                           << "" << 1 << 1 << QStringList();
     QTest::newRow("moving down from a blank entry lands on the row that took its place")
-        << ab << "Insert Down" << "A=1|B=2" << 1 << 1 << QStringList();
+        << ab << "Insert Down"
+        << "A=1|B=2" << 1 << 1 << QStringList();
     QTest::newRow("clicking away from a blank entry drops it")
-        << abc << "Insert click:3,0" << "A=1|B=2|C=3" << 2 << 0 << QStringList();
+        << abc << "Insert click:3,0"
+        << "A=1|B=2|C=3" << 2 << 0 << QStringList();
     QTest::newRow("Ctrl+Delete deletes the current row at once")
-        << abc << "Down Ctrl+Delete" << "A=1|C=3" << 2 << 1 << QStringList();
+        << abc << "Down Ctrl+Delete"
+        << "A=1|C=3" << 2 << 1 << QStringList();
     QTest::newRow("Ctrl+Delete on the last row moves up first")
-        << abc << "Ctrl+Down Ctrl+Delete" << "A=1|B=2" << 2 << 1 << QStringList();
+        << abc << "Ctrl+Down Ctrl+Delete"
+        << "A=1|B=2" << 2 << 1 << QStringList();
     QTest::newRow("Ctrl+Delete on an empty table reports the index")
-        << QByteArray() << "Ctrl+Delete" << "" << 1 << 1
-        << QStringList{QStringLiteral("List index out of bounds (0)")};
+        << QByteArray() << "Ctrl+Delete"
+        << "" << 1 << 1 << QStringList{QStringLiteral("List index out of bounds (0)")};
     QTest::newRow("Ctrl+Up and Ctrl+Down go to the first and last row")
-        << abc << "Ctrl+Down Ctrl+Up Ctrl+Down" << "A=1|B=2|C=3" << 3 << 1 << QStringList();
+        << abc << "Ctrl+Down Ctrl+Up Ctrl+Down"
+        << "A=1|B=2|C=3" << 3 << 1 << QStringList();
     QTest::newRow("typing replaces the text of a cell just entered")
-        << ab << "Down type:two" << "A=1|B=two" << 2 << 1 << QStringList();
-    QTest::newRow("Escape restores the cell")
-        << ab << "end type:xyz Escape" << "A=1|B=2" << 1 << 1 << QStringList();
+        << ab << "Down type:two"
+        << "A=1|B=two" << 2 << 1 << QStringList();
+    QTest::newRow("Escape restores the cell") << ab << "end type:xyz Escape"
+                                              << "A=1|B=2" << 1 << 1 << QStringList();
     QTest::newRow("Escape on an unchanged blank entry deletes it")
-        << ab << "Down Insert Escape" << "A=1|B=2" << 2 << 1 << QStringList();
-    QTest::newRow("Escape keeps the blank row of an empty table")
-        << QByteArray() << "Escape" << "" << 1 << 1 << QStringList();
+        << ab << "Down Insert Escape"
+        << "A=1|B=2" << 2 << 1 << QStringList();
+    QTest::newRow("Escape keeps the blank row of an empty table") << QByteArray() << "Escape"
+                                                                  << "" << 1 << 1 << QStringList();
     QTest::newRow("a duplicate key is held back and refused on leaving")
-        << ab << "click:2,0 type:a Up" << "A=1|B=2" << 2 << 0 << QStringList{dupA};
+        << ab << "click:2,0 type:a Up"
+        << "A=1|B=2" << 2 << 0 << QStringList{dupA};
     QTest::newRow("a refused duplicate key stays until Escape")
-        << ab << "click:2,0 type:a Return Escape Up" << "A=1|B=2" << 1 << 0 << QStringList{dupA};
+        << ab << "click:2,0 type:a Return Escape Up"
+        << "A=1|B=2" << 1 << 0 << QStringList{dupA};
     QTest::newRow("a held-back key can be typed on until it is unique")
-        << ab << "click:2,0 type:a type:x Up" << "A=1|ax=2" << 1 << 0 << QStringList();
+        << ab << "click:2,0 type:a type:x Up"
+        << "A=1|ax=2" << 1 << 0 << QStringList();
     QTest::newRow("a press elsewhere while a duplicate is held is refused")
-        << ab << "click:2,0 type:a click:1,1" << "A=1|B=2" << 2 << 0 << QStringList{dupA};
+        << ab << "click:2,0 type:a click:1,1"
+        << "A=1|B=2" << 2 << 0 << QStringList{dupA};
     QTest::newRow("equals sign in a key is refused as typed")
-        << ab << "click:1,0 end type:=x" << "Ax=1|B=2" << 1 << 0
+        << ab << "click:1,0 end type:=x"
+        << "Ax=1|B=2" << 1 << 0
         << QStringList{QStringLiteral("Key may not contain equals sign (\"=\")")};
     QTest::newRow("a blank in a key is refused as typed")
-        << ab << "click:1,0 end type:_b type:\u00b7" << "A_b=1|B=2" << 1 << 0
+        << ab << "click:1,0 end type:_b type:\u00b7"
+        << "A_b=1|B=2" << 1 << 0
         << QStringList{QStringLiteral("Key may not contain blanks or control characters.")};
     QTest::newRow("a blank typed next to a tab that a key from the file holds is refused")
-        << QByteArray("KEY3\tHello world\n") << "click:1,0 end type:\u00b7X" << "KEY3\tHelloX=world" << 1 << 0
+        << QByteArray("KEY3\tHello world\n") << "click:1,0 end type:\u00b7X"
+        << "KEY3\tHelloX=world" << 1 << 0
         << QStringList{QStringLiteral("Key may not contain blanks or control characters.")};
     QTest::newRow("a comment sign at the start of a key is refused")
-        << ab << "click:1,0 type:#" << "A=1|B=2" << 1 << 0
-        << QStringList{QStringLiteral("Key may not start with \"#\" or \";\": the line would be read as a comment.")};
+        << ab << "click:1,0 type:#"
+        << "A=1|B=2" << 1 << 0
+        << QStringList{QStringLiteral(
+               "Key may not start with \"#\" or \";\": the line would be read as a comment.")};
     QTest::newRow("a character the code page cannot hold is refused")
-        << ab << "end type:\u0414" << "A=1|B=2" << 1 << 1
-        << QStringList{QStringLiteral("The character \"\u0414\" (U+0414) is not in code page 1252 (Western), so an FXT file cannot hold it.")};
+        << ab << "end type:\u0414"
+        << "A=1|B=2" << 1 << 1
+        << QStringList{QStringLiteral("The character \"\u0414\" (U+0414) is not in code page 1252 "
+                                      "(Western), so an FXT file cannot hold it.")};
     QTest::newRow("Latin letters of the code page are fine")
-        << ab << "type:\u00c9t\u00e9\u00b7\u20ac" << QStringLiteral("A=\u00c9t\u00e9 \u20ac|B=2") << 1 << 1 << QStringList();
+        << ab << "type:\u00c9t\u00e9\u00b7\u20ac" << QStringLiteral("A=\u00c9t\u00e9 \u20ac|B=2")
+        << 1 << 1 << QStringList();
     QTest::newRow("typing in the middle of a cell keeps the caret there")
-        << ab << "end type:xy Left type:z" << "A=1xzy|B=2" << 1 << 1 << QStringList();
+        << ab << "end type:xy Left type:z"
+        << "A=1xzy|B=2" << 1 << 1 << QStringList();
     QTest::newRow("the cell editor's own undo goes into the table")
-        << ab << "end type:xy Ctrl+Z" << "A=1|B=2" << 1 << 1 << QStringList();
+        << ab << "end type:xy Ctrl+Z"
+        << "A=1|B=2" << 1 << 1 << QStringList();
     QTest::newRow("Ctrl+S, which the cell editor does not take, changes nothing")
-        << ab << "end type:x Ctrl+S Ctrl+Shift+A Ctrl+O" << "A=1x|B=2" << 1 << 1 << QStringList();
+        << ab << "end type:x Ctrl+S Ctrl+Shift+A Ctrl+O"
+        << "A=1x|B=2" << 1 << 1 << QStringList();
     QTest::newRow("arrows at the edge of the text change the column")
-        << ab << "Left end Right Home Left" << "A=1|B=2" << 1 << 0 << QStringList();
+        << ab << "Left end Right Home Left"
+        << "A=1|B=2" << 1 << 0 << QStringList();
 }
 
 void TestEntryGrid::keyboardAndMouseScenarios()

@@ -248,7 +248,7 @@ void TestFreshHome::everyCommandLeavesOnlyTheRegistrationAndTheSavedFiles()
             QVERIFY2(GridSteps::act(*window->Content, step), qPrintable(step));
         window->ToolButton3->trigger(); // Save
         answers.expect(typeIntoFileDialog(mods + u"/second"_qs, &seen));
-        window->SaveFXTAs1->trigger(); // Save As, which adds ".fxt"
+        window->SaveFXTAs1->trigger();  // Save As, which adds ".fxt"
         window->ToolButton5->trigger(); // Add entry
         window->ToolButton6->trigger(); // Delete entry
         answers.expect([](QWidget *modal) {
@@ -299,7 +299,8 @@ int main(int argc, char *argv[])
     const QString reference = root.path() + u"/reference"_qs;
     // The runtime folder is the user's alone, as the system makes it.
     if (!QDir().mkpath(home) || !QDir().mkpath(reference) ||
-        !QDir().mkdir(home + u"/runtime"_qs, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        !QDir().mkdir(home + u"/runtime"_qs,
+                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         qFatal("cannot make the homes in %s", qPrintable(root.path()));
     useHome(home);
 

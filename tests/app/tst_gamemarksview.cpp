@@ -76,7 +76,8 @@ void TestGameMarksView::cleanup()
 void TestGameMarksView::open(const char *name, const QByteArray &content)
 {
     QVERIFY(FileBytes::write(path(name), content));
-    m_window = std::make_unique<TfrmMainForm>(m_dialogs, QStringList{QStringLiteral("glossmere"), path(name)});
+    m_window = std::make_unique<TfrmMainForm>(m_dialogs,
+                                              QStringList{QStringLiteral("glossmere"), path(name)});
     QSignalSpy folderRead(&m_window->document(), &Document::folderRead);
     m_window->FormCreate();
     m_window->resize(600, 300);
@@ -119,8 +120,10 @@ void TestGameMarksView::marksAreDrawnAndCounted()
     QCOMPARE(marks().markOf(0), GameMarks::Mark::LosesText);  // the earlier file gives the key
     QCOMPARE(marks().markOf(1), GameMarks::Mark::WorthALook); // longer than a label
     QCOMPARE(marks().markOf(2), GameMarks::Mark::None);
-    QCOMPARE(marks().markOf(3), GameMarks::Mark::LosesText);  // a text starting with "#"
-    QCOMPARE(countText(), QStringLiteral("3 entries the game reads otherwise. F8: the next, Shift+F8: the previous"));
+    QCOMPARE(marks().markOf(3), GameMarks::Mark::LosesText); // a text starting with "#"
+    QCOMPARE(
+        countText(),
+        QStringLiteral("3 entries the game reads otherwise. F8: the next, Shift+F8: the previous"));
     // The two strengths look apart, and a plain entry unmarked.
     const QColor loses = keyCellEdge(0);
     const QColor look = keyCellEdge(1);
@@ -150,7 +153,9 @@ void TestGameMarksView::marksFollowTypingUndoReplaceAndDelete()
     QCOMPARE(marks().markOf(0), GameMarks::Mark::LosesText);
     QCOMPARE(marks().markOf(2), GameMarks::Mark::LosesText);
     QVERIFY(grid().editorMarkReason().contains(QStringLiteral("more than the 255 the game reads")));
-    QCOMPARE(countText(), QStringLiteral("3 entries the game reads otherwise. F8: the next, Shift+F8: the previous"));
+    QCOMPARE(
+        countText(),
+        QStringLiteral("3 entries the game reads otherwise. F8: the next, Shift+F8: the previous"));
     // Undo takes the text back, and the marks with it.
     grid().undo();
     grid().undo();
@@ -165,7 +170,9 @@ void TestGameMarksView::marksFollowTypingUndoReplaceAndDelete()
     find->replaceAll();
     QCOMPARE(m_window->table().keyOf(1), QByteArrayView("TWOTWOTWO"));
     QCOMPARE(marks().markOf(1), GameMarks::Mark::WorthALook);
-    QCOMPARE(countText(), QStringLiteral("1 entry the game reads otherwise. F8: the next, Shift+F8: the previous"));
+    QCOMPARE(
+        countText(),
+        QStringLiteral("1 entry the game reads otherwise. F8: the next, Shift+F8: the previous"));
     find->dismiss();
     QVERIFY(grid().showMatch(1, EntryTable::KeyColumn, 0, 0));
     grid().deleteCurrentRow();
@@ -176,10 +183,12 @@ void TestGameMarksView::marksFollowTypingUndoReplaceAndDelete()
 void TestGameMarksView::f8GoesRoundTheMarks()
 {
     open("round.fxt", "A1 a\r\nLONGKEY01 b\r\nB1 c\r\nLONGKEY02 d\r\nC1 e\r\n");
-    QCOMPARE(countText(), QStringLiteral("2 entries the game reads otherwise. F8: the next, Shift+F8: the previous"));
+    QCOMPARE(
+        countText(),
+        QStringLiteral("2 entries the game reads otherwise. F8: the next, Shift+F8: the previous"));
     QVERIFY(!m_window->isModified());
     const QList<std::pair<Qt::KeyboardModifiers, int>> presses = {
-        {Qt::NoModifier, 1}, {Qt::NoModifier, 3}, {Qt::NoModifier, 1}, // round the end
+        {Qt::NoModifier, 1},    {Qt::NoModifier, 3},    {Qt::NoModifier, 1}, // round the end
         {Qt::ShiftModifier, 3}, {Qt::ShiftModifier, 1}, {Qt::ShiftModifier, 3}};
     for (const auto &[modifiers, row] : presses) {
         QTest::keyClick(grid().cellEditor(), Qt::Key_F8, modifiers);
@@ -207,7 +216,8 @@ void TestGameMarksView::saveAsksBeforeALineTheGameStopsAt()
     m_dialogs.saveChangesAnswers.enqueue(UserDialogs::Yes);
     m_dialogs.stoppingLineAnswers.enqueue(yes);
     m_window->Exit1Click();
-    QVERIFY(m_dialogs.log.contains(QStringLiteral("stops the game? line 4, 304 characters, 1 after")));
+    QVERIFY(
+        m_dialogs.log.contains(QStringLiteral("stops the game? line 4, 304 characters, 1 after")));
     const QByteArray saved = FileBytes::read(path("stops.fxt"));
     if (yes) {
         QCOMPARE(saved, savedHeader + "ONE " + QByteArray(300, 'y') + "\r\nTWO second\r\n");

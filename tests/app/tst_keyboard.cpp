@@ -4,14 +4,14 @@
 // exactly one cell editor on the current cell.
 
 #include "codepage.h"
+#include "entriestext.h"
 #include "entrygrid.h"
 #include "entrytable.h"
 #include "findbar.h"
 #include "keyboardconventions.h"
 #include "mainform.h"
-#include "savedheader.h"
 #include "programinfo.h"
-#include "entriestext.h"
+#include "savedheader.h"
 #include "scripteddialogs.h"
 
 #include <QApplication>
@@ -61,15 +61,22 @@ QString keyboardText(Qt::Key key, Qt::KeyboardModifiers modifiers)
         return QString(QChar(digit));
     }
     switch (key) {
-    case Qt::Key_Escape: return QStringLiteral("\x1b");
+    case Qt::Key_Escape:
+        return QStringLiteral("\x1b");
     case Qt::Key_Return:
-    case Qt::Key_Enter: return QStringLiteral("\r");
+    case Qt::Key_Enter:
+        return QStringLiteral("\r");
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return QStringLiteral("\t");
-    case Qt::Key_Backspace: return QStringLiteral("\b");
-    case Qt::Key_Delete: return QStringLiteral("\x7f");
-    case Qt::Key_Space: return QStringLiteral(" ");
-    default: return QString();
+    case Qt::Key_Backtab:
+        return QStringLiteral("\t");
+    case Qt::Key_Backspace:
+        return QStringLiteral("\b");
+    case Qt::Key_Delete:
+        return QStringLiteral("\x7f");
+    case Qt::Key_Space:
+        return QStringLiteral(" ");
+    default:
+        return QString();
     }
 }
 
@@ -121,15 +128,19 @@ QByteArray readFile(const QString &path)
 // Where a key is sent: to the window, through the window system's event
 // path as a keyboard's key arrives (shortcuts first, then the focus
 // widget), or straight to the widget that has the focus.
-enum class Path { Window, FocusWidget };
+enum class Path
+{
+    Window,
+    FocusWidget
+};
 
 // The state of the window when the key comes.
 struct State
 {
     const char *name;
-    bool file;          // the fixture is open, the cell of "B" is current
-    bool typed;         // an "x" was typed at the end of the cell
-    bool focusOutside;  // nothing in the window has the keyboard
+    bool file;         // the fixture is open, the cell of "B" is current
+    bool typed;        // an "x" was typed at the end of the cell
+    bool focusOutside; // nothing in the window has the keyboard
 };
 
 const State states[] = {
@@ -257,7 +268,8 @@ void TestKeyboard::enterState(const State &state)
     m_dialogs->log.clear();
 }
 
-void TestKeyboard::sendKey(Path path, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &text)
+void TestKeyboard::sendKey(Path path, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                           const QString &text)
 {
     if (path == Path::Window) {
         QTest::sendKeyEvent(QTest::Click, m_window->windowHandle(), key, text, modifiers);
@@ -287,7 +299,8 @@ std::optional<Outcome> TestKeyboard::gridOutcome(const State &state, Qt::Key key
         if (key == Qt::Key_S) {
             Outcome saved = unchanged;
             if (state.file)
-                saved.file = savedHeader + "A 1\r\n" + cellB.toLatin1().replace('=', ' ') + "\r\nC 3\r\n";
+                saved.file =
+                    savedHeader + "A 1\r\n" + cellB.toLatin1().replace('=', ' ') + "\r\nC 3\r\n";
             return saved;
         }
     }
@@ -330,11 +343,15 @@ std::optional<Outcome> TestKeyboard::gridOutcome(const State &state, Qt::Key key
         if (ctrl && state.file)
             return Outcome{QStringLiteral("A=1|C=3"), 2, EntryTable::TextColumn};
         if (ctrl)
-            return Outcome{before, 1, EntryTable::TextColumn, {QStringLiteral("List index out of bounds (0)")}};
+            return Outcome{before,
+                           1,
+                           EntryTable::TextColumn,
+                           {QStringLiteral("List index out of bounds (0)")}};
         break;
     case Qt::Key_Escape:
         // Restores what the cell held when it was entered.
-        return state.typed ? Outcome{QStringLiteral("A=1|B=2|C=3"), row, EntryTable::TextColumn} : unchanged;
+        return state.typed ? Outcome{QStringLiteral("A=1|B=2|C=3"), row, EntryTable::TextColumn}
+                           : unchanged;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Tab:
@@ -350,8 +367,8 @@ std::optional<Outcome> TestKeyboard::gridOutcome(const State &state, Qt::Key key
 // plain line editor in the same state makes of it, except that Alt with a
 // character types nothing (it belongs to the menu's access letters), and
 // neither does Ctrl+Alt where it is not the platform's AltGr.
-QString TestKeyboard::editorOutcome(const State &state, Qt::Key key, Qt::KeyboardModifiers modifiers,
-                                    const QString &text) const
+QString TestKeyboard::editorOutcome(const State &state, Qt::Key key,
+                                    Qt::KeyboardModifiers modifiers, const QString &text) const
 {
     QLineEdit reference;
     reference.setText(state.file ? QStringLiteral("2") : QString());
@@ -360,8 +377,9 @@ QString TestKeyboard::editorOutcome(const State &state, Qt::Key key, Qt::Keyboar
         reference.end(false);
         QTest::keyClick(&reference, Qt::Key_X);
     }
-    const bool altGr = (modifiers & ~Qt::ShiftModifier) == (Qt::ControlModifier | Qt::AltModifier)
-                       && KeyboardConventions::ctrlAltTypesCharacters();
+    const bool altGr =
+        (modifiers & ~Qt::ShiftModifier) == (Qt::ControlModifier | Qt::AltModifier) &&
+        KeyboardConventions::ctrlAltTypesCharacters();
     if ((modifiers & (Qt::AltModifier | Qt::MetaModifier)) && !altGr && isPrintable(text))
         return reference.text();
     QGuiApplication::clipboard()->clear();
@@ -380,17 +398,20 @@ void TestKeyboard::everyKeyCombination_data()
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("text");
 
-    const Qt::KeyboardModifiers withCharacterKeys[] = {
-        Qt::ControlModifier, Qt::AltModifier, Qt::ControlModifier | Qt::ShiftModifier,
-        Qt::ControlModifier | Qt::AltModifier};
-    const Qt::KeyboardModifiers withOtherKeys[] = {
-        Qt::NoModifier,   Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier,
-        Qt::ControlModifier | Qt::ShiftModifier, Qt::ControlModifier | Qt::AltModifier,
-        Qt::AltModifier | Qt::ShiftModifier};
-    const Qt::Key otherKeys[] = {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter,    Qt::Key_Tab,
-                                 Qt::Key_Backtab, Qt::Key_Insert, Qt::Key_Delete,  Qt::Key_Backspace,
-                                 Qt::Key_Up,     Qt::Key_Down,   Qt::Key_Left,     Qt::Key_Right,
-                                 Qt::Key_Home,   Qt::Key_End,    Qt::Key_PageUp,   Qt::Key_PageDown,
+    const Qt::KeyboardModifiers withCharacterKeys[] = {Qt::ControlModifier, Qt::AltModifier,
+                                                       Qt::ControlModifier | Qt::ShiftModifier,
+                                                       Qt::ControlModifier | Qt::AltModifier};
+    const Qt::KeyboardModifiers withOtherKeys[] = {Qt::NoModifier,
+                                                   Qt::ShiftModifier,
+                                                   Qt::ControlModifier,
+                                                   Qt::AltModifier,
+                                                   Qt::ControlModifier | Qt::ShiftModifier,
+                                                   Qt::ControlModifier | Qt::AltModifier,
+                                                   Qt::AltModifier | Qt::ShiftModifier};
+    const Qt::Key otherKeys[] = {Qt::Key_Escape,  Qt::Key_Return, Qt::Key_Enter,  Qt::Key_Tab,
+                                 Qt::Key_Backtab, Qt::Key_Insert, Qt::Key_Delete, Qt::Key_Backspace,
+                                 Qt::Key_Up,      Qt::Key_Down,   Qt::Key_Left,   Qt::Key_Right,
+                                 Qt::Key_Home,    Qt::Key_End,    Qt::Key_PageUp, Qt::Key_PageDown,
                                  Qt::Key_Space};
     QList<Qt::Key> characterKeys;
     for (int k = Qt::Key_A; k <= Qt::Key_Z; ++k)
@@ -406,7 +427,8 @@ void TestKeyboard::everyKeyCombination_data()
             const QString name = QStringLiteral("%1: %2%3 \"%4\"")
                                      .arg(QLatin1String(pathName), modifierName(modifiers),
                                           QKeySequence(key).toString(), printable(text));
-            QTest::newRow(qPrintable(name)) << int(path) << int(key) << int(modifiers.toInt()) << text;
+            QTest::newRow(qPrintable(name))
+                << int(path) << int(key) << int(modifiers.toInt()) << text;
         };
         for (Qt::Key key : characterKeys) {
             for (Qt::KeyboardModifiers modifiers : withCharacterKeys) {
@@ -455,11 +477,13 @@ void TestKeyboard::everyKeyCombination()
         const QByteArray where = state.name;
         QVERIFY2(m_window->isVisible(), where);
         QVERIFY2(entriesText(m_window->table()) == expected.entries,
-                 where + ": " + entriesText(m_window->table()).toUtf8() + " != " + expected.entries.toUtf8()
-                     + ", the editor shows \"" + m_window->Content->cellEditor()->text().toUtf8() + '"');
+                 where + ": " + entriesText(m_window->table()).toUtf8() +
+                     " != " + expected.entries.toUtf8() + ", the editor shows \"" +
+                     m_window->Content->cellEditor()->text().toUtf8() + '"');
         QVERIFY2(EntryGrid::gridRow(m_window->table().currentRow()) == expected.row, where);
         QVERIFY2(m_window->Content->currentColumn() == expected.column, where);
-        QVERIFY2(m_dialogs->errors() == expected.errors, where + ": " + m_dialogs->log.join(u'/').toUtf8());
+        QVERIFY2(m_dialogs->errors() == expected.errors,
+                 where + ": " + m_dialogs->log.join(u'/').toUtf8());
         QVERIFY2(readFile(m_path) == expected.file.value_or(fixture), where);
         checkOneEditorOnTheCurrentCell(false);
         if (QTest::currentTestFailed())
@@ -539,23 +563,29 @@ void TestKeyboard::randomWalk()
         return bytes;
     }());
     const QStringList openChoices{QStringLiteral("mod.fxt"), QStringLiteral("dup.fxt"),
-                                  QStringLiteral("big.fxt"), QStringLiteral("missing.fxt"), QString()};
+                                  QStringLiteral("big.fxt"), QStringLiteral("missing.fxt"),
+                                  QString()};
     const QStringList saveChoices{QStringLiteral("out.fxt"), QStringLiteral("out2.txt"), QString()};
 
     startWindow(true);
-    const Qt::Key keys[] = {Qt::Key_Up,     Qt::Key_Down,   Qt::Key_Left,     Qt::Key_Right,
-                            Qt::Key_Home,   Qt::Key_End,    Qt::Key_PageUp,   Qt::Key_PageDown,
+    const Qt::Key keys[] = {Qt::Key_Up,     Qt::Key_Down,   Qt::Key_Left,      Qt::Key_Right,
+                            Qt::Key_Home,   Qt::Key_End,    Qt::Key_PageUp,    Qt::Key_PageDown,
                             Qt::Key_Insert, Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Escape,
-                            Qt::Key_Return, Qt::Key_Tab,    Qt::Key_S,        Qt::Key_Z,
-                            Qt::Key_X,      Qt::Key_V,      Qt::Key_C,        Qt::Key_A,
-                            Qt::Key_F,      Qt::Key_N,      Qt::Key_O,        Qt::Key_F4,
+                            Qt::Key_Return, Qt::Key_Tab,    Qt::Key_S,         Qt::Key_Z,
+                            Qt::Key_X,      Qt::Key_V,      Qt::Key_C,         Qt::Key_A,
+                            Qt::Key_F,      Qt::Key_N,      Qt::Key_O,         Qt::Key_F4,
                             Qt::Key_Y,      Qt::Key_F3};
-    const Qt::KeyboardModifiers modifierChoices[] = {
-        Qt::NoModifier, Qt::NoModifier, Qt::NoModifier, Qt::ControlModifier, Qt::ShiftModifier,
-        Qt::AltModifier, Qt::ControlModifier | Qt::ShiftModifier, Qt::ControlModifier | Qt::AltModifier};
+    const Qt::KeyboardModifiers modifierChoices[] = {Qt::NoModifier,
+                                                     Qt::NoModifier,
+                                                     Qt::NoModifier,
+                                                     Qt::ControlModifier,
+                                                     Qt::ShiftModifier,
+                                                     Qt::AltModifier,
+                                                     Qt::ControlModifier | Qt::ShiftModifier,
+                                                     Qt::ControlModifier | Qt::AltModifier};
     const QString typed = QStringLiteral("abcKEY1k2 =#;x\u00e9\u20ac\u0414");
-    const char *commands[] = {"ToolButton1", "ToolButton2", "ToolButton3", "SaveFXTAs1",
-                              "ToolButton5", "ToolButton6"};
+    const char *commands[] = {"ToolButton1", "ToolButton2", "ToolButton3",
+                              "SaveFXTAs1",  "ToolButton5", "ToolButton6"};
 
     QString last;
     for (int step = 0; step < steps; ++step) {
@@ -563,7 +593,8 @@ void TestKeyboard::randomWalk()
         const auto snapshot = [&] {
             QStringList files;
             for (const QString &name : folder.entryList(QDir::Files, QDir::Name))
-                files.append(name + u':' + QString::fromLatin1(readFile(folder.filePath(name)).toHex()));
+                files.append(name + u':' +
+                             QString::fromLatin1(readFile(folder.filePath(name)).toHex()));
             return files;
         };
         const QStringList filesBefore = snapshot();
@@ -571,35 +602,40 @@ void TestKeyboard::randomWalk()
         const quint32 kind = random.bounded(100);
         if (kind < 45) {
             const Qt::Key key = keys[random.bounded(int(std::size(keys)))];
-            const Qt::KeyboardModifiers modifiers = modifierChoices[random.bounded(int(std::size(modifierChoices)))];
-            last = QStringLiteral("key %1%2").arg(modifierName(modifiers), QKeySequence(key).toString());
+            const Qt::KeyboardModifiers modifiers =
+                modifierChoices[random.bounded(int(std::size(modifierChoices)))];
+            last = QStringLiteral("key %1%2")
+                       .arg(modifierName(modifiers), QKeySequence(key).toString());
             sendKey(random.bounded(4) == 0 ? Path::FocusWidget : Path::Window, key, modifiers,
                     keyboardText(key, modifiers));
             // Ctrl+S, Ctrl+O and Ctrl+N are commands.
-            mayWrite = modifiers == Qt::ControlModifier
-                       && (key == Qt::Key_S || key == Qt::Key_O || key == Qt::Key_N);
+            mayWrite = modifiers == Qt::ControlModifier &&
+                       (key == Qt::Key_S || key == Qt::Key_O || key == Qt::Key_N);
         } else if (kind < 75) {
             const QChar c = typed.at(random.bounded(int(typed.size())));
             last = QStringLiteral("type %1").arg(c);
             const Qt::Key key = c.isLetter() && c.unicode() < 0x80
                                     ? Qt::Key(Qt::Key_A + (c.toUpper().unicode() - 'A'))
                                     : Qt::Key_unknown;
-            sendKey(Path::Window, key, c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(c));
+            sendKey(Path::Window, key, c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier,
+                    QString(c));
         } else if (kind < 90) {
             EntryGrid *grid = m_window->Content;
             // A grid row: 0 the title row, up to one past the last.
             const int row = int(random.bounded(m_window->table().rowCount() + 2));
             const int column = int(random.bounded(2));
-            QPoint point = grid->visualRect(grid->cellIndex(EntryGrid::tableRow(row), column)).center();
+            QPoint point =
+                grid->visualRect(grid->cellIndex(EntryGrid::tableRow(row), column)).center();
             if (row == 0)
                 point = QPoint(20 + 150 * column, -5); // the title row
             last = QStringLiteral("click %1,%2").arg(row).arg(column);
             QWidget *target = point.y() < 0 ? static_cast<QWidget *>(grid->horizontalHeader())
-                                             : grid->viewport()->childAt(point);
+                                            : grid->viewport()->childAt(point);
             if (!target)
                 target = grid->viewport();
-            const QPoint local = point.y() < 0 ? QPoint(point.x(), grid->horizontalHeader()->height() / 2)
-                                               : target->mapFrom(grid->viewport(), point);
+            const QPoint local = point.y() < 0
+                                     ? QPoint(point.x(), grid->horizontalHeader()->height() / 2)
+                                     : target->mapFrom(grid->viewport(), point);
             if (random.bounded(5) == 0)
                 QTest::mouseDClick(target, Qt::LeftButton, {}, local);
             else
@@ -609,11 +645,11 @@ void TestKeyboard::randomWalk()
             last = QStringLiteral("command %1").arg(QLatin1String(name));
             m_dialogs->saveChangesAnswers.enqueue(UserDialogs::Answer(random.bounded(3)));
             const QString open = openChoices[random.bounded(int(openChoices.size()))];
-            m_dialogs->openAnswers.enqueue(open.isEmpty() ? std::nullopt
-                                                          : std::optional<QString>(folder.filePath(open)));
+            m_dialogs->openAnswers.enqueue(
+                open.isEmpty() ? std::nullopt : std::optional<QString>(folder.filePath(open)));
             const QString save = saveChoices[random.bounded(int(saveChoices.size()))];
-            m_dialogs->saveAnswers.enqueue(save.isEmpty() ? std::nullopt
-                                                          : std::optional<QString>(folder.filePath(save)));
+            m_dialogs->saveAnswers.enqueue(
+                save.isEmpty() ? std::nullopt : std::optional<QString>(folder.filePath(save)));
             m_dialogs->replaceAnswers.enqueue(random.bounded(2) == 0);
             m_dialogs->keylessAnswers.enqueue(random.bounded(2) == 0);
             m_dialogs->partlyReadAnswers.enqueue(random.bounded(2) == 0);
@@ -638,11 +674,12 @@ void TestKeyboard::randomWalk()
         // The editor has the keyboard again after whatever happened, or the
         // find bar's field, while the bar is shown.
         const FindBar *find = m_window->findBar();
-        if (QApplication::focusWidget() != m_window->Content->cellEditor()
-            && !(find->isVisible() && QApplication::focusWidget() == find->field()))
-            QFAIL(where + ": the cell editor lost the keyboard to "
-                  + (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
-                                                 : "nothing"));
+        if (QApplication::focusWidget() != m_window->Content->cellEditor() &&
+            !(find->isVisible() && QApplication::focusWidget() == find->field()))
+            QFAIL(where + ": the cell editor lost the keyboard to " +
+                  (QApplication::focusWidget()
+                       ? QApplication::focusWidget()->metaObject()->className()
+                       : "nothing"));
     }
 }
 

@@ -75,7 +75,8 @@ void TestLongCells::openEditAndSave()
     }
 
     ScriptedDialogs dialogs;
-    auto window = std::make_unique<TfrmMainForm>(dialogs, QStringList{QStringLiteral("glossmere"), path});
+    auto window =
+        std::make_unique<TfrmMainForm>(dialogs, QStringList{QStringLiteral("glossmere"), path});
     window->FormCreate();
     window->resize(600, 300);
     window->show();
@@ -108,8 +109,10 @@ void TestLongCells::openEditAndSave()
         QVERIFY(text.startsWith(editor->text().toLatin1()));
         QVERIFY(editor->text().size() < 4096);
         QVERIFY(grid.partNote() && grid.partNote()->isVisible());
-        QVERIFY2(grid.partNote()->text().endsWith(QStringLiteral("B, read-only")), qPrintable(grid.partNote()->text()));
-        QVERIFY2(editor->toolTip().startsWith(QStringLiteral("This text is ")), qPrintable(editor->toolTip()));
+        QVERIFY2(grid.partNote()->text().endsWith(QStringLiteral("B, read-only")),
+                 qPrintable(grid.partNote()->text()));
+        QVERIFY2(editor->toolTip().startsWith(QStringLiteral("This text is ")),
+                 qPrintable(editor->toolTip()));
         // Typing into it changes nothing: the text stays whole.
         QTest::keyClicks(editor, QStringLiteral("zz"));
         QTest::keyClick(editor, Qt::Key_Backspace);

@@ -2,12 +2,12 @@
 // the toolbar's buttons with their glyphs, the status bar that shows no
 // tip, the File menu's access letters, and the About window.
 
+#include "entriestext.h"
 #include "entrygrid.h"
 #include "entrytable.h"
+#include "formtest.h"
 #include "glyphlist.h"
 #include "mainform.h"
-#include "entriestext.h"
-#include "formtest.h"
 #include "savedheader.h"
 
 #include <QAbstractButton>
@@ -79,7 +79,8 @@ void TestMainFormLayout::layout()
     // Tahoma at 8 points where it is installed, else the system's font.
     const bool tahoma = QFontDatabase::families().contains(QStringLiteral("Tahoma"));
     QCOMPARE(w.font().family(),
-             tahoma ? QStringLiteral("Tahoma") : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+             tahoma ? QStringLiteral("Tahoma")
+                    : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
     QCOMPARE(w.font().pointSize(), 8);
 
     // Heights of the bars, and the grid's measures.
@@ -103,12 +104,16 @@ void TestMainFormLayout::layout()
 void TestMainFormLayout::menuItems_data()
 {
     QTest::addColumn<QString>("menu");
-    QTest::addColumn<QStringList>("items"); // "NAME|TEXT|GLYPH" (GLYPH -1: none); "NAME|-" a separator
+    QTest::addColumn<QStringList>(
+        "items"); // "NAME|TEXT|GLYPH" (GLYPH -1: none); "NAME|-" a separator
     QTest::newRow("File") << "File1"
-                          << QStringList{"OpenFXT1|&New FXT|0", "OpenFXT2|&Open FXT|1",
-                                         "SaveFXT1|&Save FXT|2",  "N1|-",
+                          << QStringList{"OpenFXT1|&New FXT|0",
+                                         "OpenFXT2|&Open FXT|1",
+                                         "SaveFXT1|&Save FXT|2",
+                                         "N1|-",
                                          "SaveFXTAs1|S&ave FXT As ...|-1",
-                                         "N2|-",                  "Exit1|&Exit|-1"};
+                                         "N2|-",
+                                         "Exit1|&Exit|-1"};
     QTest::newRow("Help") << "Help1" << QStringList{"Info1|&About Glossmere|5"};
 }
 
@@ -196,8 +201,10 @@ void TestMainFormLayout::toolBarSeparatorIsNoButton()
     QVERIFY(separator->isVisible());
     QCOMPARE(separator->width(), 8);
     // It lies between Save and Add entry.
-    const int saveRight = m_form->window().ToolBar->widgetForAction(m_form->window().ToolButton3)->geometry().right();
-    const int addLeft = m_form->window().ToolBar->widgetForAction(m_form->window().ToolButton5)->geometry().left();
+    const int saveRight =
+        m_form->window().ToolBar->widgetForAction(m_form->window().ToolButton3)->geometry().right();
+    const int addLeft =
+        m_form->window().ToolBar->widgetForAction(m_form->window().ToolButton5)->geometry().left();
     QVERIFY(separator->geometry().left() > saveRight);
     QVERIFY(separator->geometry().right() < addLeft);
     // A click on it runs nothing.
@@ -211,7 +218,8 @@ void TestMainFormLayout::toolBarSeparatorIsNoButton()
 void TestMainFormLayout::statusBarNeverShowsAMessage()
 {
     m_form->startWindow();
-    for (QWidget *receiver : {static_cast<QWidget *>(m_form->window().Content), static_cast<QWidget *>(m_form->window().ToolBar),
+    for (QWidget *receiver : {static_cast<QWidget *>(m_form->window().Content),
+                              static_cast<QWidget *>(m_form->window().ToolBar),
                               static_cast<QWidget *>(&m_form->window())}) {
         QStatusTipEvent tip(QStringLiteral("a status tip"));
         QApplication::sendEvent(receiver, &tip);
@@ -231,7 +239,8 @@ void TestMainFormLayout::fileMenuAccessLetters_data()
     const QByteArray ab = "A 1\nB 2\n";
     QTest::newRow("N: New") << 'n' << QStringList{} << "" << ab << true;
     QTest::newRow("O: Open") << 'o' << QStringList{"open dialog"} << "A=1|B=2" << ab << true;
-    QTest::newRow("S: Save") << 's' << QStringList{} << "A=1|B=2" << savedHeader + "A 1\r\nB 2\r\n" << true;
+    QTest::newRow("S: Save") << 's' << QStringList{} << "A=1|B=2" << savedHeader + "A 1\r\nB 2\r\n"
+                             << true;
     QTest::newRow("A: Save As") << 'a' << QStringList{"save dialog"} << "A=1|B=2" << ab << true;
     QTest::newRow("E: Exit") << 'e' << QStringList{} << "A=1|B=2" << ab << false;
 }

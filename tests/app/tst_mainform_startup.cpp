@@ -3,10 +3,10 @@
 // registration.
 
 #include "documentmessages.h"
-#include "entrygrid.h"
-#include "mainform.h"
 #include "entriestext.h"
+#include "entrygrid.h"
 #include "formtest.h"
+#include "mainform.h"
 
 #include <QTest>
 #include <QToolBar>
@@ -31,21 +31,28 @@ void TestMainFormStartup::startUpOpen_data()
     QTest::addColumn<QString>("entries");
 
     const Files doc{{"doc.fxt", "A 1\nB 2\n"}};
-    QTest::newRow("no argument: untitled and empty") << doc << QStringList{"glossmere"} << QStringList{} << ""
-                                                     << "";
+    QTest::newRow("no argument: untitled and empty")
+        << doc << QStringList{"glossmere"} << QStringList{} << ""
+        << "";
     QTest::newRow("an empty argument opens nothing")
-        << doc << QStringList{"glossmere", ""} << QStringList{} << "" << "";
+        << doc << QStringList{"glossmere", ""} << QStringList{} << ""
+        << "";
     QTest::newRow("the file named is opened without the dialog")
-        << doc << QStringList{"glossmere", "$/doc.fxt"} << QStringList{} << "$/doc.fxt" << "A=1|B=2";
+        << doc << QStringList{"glossmere", "$/doc.fxt"} << QStringList{} << "$/doc.fxt"
+        << "A=1|B=2";
     QTest::newRow("only the first argument is opened")
         << Files{{"doc.fxt", "A 1\nB 2\n"}, {"other.fxt", "X 9\n"}}
-        << QStringList{"glossmere", "$/other.fxt", "$/doc.fxt"} << QStringList{} << "$/other.fxt" << "X=9";
+        << QStringList{"glossmere", "$/other.fxt", "$/doc.fxt"} << QStringList{} << "$/other.fxt"
+        << "X=9";
     QTest::newRow("a missing file is reported and its name kept")
         << Files{} << QStringList{"glossmere", "$/missing.fxt"}
-        << QStringList{"error: " + cannotOpen("$/missing.fxt") + "."} << "$/missing.fxt" << "";
+        << QStringList{"error: " + cannotOpen("$/missing.fxt") + "."} << "$/missing.fxt"
+        << "";
     QTest::newRow("a file with a duplicate key: what was read, untitled")
         << Files{{"dup.fxt", "A 1\nB 2\nb 3\n"}} << QStringList{"glossmere", "$/dup.fxt"}
-        << QStringList{"error: " + partlyRead(duplicateKey("b"), "line 3; first on line 2", 1) + "."} << ""
+        << QStringList{"error: " + partlyRead(duplicateKey("b"), "line 3; first on line 2", 1) +
+                       "."}
+        << ""
         << "A=1|B=2";
 }
 
@@ -82,13 +89,15 @@ void TestMainFormStartup::startUpOpen()
     for (int tag : tagsWhileReading)
         QCOMPARE(tag, 1);
     // One grid row an entry; an empty table shows one blank row.
-    QCOMPARE(m_form->window().Content->model()->rowCount(), std::max<int>(1, int(m_form->window().table().entryCount())));
+    QCOMPARE(m_form->window().Content->model()->rowCount(),
+             std::max<int>(1, int(m_form->window().table().entryCount())));
 
     // Afterwards Open asks for a file as usual.
     m_form->window().show();
     QVERIFY(QTest::qWaitForWindowActive(&m_form->window()));
     m_form->dialogs().log.clear();
-    QTest::mouseClick(m_form->window().ToolBar->widgetForAction(m_form->window().ToolButton2), Qt::LeftButton);
+    QTest::mouseClick(m_form->window().ToolBar->widgetForAction(m_form->window().ToolButton2),
+                      Qt::LeftButton);
     QCOMPARE(m_form->dialogs().log, QStringList{QStringLiteral("open dialog")});
     QCOMPARE(m_form->window().fileName(), m_form->inFolder(fileName));
     QCOMPARE(entriesText(m_form->window().table()), entries);

@@ -89,10 +89,12 @@ void TestMemoryLimit::initTestCase()
     fontConfigFile = m_folder.filePath(QStringLiteral("fonts.conf"));
     QFile fontConfig(fontConfigFile);
     QVERIFY(fontConfig.open(QIODevice::WriteOnly));
-    fontConfig.write("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-                     "<fontconfig>\n  <cachedir>"
-                     + m_folder.filePath(QStringLiteral("fontcache")).toHtmlEscaped().toUtf8()
-                     + "</cachedir>\n  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n</fontconfig>\n");
+    fontConfig.write(
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+        "<fontconfig>\n  <cachedir>" +
+        m_folder.filePath(QStringLiteral("fontcache")).toHtmlEscaped().toUtf8() +
+        "</cachedir>\n  <include "
+        "ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n</fontconfig>\n");
     fontConfig.close();
     m_file = m_folder.filePath(QStringLiteral("million.fxt"));
     QFile file(m_file);
@@ -100,7 +102,8 @@ void TestMemoryLimit::initTestCase()
     QByteArray content;
     content.reserve(48 << 20);
     for (int i = 0; i < 1000000; ++i)
-        content += "K" + QByteArray::number(i) + " The text of entry " + QByteArray::number(i) + "\r\n";
+        content +=
+            "K" + QByteArray::number(i) + " The text of entry " + QByteArray::number(i) + "\r\n";
     QCOMPARE(file.write(content), content.size());
 
     // A text of 40 MB between two short entries.
@@ -149,17 +152,18 @@ void TestMemoryLimit::openAndEdit()
         QVERIFY2(opened.startsWith(QStringLiteral("opened: 1000000 entries")), qPrintable(output));
     } else {
         QCOMPARE(openErrors.size(), 1);
-        QVERIFY2(openErrors[0].startsWith(QStringLiteral("open error: Cannot open file \"%1\". Out of memory. ")
-                                              .arg(m_file)),
-                 qPrintable(openErrors[0]));
+        QVERIFY2(
+            openErrors[0].startsWith(
+                QStringLiteral("open error: Cannot open file \"%1\". Out of memory. ").arg(m_file)),
+            qPrintable(openErrors[0]));
         QVERIFY2(opened.startsWith(QStringLiteral("opened: 0 entries")), qPrintable(output));
     }
     // It draws and takes keys; what is typed goes in, or, with little room
     // left (by the file, or by the window itself under the lowest limits),
     // is refused as such.
     const bool typed = lines.contains(QStringLiteral("usable: drawn 1, typed 1"));
-    const bool refused = lines.contains(QStringLiteral("usable: drawn 1, typed 0"))
-                         && lines.contains(QStringLiteral("typing error: Out of memory."));
+    const bool refused = lines.contains(QStringLiteral("usable: drawn 1, typed 0")) &&
+                         lines.contains(QStringLiteral("typing error: Out of memory."));
     QVERIFY2(typed || refused, qPrintable(output));
     QVERIFY2(lines.filter(QStringLiteral("changed by failed")).isEmpty(), qPrintable(output));
     verifyEditsEnded(lines);

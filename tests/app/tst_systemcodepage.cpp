@@ -83,7 +83,8 @@ void TestSystemCodePage::openFile(const QByteArray &content)
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
     file.close();
-    m_window = std::make_unique<TfrmMainForm>(*m_dialogs, QStringList{QStringLiteral("glossmere"), m_path});
+    m_window = std::make_unique<TfrmMainForm>(*m_dialogs,
+                                              QStringList{QStringLiteral("glossmere"), m_path});
     m_window->FormCreate();
     m_window->show();
     m_window->activateWindow();
@@ -102,19 +103,22 @@ void TestSystemCodePage::opensShowsEditsAndSavesCyrillic()
     QCOMPARE(m_dialogs->errors(), QStringList());
     EntryGrid &grid = *m_window->Content;
     // The grid shows Cyrillic, not Western mojibake.
-    QCOMPARE(grid.cellIndex(0, 0).data().toString(), QStringLiteral("\u041f\u0420\u0418\u0412\u0415\u0422"));
+    QCOMPARE(grid.cellIndex(0, 0).data().toString(),
+             QStringLiteral("\u041f\u0420\u0418\u0412\u0415\u0422"));
     QCOMPARE(grid.cellIndex(1, 1).data().toString(),
              QStringLiteral("\u0434\u043e \u0441\u0432\u0438\u0434\u0430\u043d\u0438\u044f"));
 
     // A new entry typed in Cyrillic: Ctrl+Down, Down adds a row.
-    for (const QString &step : {QStringLiteral("Ctrl+Down"), QStringLiteral("Down"), QStringLiteral("Left"),
-                                QStringLiteral("type:\u0414\u0410"), QStringLiteral("Right"),
-                                QStringLiteral("type:\u0434\u0430\u00b7\u0434\u0430")})
+    for (const QString &step :
+         {QStringLiteral("Ctrl+Down"), QStringLiteral("Down"), QStringLiteral("Left"),
+          QStringLiteral("type:\u0414\u0410"), QStringLiteral("Right"),
+          QStringLiteral("type:\u0434\u0430\u00b7\u0434\u0430")})
         QVERIFY2(GridSteps::act(grid, step), qPrintable(step));
     QCOMPARE(m_dialogs->errors(), QStringList());
     QCOMPARE(entriesText(m_window->table()),
              QStringLiteral("\u041f\u0420\u0418\u0412\u0415\u0422=\u043c\u0438\u0440|"
-                            "\u041f\u043e\u043a\u0430=\u0434\u043e \u0441\u0432\u0438\u0434\u0430\u043d\u0438\u044f|"
+                            "\u041f\u043e\u043a\u0430=\u0434\u043e "
+                            "\u0441\u0432\u0438\u0434\u0430\u043d\u0438\u044f|"
                             "\u0414\u0410=\u0434\u0430 \u0434\u0430"));
 
     QVERIFY(m_window->ToolButton3Click());
@@ -128,7 +132,8 @@ void TestSystemCodePage::refusesALetterThePageCannotHold()
     QVERIFY(GridSteps::act(grid, QStringLiteral("end")));
     QVERIFY(GridSteps::act(grid, QStringLiteral("type:\u03a3")));
     QCOMPARE(m_dialogs->errors(),
-             QStringList{QStringLiteral("The character \"\u03a3\" (U+03A3) is not in code page 1251 (Cyrillic), so an FXT file cannot hold it.")});
+             QStringList{QStringLiteral("The character \"\u03a3\" (U+03A3) is not in code page "
+                                        "1251 (Cyrillic), so an FXT file cannot hold it.")});
     QCOMPARE(grid.cellIndex(0, 1).data().toString(), QStringLiteral("\u043c\u0438\u0440"));
 }
 
@@ -137,10 +142,13 @@ void TestSystemCodePage::keysAreUniqueIgnoringCyrillicCase()
     // ПРИВЕТ a, привет b
     openFile("\xcf\xd0\xc8\xc2\xc5\xd2 a\r\n\xef\xf0\xe8\xe2\xe5\xf2 b\r\n");
     QCOMPARE(m_dialogs->errors(),
-             QStringList{QStringLiteral("A key with the name of \"\u043f\u0440\u0438\u0432\u0435\u0442\" already exists (line 2; "
-                                        "first on line 1). That line was not read: the document is untitled, so that "
-                                        "a save cannot replace the file with the part read.")});
-    QCOMPARE(entriesText(m_window->table()), QStringLiteral("\u041f\u0420\u0418\u0412\u0415\u0422=a"));
+             QStringList{QStringLiteral(
+                 "A key with the name of \"\u043f\u0440\u0438\u0432\u0435\u0442\" already exists "
+                 "(line 2; "
+                 "first on line 1). That line was not read: the document is untitled, so that "
+                 "a save cannot replace the file with the part read.")});
+    QCOMPARE(entriesText(m_window->table()),
+             QStringLiteral("\u041f\u0420\u0418\u0412\u0415\u0422=a"));
 }
 
 QTEST_MAIN(TestSystemCodePage)

@@ -136,7 +136,8 @@ void TestCliCheck::reportsEveryProblemAtItsLine_data()
         << QStringList{"5: error: the key \"A\" is already used on line 4" + unique,
                        "5: warning: the key \"A=B\" holds \"=\": it is read as the key \"A\" with "
                        "the text \"B=2\"",
-                       "5: warning: the game reads this line as the key \"A=B\" with the text \"2\""}
+                       "5: warning: the game reads this line as the key \"A=B\" with the text "
+                       "\"2\""}
         << QByteArray("t.fxt: 2 entries, 1 error, 2 warnings; the editor stops reading at line 5");
     QTest::newRow("equals without a blank")
         << h + "A=B\r\n"
@@ -245,7 +246,8 @@ void TestCliCheck::reportsEveryProblemAtItsLine_data()
         << h + "A 1\rB 2\rC 3"
         << QStringList{"4: note: the line ends with CR: the next save ends every line with CR "
                        "LF",
-                       "4: warning: the game takes no lone CR for a line break: to it, lines 4 to 6 "
+                       "4: warning: the game takes no lone CR for a line break: to it, lines 4 to "
+                       "6 "
                        "are one line, the key \"A\" with the text \"1\\rB 2\\rC 3\"",
                        "6: note: the last line has no line break: the next save ends it with CR "
                        "LF"}
@@ -257,7 +259,8 @@ void TestCliCheck::reportsEveryProblemAtItsLine_data()
                        "5: note: the next save drops this empty line",
                        "5: note: the line ends with CR: the next save ends every line with CR "
                        "LF",
-                       "5: warning: the game takes no lone CR for a line break: to it, lines 5 to 6 "
+                       "5: warning: the game takes no lone CR for a line break: to it, lines 5 to "
+                       "6 "
                        "are one line, an entry without a key"}
         << QByteArray("t.fxt: 2 entries, 0 errors, 1 warning, 3 notes");
     QTest::newRow("quotes and controls are shown escaped")
@@ -308,11 +311,11 @@ void TestCliCheck::reportsWhatTheGameReadsOtherwise_data()
         << QStringList{} << h + "MSN1 Get in the car!\r\nMSN_2 No. 1 #hit, a//b\r\n"
         << QStringList{} << QByteArray("t.fxt: 2 entries, no problems");
     QTest::newRow("a line of 255 characters, CR LF")
-        << QStringList{} << h + lineOf(255) + "\r\n" << QStringList{}
-        << QByteArray("t.fxt: 1 entry, no problems");
+        << QStringList{} << h + lineOf(255) + "\r\n"
+        << QStringList{} << QByteArray("t.fxt: 1 entry, no problems");
     QTest::newRow("a line of 255 characters, LF")
-        << QStringList{} << hLf + lineOf(255) + "\n" << QStringList{lf}
-        << QByteArray("t.fxt: 1 entry, no problems, 1 note");
+        << QStringList{} << hLf + lineOf(255) + "\n"
+        << QStringList{lf} << QByteArray("t.fxt: 1 entry, no problems, 1 note");
     QTest::newRow("a line of 256 characters, CR LF")
         << QStringList{} << h + "A 1\r\n" + lineOf(256) + "\r\nC 3\r\nD 4\r\n"
         << QStringList{"5: " + tooLong.arg(256).arg("3 entries")}
@@ -328,10 +331,10 @@ void TestCliCheck::reportsWhatTheGameReadsOtherwise_data()
                        "reads: it stops reading the file here (no entry is lost)"}
         << QByteArray("t.fxt: 1 entry, 0 errors, 1 warning, 1 note; the game stops at line 5");
     QTest::newRow("lines a lone CR joins, too long together")
-        << QStringList{}
-        << h + "A " + QByteArray(150, 'a') + "\rB " + QByteArray(150, 'b') + "\r\n"
+        << QStringList{} << h + "A " + QByteArray(150, 'a') + "\rB " + QByteArray(150, 'b') + "\r\n"
         << QStringList{"4: note: the line ends with CR: the next save ends every line with CR LF",
-                       "4: warning: the game takes no lone CR for a line break: to it, lines 4 to 5 "
+                       "4: warning: the game takes no lone CR for a line break: to it, lines 4 to "
+                       "5 "
                        "are one line of 305 characters, more than the 255 the game reads: it stops "
                        "reading the file here, and misses the last 2 entries"}
         << QByteArray("t.fxt: 2 entries, 0 errors, 1 warning, 1 note; the game stops at line 4");
@@ -358,23 +361,25 @@ void TestCliCheck::reportsWhatTheGameReadsOtherwise_data()
                        "4: warning: the line starts with a tab: the game reads it as an entry "
                        "without a key, and has no entry \"KEY\""}
         << QByteArray("t.fxt: 1 entry, 0 errors, 1 warning, 1 note");
-    QTest::newRow("a text starting with #")
-        << QStringList{} << h + "KEY #1 in the charts\r\n"
-        << QStringList{"4: warning: the text of \"KEY\" starts with \"#\": the game reads it as empty"}
-        << QByteArray("t.fxt: 1 entry, 0 errors, 1 warning");
+    QTest::newRow("a text starting with #") << QStringList{} << h + "KEY #1 in the charts\r\n"
+                                            << QStringList{"4: warning: the text of \"KEY\" starts "
+                                                           "with \"#\": the game reads it as empty"}
+                                            << QByteArray("t.fxt: 1 entry, 0 errors, 1 warning");
     const QByteArray longKeys = h + "INTRO_12 Hello\r\nINTRO_1 Hi\r\n";
     QTest::newRow("a key longer than 7 characters")
         << QStringList{} << longKeys
         << QStringList{"4: warning: the key \"INTRO_12\" is longer than 7 characters: the game's "
                        "scripts reach it only by the commands that take long labels"}
         << QByteArray("t.fxt: 2 entries, 0 errors, 1 warning");
-    QTest::newRow("long keys left out") << QStringList{"--no-long-keys"} << longKeys << QStringList{}
-                                        << QByteArray("t.fxt: 2 entries, no problems");
+    QTest::newRow("long keys left out")
+        << QStringList{"--no-long-keys"} << longKeys << QStringList{}
+        << QByteArray("t.fxt: 2 entries, no problems");
     QTest::newRow("a key the game has twice, the editor once")
         << QStringList{} << h + "A\tB 1\r\nA 2\r\n"
         << QStringList{"4: warning: the key \"A\\tB\" holds a control character: only a blank "
                        "separates the key from the text",
-                       "4: warning: the key \"A\\tB\" holds a tab: the game ends the key there, and "
+                       "4: warning: the key \"A\\tB\" holds a tab: the game ends the key there, "
+                       "and "
                        "reads the key \"A\" with the text \"B 1\"",
                        "5: warning: the game already has the key \"A\" from line 4: it keeps that "
                        "one and ignores this line"}
@@ -401,8 +406,10 @@ void TestCliCheck::reportsWhatTheGameReadsOtherwise_data()
                       "at line 6");
     // Dotless ı is no ASCII letter: the game leaves it as it is.
     QTest::newRow("Turkish dotless i")
-        << QStringList{"--code-page", "1254"} << h + "ID 1\r\n\xFD" "D 2\r\n" << QStringList{}
-        << QByteArray("t.fxt: 2 entries, no problems");
+        << QStringList{"--code-page", "1254"}
+        << h + "ID 1\r\n\xFD"
+               "D 2\r\n"
+        << QStringList{} << QByteArray("t.fxt: 2 entries, no problems");
     // Two keys to the game, one to the editor; the third is the first's.
     QTest::newRow("Cyrillic letters in both cases")
         << QStringList{"--code-page", "1251"}
@@ -423,7 +430,8 @@ void TestCliCheck::reportsWhatTheGameReadsOtherwise_data()
                 unique,
             QString::number(first + 1) +
                 ": warning: the game reads on: a key with a lower-case letter replaces the text of "
-                "line " + line + " for this key: it shows this line's, and that one is lost",
+                "line " +
+                line + " for this key: it shows this line's, and that one is lost",
             QString::number(first + 2) + ": error: the key \"A\" is already used on line " + line +
                 unique,
             QString::number(first + 2) +
@@ -431,7 +439,8 @@ void TestCliCheck::reportsWhatTheGameReadsOtherwise_data()
                 QString::number(first + 1) + ": it keeps that one and ignores this line"};
     };
     QTest::newRow("a third spelling")
-        << QStringList{} << h + "A 1\r\na 2\r\nA 3\r\n" << thirdSpelling(4)
+        << QStringList{} << h + "A 1\r\na 2\r\nA 3\r\n"
+        << thirdSpelling(4)
         << QByteArray("t.fxt: 3 entries, 2 errors, 2 warnings; the editor stops reading at line 5");
     QTest::newRow("a third spelling, the game's keys indexed")
         << QStringList{} << h + "; c\r\nA 1\r\na 2\r\nA 3\r\n"
@@ -451,7 +460,9 @@ void TestCliCheck::reportsWhatTheGameReadsOtherwise_data()
                        "reading the file there, and misses the last 2 entries"}
         << QByteArray("t.fxt: 4 entries, 0 errors, 1 warning; the game stops at line 5");
     QTest::newRow("a Ctrl+Z at a line start")
-        << QStringList{} << h + "A 1\r\n\x1A" "B 2\r\nC 3\r\n"
+        << QStringList{}
+        << h + "A 1\r\n\x1A"
+               "B 2\r\nC 3\r\n"
         << QStringList{"5: note: blanks at the start of the line are trimmed",
                        "5: " + endOfFile.arg("starts with") +
                            "it stops reading the file here, and misses the last 2 entries"}
@@ -505,10 +516,10 @@ void TestCliCheck::readsASetInTheGamesOrder_data()
     QTest::newRow("a folder: its .fxt files, in name order")
         << QStringList{"text"}
         << b + ":4: warning: the game already has the key \"msn1\" from " + a + ":4" + replaces +
-               c +
-               ":4: warning: the game already has the key \"MSN3\" from " + b + ":5" + keeps
+               c + ":4: warning: the game already has the key \"MSN3\" from " + b + ":5" + keeps
         << a + ": 2 entries, no problems\n" + b + ": 2 entries, 0 errors, 1 warning\n" + c +
-               ": 2 entries, 0 errors, 1 warning\n3 files in all: 6 entries, 0 errors, 2 warnings\n";
+               ": 2 entries, 0 errors, 1 warning\n3 files in all: 6 entries, 0 errors, 2 "
+               "warnings\n";
     QTest::newRow("files: in the order named")
         << QStringList{"text/c.FXT", "text/A.fxt", "text/b.fxt"}
         << "text/b.fxt:4: warning: the game already has the key \"msn1\" from text/A.fxt:4" +
@@ -529,11 +540,11 @@ void TestCliCheck::readsASetInTheGamesOrder_data()
         << QStringList{"first.fxt", "text"}
         << a + ":5: warning: the game already has the key \"MSN2\" from first.fxt:4" + keeps + b +
                ":4: warning: the game already has the key \"msn1\" from " + a + ":4" + replaces +
-               c +
-               ":4: warning: the game already has the key \"MSN3\" from " + b + ":5" + keeps
+               c + ":4: warning: the game already has the key \"MSN3\" from " + b + ":5" + keeps
         << "first.fxt: 1 entry, no problems\n" + a + ": 2 entries, 0 errors, 1 warning\n" + b +
                ": 2 entries, 0 errors, 1 warning\n" + c +
-               ": 2 entries, 0 errors, 1 warning\n4 files in all: 7 entries, 0 errors, 3 warnings\n";
+               ": 2 entries, 0 errors, 1 warning\n4 files in all: 7 entries, 0 errors, 3 "
+               "warnings\n";
 }
 
 // The game reads a text folder's ".fxt" files (in any case, and no other
@@ -609,7 +620,10 @@ void TestCliCheck::tellsWhichTextOfASetTheGameShows_data()
         << summaries({"1 entry, no problems", "1 entry, 0 errors, 1 warning"},
                      "2 entries, 0 errors, 1 warning");
     QTest::newRow("the keys after a Ctrl+Z are not the game's")
-        << QStringList{} << QByteArrayList{"A 1\r\n\x1A" "B 2", "B 3"}
+        << QStringList{}
+        << QByteArrayList{"A 1\r\n\x1A"
+                          "B 2",
+                          "B 3"}
         << a + ":5: note: blanks at the start of the line are trimmed\n" + a +
                ":5: warning: the line starts with a Ctrl+Z (\\x1a), the end of the file to the "
                "game: it stops reading the file here, and misses the last 1 entry\n"
@@ -663,7 +677,8 @@ void TestCliCheck::setsThatCannotBeCheckedAsNamed_data()
         << b + ": 1 entry, no problems\n" + native("mod/a.fxt") +
                ": 1 entry, no problems\n2 files in all: 2 entries, no problems\n";
     QTest::newRow("standard input twice")
-        << QStringList{"-", "-"} << "fxt: \"<stdin>\" is named twice: it is checked once\n" + tryHelp
+        << QStringList{"-", "-"}
+        << "fxt: \"<stdin>\" is named twice: it is checked once\n" + tryHelp
         << QByteArray("<stdin>: 1 entry, no problems\n");
 }
 
@@ -730,8 +745,8 @@ void TestCliCheck::aFolderThatCannotBeRead()
     QVERIFY(QFile::setPermissions(folder, QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     const bool listable = QFileInfo(folder).isReadable();
     const FxtRun run = fixtures.run({"check", "mod", "b.fxt"});
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                      QFileDevice::ExeOwner);
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (listable)
         QSKIP("the folder can be listed all the same (root lists every folder)");
     QCOMPARE(run.err, "fxt: Cannot read folder \"" + QDir::toNativeSeparators(folder).toUtf8() +
@@ -799,7 +814,8 @@ void TestCliCheck::checksEveryFileAndSummarisesEach()
         "<stdin>:4: warning: the text of \"S\" is empty\n"
         "fxt: Cannot open file \"" +
             QDir::toNativeSeparators(fixtures.filePath(QStringLiteral("missing.fxt"))).toUtf8() +
-            "\". " + SystemTexts::fileNotFound().toUtf8() + "\n"
+            "\". " + SystemTexts::fileNotFound().toUtf8() +
+            "\n"
             "b.fxt:5: error: the key \"b\" is already used on line 4 (keys are unique ignoring "
             "case)\n"
             "b.fxt:5: warning: the game reads on: a key with a lower-case letter replaces the text "
@@ -822,12 +838,11 @@ void TestCliCheck::namesAndKeysAreShownAsTheyAre()
                         "and that one is lost\n"
                         "b %1.fxt:4: warning: the game already has the key \"K%1\" from 50%1 "
                         "%2.fxt:5: it keeps that one and ignores this line\n"));
-    QCOMPARE(
-        run.out,
-        QByteArray(
-            "50%1 %2.fxt: 2 entries, 1 error, 1 warning; the editor stops reading at line 5\n"
-            "b %1.fxt: 1 entry, 0 errors, 1 warning\n"
-            "2 files in all: 3 entries, 1 error, 2 warnings\n"));
+    QCOMPARE(run.out,
+             QByteArray(
+                 "50%1 %2.fxt: 2 entries, 1 error, 1 warning; the editor stops reading at line 5\n"
+                 "b %1.fxt: 1 entry, 0 errors, 1 warning\n"
+                 "2 files in all: 3 entries, 1 error, 2 warnings\n"));
 }
 
 void TestCliCheck::inputsThatCannotBeRead_data()
@@ -871,8 +886,8 @@ void TestCliCheck::unreadableFile()
         QSKIP(qPrintable(UnreadableFile::unavailableReason()));
     const FxtRun run = fixtures.run({"check", "locked.fxt"});
     QCOMPARE(run.exitCode, 2);
-    QCOMPARE(run.err, "fxt: Cannot open file \"" + QDir::toNativeSeparators(path).toUtf8() + "\". " +
-                          UnreadableFile::reason().toUtf8() + "\n");
+    QCOMPARE(run.err, "fxt: Cannot open file \"" + QDir::toNativeSeparators(path).toUtf8() +
+                          "\". " + UnreadableFile::reason().toUtf8() + "\n");
 }
 
 // Standard input has no path: it is named as in every other message.

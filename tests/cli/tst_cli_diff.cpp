@@ -1,11 +1,11 @@
 // fxt diff: two files compared by key, ignoring case, in the order of the
 // new one.
 
-#include "systemtexts.h"
 #include "support/fxtrun.h"
+#include "systemtexts.h"
 
-#include <cerrno>
 #include <QTest>
+#include <cerrno>
 
 using namespace glossmere;
 
@@ -120,8 +120,8 @@ void TestCliDiff::fileNotReadWholeIsTrouble()
         fixtures.add(QStringLiteral("new.fxt"), newContent);
     else
         err = "fxt: Cannot open file \"" +
-              QDir::toNativeSeparators(fixtures.filePath(QStringLiteral("new.fxt"))).toUtf8() + "\". " +
-              SystemTexts::fileNotFound().toUtf8() + "\n";
+              QDir::toNativeSeparators(fixtures.filePath(QStringLiteral("new.fxt"))).toUtf8() +
+              "\". " + SystemTexts::fileNotFound().toUtf8() + "\n";
     const FxtRun run = fixtures.run({"diff", "old.fxt", "new.fxt"});
     QCOMPARE(run.err, err);
     QCOMPARE(run.out, QByteArray());

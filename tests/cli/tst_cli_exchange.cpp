@@ -58,9 +58,9 @@ QByteArray findingsOf(const QString &input, const QStringList &lines)
 {
     QByteArray err;
     for (const QString &line : lines)
-        err += (line.startsWith(QLatin1String("fxt: ")) ? line + u'\n'
-                                                        : input + u':' + line + u'\n')
-                   .toUtf8();
+        err +=
+            (line.startsWith(QLatin1String("fxt: ")) ? line + u'\n' : input + u':' + line + u'\n')
+                .toUtf8();
     return err;
 }
 
@@ -376,8 +376,7 @@ void TestCliExchange::importRefusesEntriesAtTheirLines_data()
                            pages};
     // Counted by what the entries hold, whatever each was refused for.
     QTest::newRow("a character the code page cannot hold, among other refusals")
-        << "in.tsv"
-        << QByteArray("key\ttext\nA\tends \nB=\xE2\x9C\x93\tx\nC\tok\n")
+        << "in.tsv" << QByteArray("key\ttext\nA\tends \nB=\xE2\x9C\x93\tx\nC\tok\n")
         << QStringList{"2: error: the entry \"A\" cannot be kept: Text may not end with blanks or "
                        "control characters: reading the file trims them",
                        "3: error: the entry \"B=✓\" cannot be kept: Key may not contain equals "
@@ -559,37 +558,43 @@ void TestCliExchange::importReadsStandardInputAndWritesStandardOutput()
 void TestCliExchange::codePageChoosesHowBytesAreRead()
 {
     Fixtures fixtures;
-    const QByteArray cyrillic = savedHeader + "\xcf\xd0\xc8\xc2\xc5\xd2 \xec\xe8\xf0\r\n"; // ПРИВЕТ мир
+    const QByteArray cyrillic =
+        savedHeader + "\xcf\xd0\xc8\xc2\xc5\xd2 \xec\xe8\xf0\r\n"; // ПРИВЕТ мир
     fixtures.add(QStringLiteral("ru.fxt"), cyrillic);
     const FxtRun exported = fixtures.run({QStringLiteral("export"), QStringLiteral("--code-page"),
                                           QStringLiteral("1251"), QStringLiteral("ru.fxt")});
     QCOMPARE(exported.exitCode, 0);
-    QCOMPARE(QString::fromUtf8(exported.out),
-             QStringLiteral("key,text\r\n\u041f\u0420\u0418\u0412\u0415\u0422,\u043c\u0438\u0440\r\n"));
+    QCOMPARE(
+        QString::fromUtf8(exported.out),
+        QStringLiteral("key,text\r\n\u041f\u0420\u0418\u0412\u0415\u0422,\u043c\u0438\u0440\r\n"));
     fixtures.add(QStringLiteral("ru.csv"), exported.out);
     const FxtRun imported = fixtures.run({QStringLiteral("import"), QStringLiteral("--code-page"),
-                                          QStringLiteral("1251"), QStringLiteral("ru.csv"), QStringLiteral("-o"),
-                                          QStringLiteral("back.fxt")});
+                                          QStringLiteral("1251"), QStringLiteral("ru.csv"),
+                                          QStringLiteral("-o"), QStringLiteral("back.fxt")});
     QCOMPARE(imported.exitCode, 0);
     QCOMPARE(fixtures.content(QStringLiteral("back.fxt")), cyrillic);
     // The same bytes on the Western page are Western letters, and Cyrillic
     // typed for import cannot be held there.
     const FxtRun western = fixtures.run({QStringLiteral("export"), QStringLiteral("--code-page"),
                                          QStringLiteral("1252"), QStringLiteral("ru.fxt")});
-    QCOMPARE(QString::fromUtf8(western.out),
-             QStringLiteral("key,text\r\n\u00cf\u00d0\u00c8\u00c2\u00c5\u00d2,\u00ec\u00e8\u00f0\r\n"));
+    QCOMPARE(
+        QString::fromUtf8(western.out),
+        QStringLiteral("key,text\r\n\u00cf\u00d0\u00c8\u00c2\u00c5\u00d2,\u00ec\u00e8\u00f0\r\n"));
     const FxtRun refused = fixtures.run({QStringLiteral("import"), QStringLiteral("--code-page"),
-                                         QStringLiteral("1252"), QStringLiteral("ru.csv"), QStringLiteral("-o"),
-                                         QStringLiteral("west.fxt")});
+                                         QStringLiteral("1252"), QStringLiteral("ru.csv"),
+                                         QStringLiteral("-o"), QStringLiteral("west.fxt")});
     QCOMPARE(refused.exitCode, 1);
     QVERIFY2(refused.err.contains("so an FXT file cannot hold it"), refused.err.constData());
     QVERIFY(!fixtures.entries().contains(QStringLiteral("west.fxt")));
     // check shows keys decoded by the page: a duplicate ignoring Cyrillic case.
-    fixtures.add(QStringLiteral("dup.fxt"), "\xcf\xd0\xc8\xc2\xc5\xd2 a\r\n\xef\xf0\xe8\xe2\xe5\xf2 b\r\n");
+    fixtures.add(QStringLiteral("dup.fxt"),
+                 "\xcf\xd0\xc8\xc2\xc5\xd2 a\r\n\xef\xf0\xe8\xe2\xe5\xf2 b\r\n");
     const FxtRun checked = fixtures.run({QStringLiteral("check"), QStringLiteral("--code-page"),
                                          QStringLiteral("1251"), QStringLiteral("dup.fxt")});
     QCOMPARE(checked.exitCode, 1);
-    QVERIFY2(checked.err.contains("dup.fxt:2: error: the key \"\xd0\xbf\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82\" is already used on line 1"),
+    QVERIFY2(checked.err.contains(
+                 "dup.fxt:2: error: the key \"\xd0\xbf\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82\" "
+                 "is already used on line 1"),
              checked.err.constData());
 }
 
@@ -597,13 +602,15 @@ void TestCliExchange::anUnknownCodePageIsAUsageError()
 {
     Fixtures fixtures;
     fixtures.add(QStringLiteral("a.fxt"), "A 1\r\n");
-    for (const QString &page : {QStringLiteral("932"), QStringLiteral("x"), QStringLiteral("65001")}) {
-        const FxtRun run = fixtures.run({QStringLiteral("check"), QStringLiteral("--code-page"), page,
-                                         QStringLiteral("a.fxt")});
+    for (const QString &page :
+         {QStringLiteral("932"), QStringLiteral("x"), QStringLiteral("65001")}) {
+        const FxtRun run = fixtures.run({QStringLiteral("check"), QStringLiteral("--code-page"),
+                                         page, QStringLiteral("a.fxt")});
         QCOMPARE(run.exitCode, 2);
-        QCOMPARE(run.err, ("fxt: Unknown code page \"" + page
-                           + "\": 874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257 or 1258.\n"
-                             "Try \"fxt check --help\" for more information.\n").toUtf8());
+        QCOMPARE(run.err, ("fxt: Unknown code page \"" + page +
+                           "\": 874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257 or 1258.\n"
+                           "Try \"fxt check --help\" for more information.\n")
+                              .toUtf8());
     }
     const FxtRun help = fixtures.run({QStringLiteral("--help")});
     QVERIFY2(help.out.contains("--code-page <N>"), help.out.constData());

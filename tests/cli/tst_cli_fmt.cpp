@@ -2,8 +2,8 @@
 // safe save; --check; files the editor cannot read whole left alone. The
 // document core saves the same files to hold fxt to it.
 
-#include "systemtexts.h"
 #include "support/fxtrun.h"
+#include "systemtexts.h"
 #ifdef GLOSSMERE_FAULT_SHIM
 #include "faults/faultshim.h"
 #endif
@@ -275,12 +275,15 @@ void TestCliFmt::goesOnAfterAFileThatCannotBeRead()
     QVERIFY(QDir(fixtures.path()).mkdir(QStringLiteral("folder")));
     fixtures.add(QStringLiteral("t.fxt"), "A 1\n");
     const FxtRun run = fixtures.run({"fmt", "missing.fxt", "folder", "t.fxt"});
-    QCOMPARE(run.err, "fxt: Cannot open file \"" +
-                          QDir::toNativeSeparators(fixtures.filePath(QStringLiteral("missing.fxt"))).toUtf8() +
-                          "\". " + SystemTexts::fileNotFound().toUtf8() + "\n"
-                          "fxt: Cannot open file \"" +
-                          QDir::toNativeSeparators(fixtures.filePath(QStringLiteral("folder"))).toUtf8() +
-                          "\". " + SystemTexts::cRuntime(EISDIR).toUtf8() + "\n");
+    QCOMPARE(
+        run.err,
+        "fxt: Cannot open file \"" +
+            QDir::toNativeSeparators(fixtures.filePath(QStringLiteral("missing.fxt"))).toUtf8() +
+            "\". " + SystemTexts::fileNotFound().toUtf8() +
+            "\n"
+            "fxt: Cannot open file \"" +
+            QDir::toNativeSeparators(fixtures.filePath(QStringLiteral("folder"))).toUtf8() +
+            "\". " + SystemTexts::cRuntime(EISDIR).toUtf8() + "\n");
     QCOMPARE(run.out, QByteArray("t.fxt: rewritten\n"));
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(fixtures.content(QStringLiteral("t.fxt")), savedHeader + "A 1\r\n");
@@ -337,11 +340,14 @@ void TestCliFmt::anotherProgramsChangeIsNotReplaced_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("refusal");
     // A line appended while fxt fmt ran on a large file was gone.
-    QTest::newRow("fmt") << QStringList{"fmt", "t.fxt"} << "t.fxt"
-                         << QByteArray("t.fxt: changed by another program while it was formatted; nothing written\n");
-    QTest::newRow("import over a file") << QStringList{"import", "in.csv", "-o", "t.fxt"} << "t.fxt"
-                                        << QByteArray("t.fxt: changed by another program while the import ran; "
-                                                      "nothing written\n");
+    QTest::newRow("fmt")
+        << QStringList{"fmt", "t.fxt"} << "t.fxt"
+        << QByteArray(
+               "t.fxt: changed by another program while it was formatted; nothing written\n");
+    QTest::newRow("import over a file")
+        << QStringList{"import", "in.csv", "-o", "t.fxt"} << "t.fxt"
+        << QByteArray("t.fxt: changed by another program while the import ran; "
+                      "nothing written\n");
 }
 
 // Another save holds the file's lock (the test does) while fxt waits to put

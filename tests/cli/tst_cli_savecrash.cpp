@@ -63,8 +63,8 @@ public:
     QByteArray linkContent() const { return readFile(m_dir.filePath(linkName)); }
     QStringList entries() const
     {
-        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                            QDir::Name);
+        return QDir(m_dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
     QStringList expectedEntries() const
     {
@@ -88,7 +88,8 @@ public:
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_cache.path());
         environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(GLOSSMERE_FAULT_SHIM));
         if (!m_unnamed)
-            environment.insert(QString::fromLatin1(FaultShim::refuseUnnamedFiles), QStringLiteral("1"));
+            environment.insert(QString::fromLatin1(FaultShim::refuseUnnamedFiles),
+                               QStringLiteral("1"));
         for (auto it = shim.cbegin(); it != shim.cend(); ++it)
             environment.insert(it.key(), it.value());
         process.setProcessEnvironment(environment);
@@ -199,7 +200,8 @@ void TestCliSaveCrash::killedSaveLeavesTheFileWholeOrSaysSo()
             QVERIFY2(check.exitCode == 0, (where + ": " + check.err.left(300)).constData());
         } else {
             ++interrupted;
-            QVERIFY2(inPlace, (where + ": a renamed save left a file neither old nor new").constData());
+            QVERIFY2(inPlace,
+                     (where + ": a renamed save left a file neither old nor new").constData());
             QVERIFY2(check.exitCode == 3, (where + ": " + check.err.left(300)).constData());
             QVERIFY2(check.err.startsWith("fxt: A save of \"" + QFile::encodeName(fixture.path()) +
                                           "\" was interrupted; its content before that save is "

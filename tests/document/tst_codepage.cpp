@@ -103,12 +103,17 @@ void TestCodePage::refusesWhatThePageCannotHold_data()
     QTest::newRow("1252 C1 control 80") << 1252 << QString(QChar(0x80)) << 0;
     QTest::newRow("1252 emoji") << 1252 << QStringLiteral("a\U0001F600") << 1;
     QTest::newRow("1252 CJK") << 1252 << QStringLiteral("\u65e5\u672c") << 0;
-    QTest::newRow("1251 Cyrillic") << 1251 << QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442") << -1;
+    QTest::newRow("1251 Cyrillic")
+        << 1251 << QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442") << -1;
     QTest::newRow("1251 Greek") << 1251 << QStringLiteral("\u0414\u03a3") << 1;
     QTest::newRow("1251 E acute") << 1251 << QStringLiteral("\u00e9") << 0;
-    QTest::newRow("1253 Greek") << 1253 << QStringLiteral("\u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1") << -1;
+    QTest::newRow("1253 Greek") << 1253
+                                << QStringLiteral(
+                                       "\u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1")
+                                << -1;
     QTest::newRow("1250 Polish") << 1250 << QStringLiteral("\u0141\u00f3d\u017a") << -1;
-    QTest::newRow("a private character no page byte stands for") << 1252 << QString(QChar(0xF7AA)) << 0;
+    QTest::newRow("a private character no page byte stands for")
+        << 1252 << QString(QChar(0xF7AA)) << 0;
 }
 
 void TestCodePage::refusesWhatThePageCannotHold()
@@ -127,32 +132,58 @@ void TestCodePage::foldsTheLettersOfEachPage_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("equal");
-    QTest::newRow("1252 ascii") << 1252 << "MSN_Key1" << "msn_kEY1" << true;
-    QTest::newRow("1252 E acute") << 1252 << "CAF\u00c9" << "caf\u00e9" << true;
-    QTest::newRow("1252 S caron") << 1252 << "\u0160p" << "\u0161P" << true;
-    QTest::newRow("1252 OE") << 1252 << "\u0152uvre" << "\u0153uvre" << true;
-    QTest::newRow("1252 Y diaeresis") << 1252 << "\u0178" << "\u00ff" << true;
-    QTest::newRow("1252 thorn") << 1252 << "\u00de" << "\u00fe" << true;
-    QTest::newRow("1252 times is no letter") << 1252 << "\u00d7" << "\u00f7" << false;
-    QTest::newRow("1252 sharp s stays") << 1252 << "\u00df" << "ss" << false;
-    QTest::newRow("1252 different") << 1252 << "KEY1" << "KEY2" << false;
-    QTest::newRow("1252 brackets are no letters") << 1252 << "[" << "{" << false;
-    QTest::newRow("1251 privet") << 1251 << "\u041f\u0420\u0418\u0412\u0415\u0422" << "\u043f\u0440\u0438\u0432\u0435\u0442" << true;
-    QTest::newRow("1251 Yo") << 1251 << "\u0401" << "\u0451" << true;
-    QTest::newRow("1251 Ukrainian Yi") << 1251 << "\u0407" << "\u0457" << true;
-    QTest::newRow("1250 L stroke") << 1250 << "\u0141\u00f3d\u017a" << "\u0142\u00d3D\u0179" << true;
-    QTest::newRow("1250 R caron") << 1250 << "\u0158" << "\u0159" << true;
-    QTest::newRow("1253 sigma and capital") << 1253 << "\u03a3" << "\u03c3" << true;
-    QTest::newRow("1253 final sigma") << 1253 << "\u03c2" << "\u03a3" << true;
-    QTest::newRow("1253 Alpha with tonos") << 1253 << "\u0386" << "\u03ac" << true;
-    QTest::newRow("1254 G breve") << 1254 << "\u011e" << "\u011f" << true;
-    QTest::newRow("1254 plain I and i") << 1254 << "I" << "i" << true;
-    QTest::newRow("1254 dotted I is no i") << 1254 << "\u0130" << "i" << false;
-    QTest::newRow("1254 dotless i is no I") << 1254 << "\u0131" << "I" << false;
-    QTest::newRow("1257 S caron") << 1257 << "\u0160" << "\u0161" << true;
-    QTest::newRow("1258 A breve") << 1258 << "\u0102" << "\u0103" << true;
-    QTest::newRow("1255 letters have no case") << 1255 << "\u05d0" << "\u05d1" << false;
-    QTest::newRow("874 ascii still folds") << 874 << "ABC" << "abc" << true;
+    QTest::newRow("1252 ascii") << 1252 << "MSN_Key1"
+                                << "msn_kEY1" << true;
+    QTest::newRow("1252 E acute") << 1252 << "CAF\u00c9"
+                                  << "caf\u00e9" << true;
+    QTest::newRow("1252 S caron") << 1252 << "\u0160p"
+                                  << "\u0161P" << true;
+    QTest::newRow("1252 OE") << 1252 << "\u0152uvre"
+                             << "\u0153uvre" << true;
+    QTest::newRow("1252 Y diaeresis") << 1252 << "\u0178"
+                                      << "\u00ff" << true;
+    QTest::newRow("1252 thorn") << 1252 << "\u00de"
+                                << "\u00fe" << true;
+    QTest::newRow("1252 times is no letter") << 1252 << "\u00d7"
+                                             << "\u00f7" << false;
+    QTest::newRow("1252 sharp s stays") << 1252 << "\u00df"
+                                        << "ss" << false;
+    QTest::newRow("1252 different") << 1252 << "KEY1"
+                                    << "KEY2" << false;
+    QTest::newRow("1252 brackets are no letters") << 1252 << "["
+                                                  << "{" << false;
+    QTest::newRow("1251 privet") << 1251 << "\u041f\u0420\u0418\u0412\u0415\u0422"
+                                 << "\u043f\u0440\u0438\u0432\u0435\u0442" << true;
+    QTest::newRow("1251 Yo") << 1251 << "\u0401"
+                             << "\u0451" << true;
+    QTest::newRow("1251 Ukrainian Yi") << 1251 << "\u0407"
+                                       << "\u0457" << true;
+    QTest::newRow("1250 L stroke") << 1250 << "\u0141\u00f3d\u017a"
+                                   << "\u0142\u00d3D\u0179" << true;
+    QTest::newRow("1250 R caron") << 1250 << "\u0158"
+                                  << "\u0159" << true;
+    QTest::newRow("1253 sigma and capital") << 1253 << "\u03a3"
+                                            << "\u03c3" << true;
+    QTest::newRow("1253 final sigma") << 1253 << "\u03c2"
+                                      << "\u03a3" << true;
+    QTest::newRow("1253 Alpha with tonos") << 1253 << "\u0386"
+                                           << "\u03ac" << true;
+    QTest::newRow("1254 G breve") << 1254 << "\u011e"
+                                  << "\u011f" << true;
+    QTest::newRow("1254 plain I and i") << 1254 << "I"
+                                        << "i" << true;
+    QTest::newRow("1254 dotted I is no i") << 1254 << "\u0130"
+                                           << "i" << false;
+    QTest::newRow("1254 dotless i is no I") << 1254 << "\u0131"
+                                            << "I" << false;
+    QTest::newRow("1257 S caron") << 1257 << "\u0160"
+                                  << "\u0161" << true;
+    QTest::newRow("1258 A breve") << 1258 << "\u0102"
+                                  << "\u0103" << true;
+    QTest::newRow("1255 letters have no case") << 1255 << "\u05d0"
+                                               << "\u05d1" << false;
+    QTest::newRow("874 ascii still folds") << 874 << "ABC"
+                                           << "abc" << true;
 }
 
 void TestCodePage::foldsTheLettersOfEachPage()
@@ -162,7 +193,8 @@ void TestCodePage::foldsTheLettersOfEachPage()
     QFETCH(QString, b);
     QFETCH(bool, equal);
     CodePage::select(page);
-    QCOMPARE(CodePage::equalsIgnoringCase(CodePage::encode(a).value(), CodePage::encode(b).value()), equal);
+    QCOMPARE(CodePage::equalsIgnoringCase(CodePage::encode(a).value(), CodePage::encode(b).value()),
+             equal);
 }
 
 void TestCodePage::choosesThePageAsWindowsWould_data()

@@ -62,7 +62,8 @@ void TestDocument::changePrompt_data()
 
     const QByteArray old = "ONE first\r\nTWO second\r\n";
     const QByteArray saved = savedHeader + "ONE changed\r\nTWO second\r\n";
-    QTest::newRow("yes saves, then goes on") << int(UserDialogs::Yes) << QString() << true << false << saved;
+    QTest::newRow("yes saves, then goes on")
+        << int(UserDialogs::Yes) << QString() << true << false << saved;
     QTest::newRow("no goes on unsaved") << int(UserDialogs::No) << QString() << true << true << old;
     QTest::newRow("cancel stops") << int(UserDialogs::Cancel) << QString() << false << true << old;
 }
@@ -120,10 +121,13 @@ void TestDocument::saveRefusals_data()
     QTest::addColumn<int>("shownEntry"); // -1: none
     QTest::addColumn<int>("shownColumn");
 
-    QTest::newRow("another program changed the file") << "changed" << "changed? " << -1 << 0;
-    QTest::newRow("a text without a key") << "keyless" << "keyless? 1" << 2 << int(EntryTable::KeyColumn);
-    QTest::newRow("a line the game stops at") << "stops" << "stops the game? line 5" << 1
-                                              << int(EntryTable::TextColumn);
+    QTest::newRow("another program changed the file") << "changed"
+                                                      << "changed? " << -1 << 0;
+    QTest::newRow("a text without a key") << "keyless"
+                                          << "keyless? 1" << 2 << int(EntryTable::KeyColumn);
+    QTest::newRow("a line the game stops at")
+        << "stops"
+        << "stops the game? line 5" << 1 << int(EntryTable::TextColumn);
 }
 
 // Each question Save asks before writing: No leaves the file as it is and
@@ -151,7 +155,8 @@ void TestDocument::saveRefusals()
     QCOMPARE(document.save(), false);
     QCOMPARE(FileBytes::read(path("a.fxt")), before);
     QVERIFY(document.isModified());
-    QVERIFY2(!m_dialogs.log.filter(asked).isEmpty(), qPrintable(m_dialogs.log.join(QLatin1Char('\n'))));
+    QVERIFY2(!m_dialogs.log.filter(asked).isEmpty(),
+             qPrintable(m_dialogs.log.join(QLatin1Char('\n'))));
     if (shownEntry < 0) {
         QCOMPARE(shown.size(), 0);
     } else {
@@ -174,8 +179,10 @@ void TestDocument::partlyReadFile()
 
     m_dialogs.saveAnswers.enqueue(path("dup.fxt"));
     QCOMPARE(document.save(), false);
-    QCOMPARE(m_dialogs.log.last(), QStringLiteral("partly read? %1 2 lines 2 entries").arg(path("dup.fxt")));
-    QCOMPARE(FileBytes::read(path("dup.fxt")), QByteArray("A one\r\nB two\r\na three\r\nC four\r\n"));
+    QCOMPARE(m_dialogs.log.last(),
+             QStringLiteral("partly read? %1 2 lines 2 entries").arg(path("dup.fxt")));
+    QCOMPARE(FileBytes::read(path("dup.fxt")),
+             QByteArray("A one\r\nB two\r\na three\r\nC four\r\n"));
 }
 
 void TestDocument::closingAndSessionEnd()

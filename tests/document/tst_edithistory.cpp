@@ -88,44 +88,81 @@ void TestEditHistory::steps_data()
     QTest::addColumn<int>("redoable");
 
     const QString ab = QStringLiteral("append:A=1 append:B=2 seal ");
-    QTest::newRow("nothing to undo") << "undo redo" << "" << "-" << 0 << 0;
-    QTest::newRow("an append is undone") << "append:A=1 undo" << "" << "0,-1" << 0 << 1;
-    QTest::newRow("and redone") << "append:A=1 undo redo" << "A=1" << "0,-1" << 1 << 0;
-    QTest::newRow("a text edit") << ab + "text:1=two undo" << "A=1|B=2" << "1,1" << 2 << 1;
-    QTest::newRow("a text edit redone") << ab + "text:1=two undo redo" << "A=1|B=two" << "1,1" << 3 << 0;
-    QTest::newRow("a key edit") << ab + "key:0=Z undo" << "A=1|B=2" << "0,0" << 2 << 1;
+    QTest::newRow("nothing to undo") << "undo redo"
+                                     << ""
+                                     << "-" << 0 << 0;
+    QTest::newRow("an append is undone") << "append:A=1 undo"
+                                         << ""
+                                         << "0,-1" << 0 << 1;
+    QTest::newRow("and redone") << "append:A=1 undo redo"
+                                << "A=1"
+                                << "0,-1" << 1 << 0;
+    QTest::newRow("a text edit") << ab + "text:1=two undo"
+                                 << "A=1|B=2"
+                                 << "1,1" << 2 << 1;
+    QTest::newRow("a text edit redone") << ab + "text:1=two undo redo"
+                                        << "A=1|B=two"
+                                        << "1,1" << 3 << 0;
+    QTest::newRow("a key edit") << ab + "key:0=Z undo"
+                                << "A=1|B=2"
+                                << "0,0" << 2 << 1;
     QTest::newRow("the keystrokes of a visit are one step")
-        << ab + "text:1=t text:1=tw text:1=two undo" << "A=1|B=2" << "1,1" << 2 << 1;
-    QTest::newRow("two visits of one cell are two steps")
-        << ab + "text:1=t seal text:1=tw undo" << "A=1|B=t" << "1,1" << 3 << 1;
+        << ab + "text:1=t text:1=tw text:1=two undo"
+        << "A=1|B=2"
+        << "1,1" << 2 << 1;
+    QTest::newRow("two visits of one cell are two steps") << ab + "text:1=t seal text:1=tw undo"
+                                                          << "A=1|B=t"
+                                                          << "1,1" << 3 << 1;
     QTest::newRow("typing back to what the cell held leaves no step")
-        << ab + "text:1=x text:1=2 undo" << "A=1" << "0,-1" << 1 << 1;
+        << ab + "text:1=x text:1=2 undo"
+        << "A=1"
+        << "0,-1" << 1 << 1;
     QTest::newRow("a visit to the other column is a step of its own")
-        << ab + "key:1=K seal text:1=t undo" << "A=1|K=2" << "1,1" << 3 << 1;
-    QTest::newRow("a delete is undone where it was")
-        << ab + "append:C=3 delete:1 undo" << "A=1|B=2|C=3" << "1,-1" << 3 << 1;
-    QTest::newRow("a delete redone")
-        << ab + "append:C=3 delete:1 undo redo" << "A=1|C=3" << "1,-1" << 4 << 0;
-    QTest::newRow("an insert before the current row")
-        << ab + "row:1 insert:= undo" << "A=1|B=2" << "1,-1" << 2 << 1;
-    QTest::newRow("an insert redone at its place")
-        << ab + "row:1 insert:= undo row:0 redo" << "A=1|=|B=2" << "1,-1" << 3 << 0;
+        << ab + "key:1=K seal text:1=t undo"
+        << "A=1|K=2"
+        << "1,1" << 3 << 1;
+    QTest::newRow("a delete is undone where it was") << ab + "append:C=3 delete:1 undo"
+                                                     << "A=1|B=2|C=3"
+                                                     << "1,-1" << 3 << 1;
+    QTest::newRow("a delete redone") << ab + "append:C=3 delete:1 undo redo"
+                                     << "A=1|C=3"
+                                     << "1,-1" << 4 << 0;
+    QTest::newRow("an insert before the current row") << ab + "row:1 insert:= undo"
+                                                      << "A=1|B=2"
+                                                      << "1,-1" << 2 << 1;
+    QTest::newRow("an insert redone at its place") << ab + "row:1 insert:= undo row:0 redo"
+                                                   << "A=1|=|B=2"
+                                                   << "1,-1" << 3 << 0;
     QTest::newRow("a blank entry removed right after it was added: no step")
-        << ab + "append:= delete:2 undo" << "A=1" << "0,-1" << 1 << 1;
+        << ab + "append:= delete:2 undo"
+        << "A=1"
+        << "0,-1" << 1 << 1;
     QTest::newRow("a blank entry made by editing is a step to remove")
-        << ab + "text:1= seal key:1= seal delete:1 undo" << "A=1|=" << "1,-1" << 4 << 1;
+        << ab + "text:1= seal key:1= seal delete:1 undo"
+        << "A=1|="
+        << "1,-1" << 4 << 1;
     QTest::newRow("typing into the empty table's row is one step with its entry")
-        << "key:0=K key:0=KE text:0=t undo" << "" << "0,-1" << 0 << 1;
+        << "key:0=K key:0=KE text:0=t undo"
+        << ""
+        << "0,-1" << 0 << 1;
     QTest::newRow("the typed entry comes back whole")
-        << "key:0=K key:0=KE seal text:0=t undo undo redo" << "KE=" << "0,-1" << 1 << 1;
-    QTest::newRow("a new change drops what was undone")
-        << ab + "text:0=x undo text:1=y redo" << "A=1|B=y" << "-" << 3 << 0;
+        << "key:0=K key:0=KE seal text:0=t undo undo redo"
+        << "KE="
+        << "0,-1" << 1 << 1;
+    QTest::newRow("a new change drops what was undone") << ab + "text:0=x undo text:1=y redo"
+                                                        << "A=1|B=y"
+                                                        << "-" << 3 << 0;
     QTest::newRow("undo of everything, then redo of everything")
-        << "append:A=1 append:B=2 seal text:0=x seal delete:1 undo undo undo undo redo redo redo redo"
-        << "A=x" << "0,-1" << 4 << 0;
-    QTest::newRow("a key cut at = is undone as stored") << "append:A=B=C undo redo" << "A=B=C" << "0,-1" << 1 << 0;
-    QTest::newRow("the last entry deleted and undone")
-        << "append:A=1 seal delete:0 undo" << "A=1" << "0,-1" << 1 << 1;
+        << "append:A=1 append:B=2 seal text:0=x seal delete:1 undo undo undo undo redo redo redo "
+           "redo"
+        << "A=x"
+        << "0,-1" << 4 << 0;
+    QTest::newRow("a key cut at = is undone as stored") << "append:A=B=C undo redo"
+                                                        << "A=B=C"
+                                                        << "0,-1" << 1 << 0;
+    QTest::newRow("the last entry deleted and undone") << "append:A=1 seal delete:0 undo"
+                                                       << "A=1"
+                                                       << "0,-1" << 1 << 1;
 }
 
 void TestEditHistory::steps()
@@ -141,7 +178,9 @@ void TestEditHistory::steps()
             return;
     }
     QCOMPARE(entriesText(*m_table), entries);
-    QCOMPARE(m_place ? QStringLiteral("%1,%2").arg(m_place->row).arg(m_place->column) : QStringLiteral("-"), place);
+    QCOMPARE(m_place ? QStringLiteral("%1,%2").arg(m_place->row).arg(m_place->column)
+                     : QStringLiteral("-"),
+             place);
     int undos = 0;
     while (m_table->history().canUndo() && undos < 100) {
         m_table->undo();
@@ -157,18 +196,18 @@ void TestEditHistory::steps()
 // changes, with the table's own message.
 void TestEditHistory::undoThatBreaksAUniqueKeyIsRefused_data()
 {
-    QTest::addColumn<int>("kind");     // of the step recorded by hand
+    QTest::addColumn<int>("kind"); // of the step recorded by hand
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
     QTest::addColumn<QString>("then"); // the step refused
-    QTest::newRow("undo of a delete whose key is taken") << int(EditHistory::Kind::Remove) << QByteArray("b")
-                                                         << QByteArray("x") << "undo";
-    QTest::newRow("undo of a rename to a key taken") << int(EditHistory::Kind::Key) << QByteArray("b")
-                                                     << QByteArray("A") << "undo";
-    QTest::newRow("redo of a rename to a key taken") << int(EditHistory::Kind::Key) << QByteArray("A")
-                                                     << QByteArray("b") << "undo redo";
-    QTest::newRow("redo of an added entry whose key is taken") << int(EditHistory::Kind::Insert)
-                                                               << QByteArray("b") << QByteArray() << "undo redo";
+    QTest::newRow("undo of a delete whose key is taken")
+        << int(EditHistory::Kind::Remove) << QByteArray("b") << QByteArray("x") << "undo";
+    QTest::newRow("undo of a rename to a key taken")
+        << int(EditHistory::Kind::Key) << QByteArray("b") << QByteArray("A") << "undo";
+    QTest::newRow("redo of a rename to a key taken")
+        << int(EditHistory::Kind::Key) << QByteArray("A") << QByteArray("b") << "undo redo";
+    QTest::newRow("redo of an added entry whose key is taken")
+        << int(EditHistory::Kind::Insert) << QByteArray("b") << QByteArray() << "undo redo";
 }
 
 void TestEditHistory::undoThatBreaksAUniqueKeyIsRefused()

@@ -78,7 +78,8 @@ void TestEntryReplace::randomTablesAgreeWithAPlainReplace()
             FxtReader::load(content, table, QStringLiteral("random"));
             table.history().setEnabled(true);
             for (int edit = 0; edit < 5 && table.entryCount() > 0; ++edit)
-                table.setText(int(random.bounded(int(table.entryCount()))), randomCell(0, 10, letters));
+                table.setText(int(random.bounded(int(table.entryCount()))),
+                              randomCell(0, 10, letters));
         }
         const Entries before = entriesOf(table);
         const bool matchCase = random.bounded(2) == 0;
@@ -111,9 +112,9 @@ void TestEntryReplace::randomTablesAgreeWithAPlainReplace()
                 now += was.sliced(from);
                 const QByteArray bytes = *CodePage::encode(now);
                 if (column == 0) {
-                    const bool refused = !EntryRules::keyEditProblem(was, now).isEmpty()
-                                         || (!bytes.isEmpty() && folded(bytes) != folded(cell)
-                                             && taken.contains(folded(bytes)));
+                    const bool refused = !EntryRules::keyEditProblem(was, now).isEmpty() ||
+                                         (!bytes.isEmpty() && folded(bytes) != folded(cell) &&
+                                          taken.contains(folded(bytes)));
                     if (refused) {
                         left.append(i);
                         continue;
@@ -128,7 +129,8 @@ void TestEntryReplace::randomTablesAgreeWithAPlainReplace()
         }
 
         const std::size_t steps = table.history().stepCount();
-        const EntryReplace::Result result = EntryReplace::replaceAll(table, EntrySearch(text, matchCase), replacement);
+        const EntryReplace::Result result =
+            EntryReplace::replaceAll(table, EntrySearch(text, matchCase), replacement);
         QCOMPARE(entriesOf(table), expected);
         QCOMPARE(result.replaced, replaced);
         QList<qsizetype> leftEntries;
@@ -154,17 +156,20 @@ void TestEntryReplace::replaceAllIsOneStepHoldingWhatChanged()
     EntryTable table;
     const QByteArray padding(200, 'x');
     for (int i = 0; i < 1000; ++i)
-        table.append("K" + QByteArray::number(i), padding + (i % 10 == 3 ? " wanted " : " other ") + padding);
+        table.append("K" + QByteArray::number(i),
+                     padding + (i % 10 == 3 ? " wanted " : " other ") + padding);
     table.history().setEnabled(true);
     const Entries before = entriesOf(table);
-    const EntryReplace::Result result = EntryReplace::replaceAll(table, EntrySearch(u"wanted"), u"sought");
+    const EntryReplace::Result result =
+        EntryReplace::replaceAll(table, EntrySearch(u"wanted"), u"sought");
     QCOMPARE(result.replaced, 100);
     QVERIFY(result.keysLeft.empty());
     QCOMPARE(table.history().stepCount(), std::size_t(1));
     QCOMPARE(table.textOf(3), QByteArray(padding + " sought " + padding));
     // The changed bytes are 100 times "wanted" and "sought": under 2 KB,
     // where the cells hold 80 KB.
-    QVERIFY2(table.history().memoryUsage() < 4096, QByteArray::number(qulonglong(table.history().memoryUsage())));
+    QVERIFY2(table.history().memoryUsage() < 4096,
+             QByteArray::number(qulonglong(table.history().memoryUsage())));
     const Entries after = entriesOf(table);
 
     const auto undone = table.undo();
@@ -182,10 +187,12 @@ void TestEntryReplace::aReplacementNoCellMayHoldChangesNothing_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("a character the code page lacks")
         << QStringLiteral("\u0414")
-        << QStringLiteral("The character \"\u0414\" (U+0414) is not in code page 1252 (Western), so an FXT file "
+        << QStringLiteral("The character \"\u0414\" (U+0414) is not in code page 1252 (Western), "
+                          "so an FXT file "
                           "cannot hold it");
     QTest::newRow("a line break") << QStringLiteral("a\nb")
-                                  << QStringLiteral("Text may not contain line breaks or NUL characters");
+                                  << QStringLiteral(
+                                         "Text may not contain line breaks or NUL characters");
 }
 
 void TestEntryReplace::aReplacementNoCellMayHoldChangesNothing()
@@ -196,9 +203,11 @@ void TestEntryReplace::aReplacementNoCellMayHoldChangesNothing()
     table.append("KEY", "a text");
     table.history().setEnabled(true);
     const Entries before = entriesOf(table);
-    QCOMPARE(failureOf([&] { EntryReplace::replaceAll(table, EntrySearch(u"text"), replacement); }), message);
+    QCOMPARE(failureOf([&] { EntryReplace::replaceAll(table, EntrySearch(u"text"), replacement); }),
+             message);
     QCOMPARE(failureOf([&] {
-                 EntryReplace::replaceOne(table, *EntrySearch(u"text").next(table, {}), replacement);
+                 EntryReplace::replaceOne(table, *EntrySearch(u"text").next(table, {}),
+                                          replacement);
              }),
              message);
     QCOMPARE(entriesOf(table), before);

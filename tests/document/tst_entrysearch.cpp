@@ -69,28 +69,78 @@ void TestEntrySearch::nextAndPrevious_data()
     QTest::addColumn<QString>("next");     // "ENTRY,COLUMN,OFFSET+LENGTH" or "none"
     QTest::addColumn<QString>("previous"); // the last one before from
 
-    const Entries mod{{"INTRO", "Welcome to the city"}, {"CITY_1", "The City never sleeps"},
-                      {"BYE", "Goodbye"}};
-    QTest::newRow("in a text, from the start") << mod << "city" << "0,0,0" << "0,1,15+4" << "1,1,4+4";
-    QTest::newRow("at from itself") << mod << "city" << "0,1,15" << "0,1,15+4" << "1,1,4+4";
-    QTest::newRow("a key before its text") << mod << "city" << "0,1,16" << "1,0,0+4" << "0,1,15+4";
-    QTest::newRow("case ignored") << mod << "CiTy" << "1,0,1" << "1,1,4+4" << "1,0,0+4";
-    QTest::newRow("round the end to the first entry") << mod << "welcome" << "1,0,0" << "0,1,0+7" << "0,1,0+7";
-    QTest::newRow("round the start to the last entry") << mod << "bye" << "0,0,0" << "2,0,0+3" << "2,1,4+3";
-    QTest::newRow("the only match, from inside it") << mod << "sleeps" << "1,1,16" << "1,1,15+6" << "1,1,15+6";
-    QTest::newRow("not there") << mod << "night" << "1,0,0" << "none" << "none";
-    QTest::newRow("no match in an empty table") << Entries{} << "a" << "0,0,0" << "none" << "none";
-    QTest::newRow("an empty text finds nothing") << mod << "" << "0,0,0" << "none" << "none";
-    QTest::newRow("a place past the end starts over") << mod << "city" << "9,0,0" << "0,1,15+4" << "1,1,4+4";
-    QTest::newRow("blanks are characters") << mod << "o t" << "0,0,0" << "0,1,9+3" << "0,1,9+3";
-    QTest::newRow("matches do not overlap") << Entries{{"K", "aaaa"}} << "aa" << "0,1,1" << "0,1,2+2" << "0,1,0+2";
-    QTest::newRow("an overlapping place is no match") << Entries{{"K", "aaa"}} << "aa" << "0,1,1" << "0,1,0+2"
+    const Entries mod{
+        {"INTRO", "Welcome to the city"}, {"CITY_1", "The City never sleeps"}, {"BYE", "Goodbye"}};
+    QTest::newRow("in a text, from the start") << mod << "city"
+                                               << "0,0,0"
+                                               << "0,1,15+4"
+                                               << "1,1,4+4";
+    QTest::newRow("at from itself") << mod << "city"
+                                    << "0,1,15"
+                                    << "0,1,15+4"
+                                    << "1,1,4+4";
+    QTest::newRow("a key before its text") << mod << "city"
+                                           << "0,1,16"
+                                           << "1,0,0+4"
+                                           << "0,1,15+4";
+    QTest::newRow("case ignored") << mod << "CiTy"
+                                  << "1,0,1"
+                                  << "1,1,4+4"
+                                  << "1,0,0+4";
+    QTest::newRow("round the end to the first entry") << mod << "welcome"
+                                                      << "1,0,0"
+                                                      << "0,1,0+7"
+                                                      << "0,1,0+7";
+    QTest::newRow("round the start to the last entry") << mod << "bye"
+                                                       << "0,0,0"
+                                                       << "2,0,0+3"
+                                                       << "2,1,4+3";
+    QTest::newRow("the only match, from inside it") << mod << "sleeps"
+                                                    << "1,1,16"
+                                                    << "1,1,15+6"
+                                                    << "1,1,15+6";
+    QTest::newRow("not there") << mod << "night"
+                               << "1,0,0"
+                               << "none"
+                               << "none";
+    QTest::newRow("no match in an empty table") << Entries{} << "a"
+                                                << "0,0,0"
+                                                << "none"
+                                                << "none";
+    QTest::newRow("an empty text finds nothing") << mod << ""
+                                                 << "0,0,0"
+                                                 << "none"
+                                                 << "none";
+    QTest::newRow("a place past the end starts over") << mod << "city"
+                                                      << "9,0,0"
+                                                      << "0,1,15+4"
+                                                      << "1,1,4+4";
+    QTest::newRow("blanks are characters") << mod << "o t"
+                                           << "0,0,0"
+                                           << "0,1,9+3"
+                                           << "0,1,9+3";
+    QTest::newRow("matches do not overlap") << Entries{{"K", "aaaa"}} << "aa"
+                                            << "0,1,1"
+                                            << "0,1,2+2"
+                                            << "0,1,0+2";
+    QTest::newRow("an overlapping place is no match") << Entries{{"K", "aaa"}} << "aa"
+                                                      << "0,1,1"
+                                                      << "0,1,0+2"
                                                       << "0,1,0+2";
-    QTest::newRow("accented letters by the code page") << Entries{{"K", "Caf\xC9"}, {"L", "caf\xE9"}}
-                                                       << "CAF\u00e9" << "0,1,1" << "1,1,0+4" << "0,1,0+4";
-    QTest::newRow("longer than the cell") << Entries{{"K", "ab"}} << "abc" << "0,0,0" << "none" << "none";
+    QTest::newRow("accented letters by the code page")
+        << Entries{{"K", "Caf\xC9"}, {"L", "caf\xE9"}} << "CAF\u00e9"
+        << "0,1,1"
+        << "1,1,0+4"
+        << "0,1,0+4";
+    QTest::newRow("longer than the cell") << Entries{{"K", "ab"}} << "abc"
+                                          << "0,0,0"
+                                          << "none"
+                                          << "none";
     QTest::newRow("keys of entries without text")
-        << Entries{{"AA", ""}, {"", "aa"}, {"BB", ""}} << "a" << "0,0,1" << "0,0,1+1" << "0,0,0+1";
+        << Entries{{"AA", ""}, {"", "aa"}, {"BB", ""}} << "a"
+        << "0,0,1"
+        << "0,0,1+1"
+        << "0,0,0+1";
 }
 
 void TestEntrySearch::nextAndPrevious()
@@ -136,7 +186,8 @@ void TestEntrySearch::count()
     const EntrySearch search(text);
     QCOMPARE(search.count(table, 0, table.entryCount()), qsizetype(count));
     // Counted in parts, the parts add up.
-    QCOMPARE(search.count(table, 0, 1) + search.count(table, 1, table.entryCount()), qsizetype(count));
+    QCOMPARE(search.count(table, 0, 1) + search.count(table, 1, table.entryCount()),
+             qsizetype(count));
     QCOMPARE(search.countBefore(table, placeFrom(place)), qsizetype(before));
 }
 
@@ -202,15 +253,17 @@ void TestEntrySearch::randomTablesAgreeWithAPlainSearch()
 
         // Every match in order, by a plain search of the decoded cells.
         QList<Place> matches;
-        table.forEachEntry([&, entry = qsizetype(0)](QByteArrayView key, QByteArrayView cellText) mutable {
-            const QByteArrayView cells[] = {key, cellText};
-            for (int column = 0; column < 2; ++column) {
-                const QString cell = CodePage::decode(cells[column]).toCaseFolded();
-                for (qsizetype at = cell.indexOf(folded); at >= 0; at = cell.indexOf(folded, at + folded.size()))
-                    matches.append({entry, column, at});
-            }
-            ++entry;
-        });
+        table.forEachEntry(
+            [&, entry = qsizetype(0)](QByteArrayView key, QByteArrayView cellText) mutable {
+                const QByteArrayView cells[] = {key, cellText};
+                for (int column = 0; column < 2; ++column) {
+                    const QString cell = CodePage::decode(cells[column]).toCaseFolded();
+                    for (qsizetype at = cell.indexOf(folded); at >= 0;
+                         at = cell.indexOf(folded, at + folded.size()))
+                        matches.append({entry, column, at});
+                }
+                ++entry;
+            });
 
         const EntrySearch search(text);
         QCOMPARE(search.count(table, 0, entries), matches.size());
@@ -233,8 +286,10 @@ void TestEntrySearch::randomTablesAgreeWithAPlainSearch()
                 QVERIFY(foundPrevious->position == *previous);
                 QCOMPARE(foundNext->length, text.size());
                 // The count before a match is its index among all matches.
-                const qsizetype index = std::lower_bound(matches.begin(), matches.end(), *next) - matches.begin();
-                QCOMPARE(search.count(table, 0, next->entry) + search.countBefore(table, *next), index);
+                const qsizetype index =
+                    std::lower_bound(matches.begin(), matches.end(), *next) - matches.begin();
+                QCOMPARE(search.count(table, 0, next->entry) + search.countBefore(table, *next),
+                         index);
             }
         }
     }

@@ -93,11 +93,15 @@ void TestEntryTable::appendCutsTheKeyAtItsFirstEquals_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<Entry>("stored");
     QTest::newRow("new line") << false << QByteArray("A=B") << QByteArray("C") << Entry{"A", "B=C"};
-    QTest::newRow("new line, two equals") << false << QByteArray("A=B=D") << QByteArray("C") << Entry{"A", "B=D=C"};
-    QTest::newRow("new line, key starts with equals") << false << QByteArray("=x") << QByteArray("y") << Entry{"", "x=y"};
-    QTest::newRow("new line, empty text") << false << QByteArray("A=") << QByteArray() << Entry{"A", "="};
+    QTest::newRow("new line, two equals")
+        << false << QByteArray("A=B=D") << QByteArray("C") << Entry{"A", "B=D=C"};
+    QTest::newRow("new line, key starts with equals")
+        << false << QByteArray("=x") << QByteArray("y") << Entry{"", "x=y"};
+    QTest::newRow("new line, empty text")
+        << false << QByteArray("A=") << QByteArray() << Entry{"A", "="};
     QTest::newRow("blank entry") << true << QByteArray("A=B") << QByteArray("C") << Entry{"A", "C"};
-    QTest::newRow("text with equals stays") << false << QByteArray("A") << QByteArray("x=y") << Entry{"A", "x=y"};
+    QTest::newRow("text with equals stays")
+        << false << QByteArray("A") << QByteArray("x=y") << Entry{"A", "x=y"};
 }
 
 void TestEntryTable::appendCutsTheKeyAtItsFirstEquals()
@@ -125,8 +129,9 @@ void TestEntryTable::keysAreUniqueIgnoringCase_data()
                           << "A key with the name of \"Key1\" already exists";
     QTest::newRow("other case") << QByteArray("Key1") << QByteArray("KEY1")
                                 << "A key with the name of \"KEY1\" already exists";
-    QTest::newRow("latin letters") << QByteArray("CAF\xC9") << QByteArray("caf\xE9")
-                                   << QString::fromUtf8("A key with the name of \"café\" already exists");
+    QTest::newRow("latin letters")
+        << QByteArray("CAF\xC9") << QByteArray("caf\xE9")
+        << QString::fromUtf8("A key with the name of \"café\" already exists");
     QTest::newRow("cut at equals") << QByteArray("Key1") << QByteArray("key1=x")
                                    << "A key with the name of \"key1\" already exists";
     // The index hashes keys eight bytes at a time, the last ones in loads
@@ -139,7 +144,8 @@ void TestEntryTable::keysAreUniqueIgnoringCase_data()
         const QByteArray lower = QString::fromLatin1(upper).toLower().toLatin1();
         QTest::addRow("other case, %d bytes", length)
             << upper << lower
-            << QStringLiteral("A key with the name of \"%1\" already exists").arg(QString::fromLatin1(lower));
+            << QStringLiteral("A key with the name of \"%1\" already exists")
+                   .arg(QString::fromLatin1(lower));
         QByteArray last = upper;
         last[length - 1] = 'Z';
         QTest::addRow("last of %d bytes differs", length) << upper << last << QString();
@@ -229,7 +235,8 @@ void TestEntryTable::deleteRowMovesTheCurrentRowOffTheLastRow()
     QCOMPARE(t.currentRow(), currentAfter);
     // The grid learns of the move (it raises its click notification then).
     const QList<QList<QVariant>> expectedMoves =
-        currentAfter == current ? QList<QList<QVariant>>{} : QList<QList<QVariant>>{{currentAfter, current}};
+        currentAfter == current ? QList<QList<QVariant>>{}
+                                : QList<QList<QVariant>>{{currentAfter, current}};
     QCOMPARE(moves, expectedMoves);
     QByteArrayList keys;
     for (const Entry &e : entriesOf(t))
@@ -295,7 +302,8 @@ void TestEntryTable::editsKeepKeysUnique()
     t.setKey(1, QByteArray()); // any number of empty keys
     t.setText(1, QByteArray("new text"));
     QCOMPARE(entriesOf(t), (Entries{{"", "1"}, {"", "new text"}, {"one", "the old key is free"}}));
-    QCOMPARE(failureOf([&] { t.setText(8, QByteArray("x")); }), QStringLiteral("List index out of bounds (8)"));
+    QCOMPARE(failureOf([&] { t.setText(8, QByteArray("x")); }),
+             QStringLiteral("List index out of bounds (8)"));
 }
 
 void TestEntryTable::editingTheBlankRowOfAnEmptyTableMakesAnEntry()
@@ -314,7 +322,8 @@ void TestEntryTable::textThatTheCodePageCannotHoldIsRefused()
     t.append(QStringLiteral("É"), QStringLiteral("€ and Š"));
     QCOMPARE(entriesOf(t), (Entries{{"\xC9", "\x80 and \x8A"}}));
     QCOMPARE(t.data(t.index(0, 1)).toString(), QStringLiteral("€ and Š"));
-    const QString failure = QStringLiteral("The character \"Д\" (U+0414) is not in code page 1252 (Western), so an FXT file cannot hold it");
+    const QString failure = QStringLiteral("The character \"Д\" (U+0414) is not in code page 1252 "
+                                           "(Western), so an FXT file cannot hold it");
     QCOMPARE(failureOf([&] { t.append(QStringLiteral("K2"), QStringLiteral("Дa")); }), failure);
     QCOMPARE(failureOf([&] { t.setText(0, QStringLiteral("Дa")); }), failure);
     QCOMPARE(t.entryCount(), 1);
@@ -334,7 +343,8 @@ void TestEntryTable::rewritesSurviveCompaction()
         t.setText(i % 2, filler + QByteArray::number(i));
     t.setKey(2, QByteArray("Renamed"));
     QVERIFY(t.memoryUsage() < 64u << 20);
-    QCOMPARE(entriesOf(t), (Entries{{"A", filler + "39998"}, {"B", filler + "39999"}, {"Renamed", "c"}}));
+    QCOMPARE(entriesOf(t),
+             (Entries{{"A", filler + "39998"}, {"B", filler + "39999"}, {"Renamed", "c"}}));
     QCOMPARE(t.textForKey("renamed"), "c");
 }
 
@@ -361,7 +371,7 @@ void TestEntryTable::randomOperationsMatchASimpleList()
     m_tester.reset(); // the tester's checks per signal would take minutes
     Entries expected;
     QList<qsizetype> lines; // of each entry; 0 for one added since
-    QSet<QByteArray> keys; // lower case
+    QSet<QByteArray> keys;  // lower case
     QRandomGenerator random(20261216);
     auto keyFor = [&](quint32 n) { return "K" + QByteArray::number(n % 6000); };
     if (readingThreads > 0) {

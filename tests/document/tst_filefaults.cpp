@@ -33,8 +33,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -47,14 +47,15 @@ namespace {
 constexpr qint64 chunk = 1 << 20; // what SafeFileWriter writes at a time
 constexpr qint64 pageSize = 4096;
 
-const QByteArray oldContent = "# The file as it was before the save\r\nOLD1 kept\r\nOLD2 byte for byte\r\n";
+const QByteArray oldContent =
+    "# The file as it was before the save\r\nOLD1 kept\r\nOLD2 byte for byte\r\n";
 const QString streamWriteError = QStringLiteral("Stream write error");
 const QString ioError = QStringLiteral("Input/output error");
 const QString permissionDenied = QStringLiteral("Permission denied");
 const QString notPermitted = QStringLiteral("Operation not permitted");
 const QString notARegularFile = QStringLiteral("Not a regular file");
-const QString keptInCopy =
-    QStringLiteral("File \"%1\" could not be saved nor put back as it was; its old content is kept in \"%2\"");
+const QString keptInCopy = QStringLiteral(
+    "File \"%1\" could not be saved nor put back as it was; its old content is kept in \"%2\"");
 
 QString message(const char *pattern, const QString &path, const QString &systemText)
 {
@@ -142,7 +143,8 @@ bool setMode(const QString &path, int mode)
 
 bool makeLink(const QString &target, const QString &link)
 {
-    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) ==
+           0;
 }
 
 bool makeHardLink(const QString &file, const QString &link)
@@ -224,8 +226,8 @@ struct FileShape
     enum Link
     {
         NoLink,
-        HardLink,     // a second name, second.fxt, for the same file
-        BindMount,    // source.fxt mounted on old.fxt
+        HardLink,  // a second name, second.fxt, for the same file
+        BindMount, // source.fxt mounted on old.fxt
     };
     int owner = -1;
     int group = -1;
@@ -309,9 +311,11 @@ private:
     // After a save that failed: the old file as it was, and nothing beside
     // it (with what else the folder held before, if anything) or in the
     // cache folder.
-    void verifyUntouched(const FolderWithFile &folder, const QStringList &entries = {QStringLiteral("old.fxt")});
+    void verifyUntouched(const FolderWithFile &folder,
+                         const QStringList &entries = {QStringLiteral("old.fxt")});
     // After a save that succeeded: the new content, and nothing left over.
-    void verifySaved(const FolderWithFile &folder, const QStringList &entries = {QStringLiteral("old.fxt")});
+    void verifySaved(const FolderWithFile &folder,
+                     const QStringList &entries = {QStringLiteral("old.fxt")});
 
     std::unique_ptr<EntryTable> m_table = std::make_unique<EntryTable>();
     QByteArray m_content; // what saving m_table writes
@@ -382,7 +386,8 @@ void TestFileFaults::readingWithoutPermission()
     const auto outcome = runUnprivileged([&] { return readInto(folder.path()); }, &problem);
     if (!outcome)
         QSKIP(qPrintable(problem));
-    QCOMPARE(outcome->failure, message("Cannot open file \"%1\". %2", folder.path(), permissionDenied));
+    QCOMPARE(outcome->failure,
+             message("Cannot open file \"%1\". %2", folder.path(), permissionDenied));
     QCOMPARE(outcome->entryCount, 0);
 }
 
@@ -397,11 +402,12 @@ void TestFileFaults::savingWithoutPermission_data()
     // it, or nothing does and the save is refused.
     QTest::newRow("folder not writable, nowhere to keep a copy")
         << 0555 << 0666 << false << "Cannot create file \"%1\". Permission denied";
-    QTest::newRow("folder not writable, a copy in the cache folder") << 0555 << 0666 << true << QString();
+    QTest::newRow("folder not writable, a copy in the cache folder")
+        << 0555 << 0666 << true << QString();
     // A rename needs only the folder's permission: the file's own must stop
     // the save as well.
-    QTest::newRow("file not writable") << 0777 << 0444 << true
-                                       << "Cannot create file \"%1\". Existing file %1 is not writable";
+    QTest::newRow("file not writable")
+        << 0777 << 0444 << true << "Cannot create file \"%1\". Existing file %1 is not writable";
 }
 
 void TestFileFaults::savingWithoutPermission()
@@ -438,27 +444,32 @@ void TestFileFaults::savingOverAProtectedFile_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("throughLink"); // from a folder of its own, without the flag
     QTest::addColumn<QString>("failure");  // empty: saved
-    const QString notPermitted = QStringLiteral("Cannot create file \"%1\". Operation not permitted");
+    const QString notPermitted =
+        QStringLiteral("Cannot create file \"%1\". Operation not permitted");
     // The immutable file may not be written, which is seen before anything
     // is; the append-only file lets the save go as far as the rename.
-    QTest::newRow("immutable file") << false << int(FS_IMMUTABLE_FL) << "old.fxt" << false
-                                    << "Cannot create file \"%1\". Existing file %1 is not writable";
-    QTest::newRow("append-only file") << false << int(FS_APPEND_FL) << "old.fxt" << false << notPermitted;
+    QTest::newRow("immutable file")
+        << false << int(FS_IMMUTABLE_FL) << "old.fxt" << false
+        << "Cannot create file \"%1\". Existing file %1 is not writable";
+    QTest::newRow("append-only file")
+        << false << int(FS_APPEND_FL) << "old.fxt" << false << notPermitted;
     // The folder keeps its files from being replaced, but the file itself
     // may be written: it is written over in place, with the copy of its old
     // content in the cache folder, as the folder could not remove it again.
-    QTest::newRow("immutable folder") << true << int(FS_IMMUTABLE_FL) << "old.fxt" << false << QString();
-    QTest::newRow("append-only folder") << true << int(FS_APPEND_FL) << "old.fxt" << false << QString();
-    QTest::newRow("append-only folder, through a link") << true << int(FS_APPEND_FL) << "old.fxt" << true
-                                                        << QString();
+    QTest::newRow("immutable folder")
+        << true << int(FS_IMMUTABLE_FL) << "old.fxt" << false << QString();
+    QTest::newRow("append-only folder")
+        << true << int(FS_APPEND_FL) << "old.fxt" << false << QString();
+    QTest::newRow("append-only folder, through a link")
+        << true << int(FS_APPEND_FL) << "old.fxt" << true << QString();
     // A new file could only be made there under its own name, and a failed
     // save could not take it away again.
-    QTest::newRow("immutable folder, new file") << true << int(FS_IMMUTABLE_FL) << "new.fxt" << false
-                                                << notPermitted;
-    QTest::newRow("append-only folder, new file") << true << int(FS_APPEND_FL) << "new.fxt" << false
-                                                  << notPermitted;
-    QTest::newRow("append-only folder, new file through a link") << true << int(FS_APPEND_FL) << "new.fxt"
-                                                                 << true << notPermitted;
+    QTest::newRow("immutable folder, new file")
+        << true << int(FS_IMMUTABLE_FL) << "new.fxt" << false << notPermitted;
+    QTest::newRow("append-only folder, new file")
+        << true << int(FS_APPEND_FL) << "new.fxt" << false << notPermitted;
+    QTest::newRow("append-only folder, new file through a link")
+        << true << int(FS_APPEND_FL) << "new.fxt" << true << notPermitted;
 }
 
 void TestFileFaults::savingOverAProtectedFile()
@@ -474,15 +485,17 @@ void TestFileFaults::savingOverAProtectedFile()
     for (const QString &base : flagKeepingBases()) {
         folder = std::make_unique<FolderWithFile>(oldContent, base);
         QVERIFY(folder->isValid());
-        protection = std::make_unique<ScopedInodeFlag>(onFolder ? folder->folder() : folder->path(), flag);
+        protection =
+            std::make_unique<ScopedInodeFlag>(onFolder ? folder->folder() : folder->path(), flag);
         if (protection->isValid())
             break;
         problems += base + QStringLiteral(": ") + protection->errorText();
         protection.reset();
     }
     if (!protection)
-        QSKIP(qPrintable(QStringLiteral("cannot set the inode flag (needs root and ext4, xfs or btrfs): ") +
-                         problems.join(QStringLiteral("; "))));
+        QSKIP(qPrintable(
+            QStringLiteral("cannot set the inode flag (needs root and ext4, xfs or btrfs): ") +
+            problems.join(QStringLiteral("; "))));
     QTemporaryDir linkFolder;
     QVERIFY(linkFolder.isValid());
     const QString path =
@@ -607,7 +620,8 @@ void TestFileFaults::readErrorFailsTheWholeRead()
         QSKIP("the fault shim is not preloaded: run the test through ctest, which sets LD_PRELOAD");
     FolderWithFile folder(m_content);
     QVERIFY(folder.isValid());
-    const QByteArray canonicalPath = QFile::encodeName(QFileInfo(folder.path()).canonicalFilePath());
+    const QByteArray canonicalPath =
+        QFile::encodeName(QFileInfo(folder.path()).canonicalFilePath());
     Outcome outcome;
     {
         ScopedEnvironment path(FaultShim::failReadPath, canonicalPath);
@@ -633,16 +647,22 @@ void TestFileFaults::deviceFailureFailsTheWholeRead_data()
     QTest::addColumn<QString>("systemText"); // empty: the read succeeds
     const qint64 n = 100000;
     QTest::newRow("random access, fails at once") << n << false << n << n << qint64(0) << ioError;
-    QTest::newRow("random access, fails in the middle") << n << false << n << qint64(4096) << n / 2 << ioError;
-    QTest::newRow("random access, fails at the last byte") << n << false << n << qint64(4096) << n - 1 << ioError;
-    QTest::newRow("sequential, fails at once") << n << true << qint64(0) << n << qint64(0) << ioError;
-    QTest::newRow("sequential, fails past the first buffer") << n << true << qint64(0) << qint64(8192) << qint64(70000)
-                                                              << ioError;
-    QTest::newRow("random access, ends before its size") << n << false << n + 5000 << qint64(4096) << qint64(-1)
-                                                         << shortRead(n, n + 5000);
-    QTest::newRow("random access, delivers nothing") << qint64(0) << false << n << n << qint64(-1) << shortRead(0, n);
-    QTest::newRow("random access in pieces, whole") << n << false << n << qint64(777) << qint64(-1) << QString();
-    QTest::newRow("sequential in pieces, whole") << n << true << qint64(0) << qint64(777) << qint64(-1) << QString();
+    QTest::newRow("random access, fails in the middle")
+        << n << false << n << qint64(4096) << n / 2 << ioError;
+    QTest::newRow("random access, fails at the last byte")
+        << n << false << n << qint64(4096) << n - 1 << ioError;
+    QTest::newRow("sequential, fails at once")
+        << n << true << qint64(0) << n << qint64(0) << ioError;
+    QTest::newRow("sequential, fails past the first buffer")
+        << n << true << qint64(0) << qint64(8192) << qint64(70000) << ioError;
+    QTest::newRow("random access, ends before its size")
+        << n << false << n + 5000 << qint64(4096) << qint64(-1) << shortRead(n, n + 5000);
+    QTest::newRow("random access, delivers nothing")
+        << qint64(0) << false << n << n << qint64(-1) << shortRead(0, n);
+    QTest::newRow("random access in pieces, whole")
+        << n << false << n << qint64(777) << qint64(-1) << QString();
+    QTest::newRow("sequential in pieces, whole")
+        << n << true << qint64(0) << qint64(777) << qint64(-1) << QString();
 }
 
 void TestFileFaults::deviceFailureFailsTheWholeRead()
@@ -764,22 +784,34 @@ void TestFileFaults::savingKeepsOwnerModeAndLinks_data()
     QTest::newRow("own file") << FileShape{} << QString();
     QTest::newRow("other owner, saved by root")
         << FileShape{.owner = nobody, .group = nobody, .mode = 0640} << QString();
-    QTest::newRow("group-writable, saved by a member of the group")
-        << FileShape{.owner = 0, .group = nobody, .mode = 0664, .folderMode = 0777, .byNobody = true}
-        << QString();
-    QTest::newRow("read-only, saved by root") << FileShape{.mode = 0444, .needsRoot = true} << QString();
+    QTest::newRow("group-writable, saved by a member of the group") << FileShape{.owner = 0,
+                                                                                 .group = nobody,
+                                                                                 .mode = 0664,
+                                                                                 .folderMode = 0777,
+                                                                                 .byNobody = true}
+                                                                    << QString();
+    QTest::newRow("read-only, saved by root")
+        << FileShape{.mode = 0444, .needsRoot = true} << QString();
     QTest::newRow("set-group-ID") << FileShape{.mode = 02644} << QString();
     // Writing clears both bits when the writer is not root.
-    QTest::newRow("set-user-ID and set-group-ID, executable") << FileShape{.mode = 06755} << QString();
-    QTest::newRow("set-group-ID, executable, saved by its owner")
-        << FileShape{.owner = nobody, .group = nobody, .mode = 02775, .folderMode = 0777, .byNobody = true}
-        << QString();
+    QTest::newRow("set-user-ID and set-group-ID, executable")
+        << FileShape{.mode = 06755} << QString();
+    QTest::newRow("set-group-ID, executable, saved by its owner") << FileShape{.owner = nobody,
+                                                                               .group = nobody,
+                                                                               .mode = 02775,
+                                                                               .folderMode = 0777,
+                                                                               .byNobody = true}
+                                                                  << QString();
     // A file takes the group of its set-group-ID folder, but only a member
     // of that group may make it set-group-ID: the system drops the bit
     // without a word, and from the file itself when such a user writes it.
     QTest::newRow("set-group-ID of a group the saver is not in")
-        << FileShape{.owner = nobody, .group = foreignGroup, .mode = 02664, .folderMode = 0777,
-                     .folderGroup = foreignGroup, .byNobody = true}
+        << FileShape{.owner = nobody,
+                     .group = foreignGroup,
+                     .mode = 02664,
+                     .folderMode = 0777,
+                     .folderGroup = foreignGroup,
+                     .byNobody = true}
         << "Cannot create file \"%1\". Its set-group-ID bit cannot be kept";
     QTest::newRow("second hard link") << FileShape{.link = FileShape::HardLink} << QString();
     QTest::newRow("second hard link, other owner, saved by root")
@@ -787,10 +819,15 @@ void TestFileFaults::savingKeepsOwnerModeAndLinks_data()
         << QString();
     // Written over in place, by a writer who clears set-user-ID writing.
     QTest::newRow("set-user-ID, second hard link, saved by its owner")
-        << FileShape{.owner = nobody, .group = nobody, .mode = 04755, .folderMode = 0777, .byNobody = true,
+        << FileShape{.owner = nobody,
+                     .group = nobody,
+                     .mode = 04755,
+                     .folderMode = 0777,
+                     .byNobody = true,
                      .link = FileShape::HardLink}
         << QString();
-    QTest::newRow("bind mount") << FileShape{.mode = 0640, .link = FileShape::BindMount} << QString();
+    QTest::newRow("bind mount") << FileShape{.mode = 0640, .link = FileShape::BindMount}
+                                << QString();
 }
 
 void TestFileFaults::savingKeepsOwnerModeAndLinks()
@@ -822,7 +859,8 @@ void TestFileFaults::savingKeepsOwnerModeAndLinks()
     if (shape.folderGroup >= 0)
         QVERIFY(setOwner(folder.folder(), -1, shape.folderGroup));
     QVERIFY(setMode(path, shape.mode));
-    ScopedMode dir(folder.folder(), mode_t(shape.folderMode | (shape.folderGroup >= 0 ? 02000 : 0)));
+    ScopedMode dir(folder.folder(),
+                   mode_t(shape.folderMode | (shape.folderGroup >= 0 ? 02000 : 0)));
     QVERIFY(dir.isValid());
     const Metadata before = metadataOf(path);
     QCOMPARE(before.mode, mode_t(shape.mode));
@@ -856,16 +894,20 @@ void TestFileFaults::savingThroughSymbolicLinks_data()
     QTest::addColumn<QString>("written");   // the file that gets the content
     QTest::addColumn<QString>("failure");
     const QString folder = QStringLiteral("folder/");
-    QTest::newRow("link beside its file") << QStringList{"link.fxt", "old.fxt"} << "link.fxt" << "old.fxt"
-                                          << QString();
-    QTest::newRow("link from another folder") << QStringList{"../elsewhere.fxt", "folder/old.fxt"}
-                                              << "../elsewhere.fxt" << "old.fxt" << QString();
-    QTest::newRow("chain of links") << QStringList{"first.fxt", "second.fxt", "second.fxt", "old.fxt"}
-                                    << "first.fxt" << "old.fxt" << QString();
-    QTest::newRow("link to a file still to be made") << QStringList{"link.fxt", "new.fxt"} << "link.fxt"
-                                                     << "new.fxt" << QString();
-    QTest::newRow("loop of links") << QStringList{"a.fxt", "b.fxt", "b.fxt", "a.fxt"} << "a.fxt" << QString()
-                                   << "Cannot create file \"%1\". Too many levels of symbolic links";
+    QTest::newRow("link beside its file") << QStringList{"link.fxt", "old.fxt"} << "link.fxt"
+                                          << "old.fxt" << QString();
+    QTest::newRow("link from another folder")
+        << QStringList{"../elsewhere.fxt", "folder/old.fxt"} << "../elsewhere.fxt"
+        << "old.fxt" << QString();
+    QTest::newRow("chain of links")
+        << QStringList{"first.fxt", "second.fxt", "second.fxt", "old.fxt"} << "first.fxt"
+        << "old.fxt" << QString();
+    QTest::newRow("link to a file still to be made")
+        << QStringList{"link.fxt", "new.fxt"} << "link.fxt"
+        << "new.fxt" << QString();
+    QTest::newRow("loop of links")
+        << QStringList{"a.fxt", "b.fxt", "b.fxt", "a.fxt"} << "a.fxt" << QString()
+        << "Cannot create file \"%1\". Too many levels of symbolic links";
 }
 
 void TestFileFaults::savingThroughSymbolicLinks()
@@ -910,16 +952,17 @@ void TestFileFaults::failingSaveInPlacePutsTheOldContentBack_data()
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("reason");
     // The file has a second hard link, so it is written over in place.
-    QTest::newRow("size limit in the middle") << "size limit" << streamWriteError
-                                              << QString::fromLocal8Bit(std::strerror(EFBIG));
-    QTest::newRow("disk full in the middle") << "disk full" << streamWriteError
-                                             << QString::fromLocal8Bit(std::strerror(ENOSPC));
+    QTest::newRow("size limit in the middle")
+        << "size limit" << streamWriteError << QString::fromLocal8Bit(std::strerror(EFBIG));
+    QTest::newRow("disk full in the middle")
+        << "disk full" << streamWriteError << QString::fromLocal8Bit(std::strerror(ENOSPC));
     QTest::newRow("copy of the old content not synced") << "sync 1" << streamWriteError << ioError;
     QTest::newRow("file not synced") << "sync 2" << streamWriteError << ioError;
     QTest::newRow("file not synced, nor the old content put back")
         << "sync 2 and later" << keptInCopy << ioError;
-    QTest::newRow("old content not readable") << "read" << "Cannot read file \"%1\". Input/output error"
-                                              << QString();
+    QTest::newRow("old content not readable")
+        << "read"
+        << "Cannot read file \"%1\". Input/output error" << QString();
 }
 
 void TestFileFaults::failingSaveInPlacePutsTheOldContentBack()
@@ -927,7 +970,8 @@ void TestFileFaults::failingSaveInPlacePutsTheOldContentBack()
     QFETCH(QString, fault);
     QFETCH(QString, failure);
     QFETCH(QString, reason);
-    const bool needsShim = fault.startsWith(QStringLiteral("sync")) || fault == QStringLiteral("read");
+    const bool needsShim =
+        fault.startsWith(QStringLiteral("sync")) || fault == QStringLiteral("read");
     if (needsShim && !faultShimLoaded())
         QSKIP("the fault shim is not preloaded: run the test through ctest, which sets LD_PRELOAD");
     std::unique_ptr<ScopedTmpfs> tmpfs;
@@ -1185,7 +1229,7 @@ std::function<void()> unchangedCheck(const DiskFile &disk)
 
 void TestFileFaults::changeAfterTheReadIsNotSavedOver_data()
 {
-    QTest::addColumn<QString>("change"); // empty: none
+    QTest::addColumn<QString>("change");  // empty: none
     QTest::addColumn<bool>("hardLinked"); // written over in place
     for (const bool inPlace : {false, true}) {
         const char *way = inPlace ? ", in place" : "";
@@ -1193,7 +1237,8 @@ void TestFileFaults::changeAfterTheReadIsNotSavedOver_data()
         QTest::addRow("line appended%s", way) << "line appended" << inPlace;
         // The size and the modification time are as they were: only the
         // change time shows it.
-        QTest::addRow("same size, its time set back%s", way) << "same size, its time set back" << inPlace;
+        QTest::addRow("same size, its time set back%s", way)
+            << "same size, its time set back" << inPlace;
     }
     QTest::newRow("replaced by a new file") << "replaced by a new file" << false;
 }
@@ -1251,7 +1296,8 @@ void TestFileFaults::savesToOneFileNeverInterleave()
     std::atomic<bool> done = false;
     QString failure;
     std::thread saving([&] {
-        failure = failureOf([&] { FxtWriter::write(*m_table, folder.path(), unchangedCheck(disk)); });
+        failure =
+            failureOf([&] { FxtWriter::write(*m_table, folder.path(), unchangedCheck(disk)); });
         done = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -1264,7 +1310,8 @@ void TestFileFaults::savesToOneFileNeverInterleave()
 
     QVERIFY2(waited, "the save did not wait for the other one");
     QVERIFY(!otherContent.isEmpty());
-    QVERIFY2(failure.contains(QLatin1String("was changed by another program")), qPrintable(failure));
+    QVERIFY2(failure.contains(QLatin1String("was changed by another program")),
+             qPrintable(failure));
     QCOMPARE(folder.content(), otherContent);
     QCOMPARE(m_cache->files(), QStringList());
 }
@@ -1276,7 +1323,8 @@ void TestFileFaults::fileSystemWithoutPermissionsIsSavedOver_data()
     QTest::addColumn<bool>("otherOwner"); // so that fchown() is called at all
     // A FAT through FUSE: "Cannot create file ... Function not implemented".
     QTest::newRow("fchmod not implemented") << QByteArray(FaultShim::failFchmod) << ENOSYS << false;
-    QTest::newRow("fchmod not supported") << QByteArray(FaultShim::failFchmod) << EOPNOTSUPP << false;
+    QTest::newRow("fchmod not supported")
+        << QByteArray(FaultShim::failFchmod) << EOPNOTSUPP << false;
     QTest::newRow("fchown not implemented") << QByteArray(FaultShim::failFchown) << ENOSYS << true;
     QTest::newRow("FAT on a loop device") << QByteArray() << 0 << false;
 }
@@ -1324,8 +1372,8 @@ void TestFileFaults::contentHashIgnoresHowTheContentIsCut()
     const QByteArray content = patternBytes(3 * (1 << 16) + 123);
     ContentHash hash;
     for (qint64 at = 0; at < content.size(); at += piece ? piece : content.size())
-        hash.add(QByteArrayView(content).sliced(at).first(std::min<qint64>(piece ? piece : content.size(),
-                                                                           content.size() - at)));
+        hash.add(QByteArrayView(content).sliced(at).first(
+            std::min<qint64>(piece ? piece : content.size(), content.size() - at)));
     QCOMPARE(hash.result(), ContentHash::of(content));
     QByteArray changed = content;
     changed[changed.size() / 2] = '\0';
@@ -1359,8 +1407,8 @@ void TestFileFaults::everyFaultOfTheShimIsInjected_data()
     QTest::addColumn<bool>("inPlace");
     QTest::newRow("fdatasync") << QByteArray(FaultShim::failFdatasync) << QByteArray("1") << false;
     QTest::newRow("fchmod") << QByteArray(FaultShim::failFchmod) << QByteArray("1") << false;
-    QTest::newRow("fdatasync, in place") << QByteArray(FaultShim::failFdatasync) << QByteArray("1")
-                                         << true;
+    QTest::newRow("fdatasync, in place")
+        << QByteArray(FaultShim::failFdatasync) << QByteArray("1") << true;
     QTest::newRow("read of the old content")
         << QByteArray(FaultShim::failReadPath) << QByteArray() << true;
     QTest::newRow("open of a file without a name")
@@ -1425,7 +1473,8 @@ void TestFileFaults::fullDiskBesideTakesTheCopyToTheCache()
     QCOMPARE(folder.content(), m_content);
     QCOMPARE(contentOf(second), m_content);
     // No half copy beside the file, and the one in the cache removed.
-    QCOMPARE(folder.entries(), (QStringList{QStringLiteral("old.fxt"), QStringLiteral("second.fxt")}));
+    QCOMPARE(folder.entries(),
+             (QStringList{QStringLiteral("old.fxt"), QStringLiteral("second.fxt")}));
     QCOMPARE(m_cache->files(), QStringList());
 }
 
@@ -1440,8 +1489,8 @@ void TestFileFaults::leftoverNewFilesOfEndedSavesAreRemoved_data()
     QTest::newRow("of a process that ended, saving without unnamed files")
         << ".gls" + ended + "-Ab12Cd" << true << false;
     QTest::newRow("of a process still running") << ".gls" + running + "-Ab12Cd" << false << true;
-    QTest::newRow("of this process") << ".gls" + QString::number(::getpid()) + "-Ab12Cd" << false
-                                     << true;
+    QTest::newRow("of this process")
+        << ".gls" + QString::number(::getpid()) + "-Ab12Cd" << false << true;
     // Made before the process id was in the name, or by someone else.
     QTest::newRow("without a process id") << QStringLiteral(".glsAb12Cd") << false << true;
     QTest::newRow("another form") << ".gls" + ended + "-Ab12Cd.bak" << false << true;

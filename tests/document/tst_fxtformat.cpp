@@ -1,26 +1,26 @@
-#include "systemtexts.h"
 #include "fxtformat.h"
 #include "fxtreader.h"
 #include "fxtwriter.h"
 #include "savedheader.h"
 #include "support/entries.h"
+#include "systemtexts.h"
 
-#include <cerrno>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 
 using namespace glossmere;
 
 namespace {
 
-
 Entries load(const QByteArray &content, QString *failure = nullptr)
 {
     EntryTable table;
-    const QString message = failureOf([&] { FxtReader::load(content, table, QStringLiteral("test.fxt")); });
+    const QString message =
+        failureOf([&] { FxtReader::load(content, table, QStringLiteral("test.fxt")); });
     if (failure)
         *failure = message;
     else if (!message.isEmpty())
@@ -184,11 +184,13 @@ void TestFxtFormat::readsLines_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<Entries>("entries");
-    QTest::newRow("blanks around") << QByteArray("  KEY   Hello  world  ") << Entries{{"KEY", "  Hello  world"}};
+    QTest::newRow("blanks around")
+        << QByteArray("  KEY   Hello  world  ") << Entries{{"KEY", "  Hello  world"}};
     QTest::newRow("tabs around") << QByteArray("\tKEY Hello\t") << Entries{{"KEY", "Hello"}};
     QTest::newRow("no blank: key, empty text") << QByteArray("KEY") << Entries{{"KEY", ""}};
     QTest::newRow("key and blank only") << QByteArray("KEY \r\n") << Entries{{"KEY", ""}};
-    QTest::newRow("tab is no separator") << QByteArray("KEY\tHello there") << Entries{{"KEY\tHello", "there"}};
+    QTest::newRow("tab is no separator")
+        << QByteArray("KEY\tHello there") << Entries{{"KEY\tHello", "there"}};
     QTest::newRow("comment after blanks") << QByteArray("   # note") << Entries{};
     QTest::newRow("semicolon comment") << QByteArray("; note") << Entries{};
     QTest::newRow("hash comment") << QByteArray("#KEY text") << Entries{};
@@ -196,16 +198,21 @@ void TestFxtFormat::readsLines_data()
     QTest::newRow("equals in key") << QByteArray("A=B C") << Entries{{"A", "B=C"}};
     QTest::newRow("equals in key, no blank") << QByteArray("A=B") << Entries{{"A", "B="}};
     QTest::newRow("two blanks after key") << QByteArray("KEY  text") << Entries{{"KEY", " text"}};
-    QTest::newRow("controls inside stay") << QByteArray("KEY a\x01\x7f" "b") << Entries{{"KEY", "a\x01\x7f" "b"}};
+    QTest::newRow("controls inside stay") << QByteArray("KEY a\x01\x7f"
+                                                        "b")
+                                          << Entries{{"KEY", "a\x01\x7f"
+                                                             "b"}};
     QTest::newRow("8-bit bytes stay") << QByteArray("K\xC9Y \x9F\x80\x81\x8D\x8F\x90\x9D\xFF")
                                       << Entries{{"K\xC9Y", "\x9F\x80\x81\x8D\x8F\x90\x9D\xFF"}};
     QTest::newRow("every kind of line break")
-        << QByteArray("A 1\r\nB 2\nC 3\rD 4\n\rE 5") << Entries{{"A", "1"}, {"B", "2"}, {"C", "3"}, {"D", "4"}, {"E", "5"}};
+        << QByteArray("A 1\r\nB 2\nC 3\rD 4\n\rE 5")
+        << Entries{{"A", "1"}, {"B", "2"}, {"C", "3"}, {"D", "4"}, {"E", "5"}};
     QTest::newRow("CR only") << QByteArray("A 1\rB 2\r") << Entries{{"A", "1"}, {"B", "2"}};
     QTest::newRow("empty lines") << QByteArray("\r\n\r\n  \t \nA 1\n\n") << Entries{{"A", "1"}};
     QTest::newRow("byte-order mark before a comment")
         << QByteArray("\xEF\xBB\xBF#KEY text\r\n") << Entries{{"\xEF\xBB\xBF#KEY", "text"}};
-    QTest::newRow("byte-order mark, no blank") << QByteArray("\xEF\xBB\xBF#KEY") << Entries{{"\xEF\xBB\xBF#KEY", ""}};
+    QTest::newRow("byte-order mark, no blank")
+        << QByteArray("\xEF\xBB\xBF#KEY") << Entries{{"\xEF\xBB\xBF#KEY", ""}};
     QTest::newRow("header lines are comments") << savedHeader + "A 1\r\n" << Entries{{"A", "1"}};
     QTest::newRow("empty file") << QByteArray() << Entries{};
 }
@@ -224,13 +231,18 @@ void TestFxtFormat::readingStopsAtAFailure_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<Entries>("entries");
     QTest::addColumn<QString>("failure");
-    const QString nul = QStringLiteral("File \"%1\" contains a NUL byte; the lines after it were not read")
-                            .arg(QDir::toNativeSeparators(QDir::current().absoluteFilePath(QStringLiteral("test.fxt"))));
-    QTest::newRow("duplicate key") << QByteArray("Key1 x\r\nKEY1 y\r\nKey2 z\r\n") << Entries{{"Key1", "x"}}
-                                   << "A key with the name of \"KEY1\" already exists";
-    QTest::newRow("duplicate after cut at equals") << QByteArray("A 1\nA=B 2\n") << Entries{{"A", "1"}}
-                                                   << "A key with the name of \"A\" already exists";
-    QTest::newRow("NUL in a line") << QByteArray("A 1\r\nB 2\0tail\r\nC 3\r\n", 21) << Entries{{"A", "1"}, {"B", "2"}} << nul;
+    const QString nul =
+        QStringLiteral("File \"%1\" contains a NUL byte; the lines after it were not read")
+            .arg(QDir::toNativeSeparators(
+                QDir::current().absoluteFilePath(QStringLiteral("test.fxt"))));
+    QTest::newRow("duplicate key")
+        << QByteArray("Key1 x\r\nKEY1 y\r\nKey2 z\r\n") << Entries{{"Key1", "x"}}
+        << "A key with the name of \"KEY1\" already exists";
+    QTest::newRow("duplicate after cut at equals")
+        << QByteArray("A 1\nA=B 2\n") << Entries{{"A", "1"}}
+        << "A key with the name of \"A\" already exists";
+    QTest::newRow("NUL in a line")
+        << QByteArray("A 1\r\nB 2\0tail\r\nC 3\r\n", 21) << Entries{{"A", "1"}, {"B", "2"}} << nul;
     QTest::newRow("NUL first") << QByteArray("\0A 1", 4) << Entries{} << nul;
     QTest::newRow("duplicate before NUL") << QByteArray("A 1\nA 2\n\0", 9) << Entries{{"A", "1"}}
                                           << "A key with the name of \"A\" already exists";
@@ -251,11 +263,13 @@ void TestFxtFormat::writesTheHeaderAndEntriesWithAKey_data()
     QTest::addColumn<Entries>("entries");
     QTest::addColumn<QByteArray>("file");
     QTest::newRow("empty table") << Entries{} << savedHeader;
-    QTest::newRow("entries") << Entries{{"A", "one"}, {"b", " two "}} << savedHeader + "A one\r\nb  two \r\n";
+    QTest::newRow("entries") << Entries{{"A", "one"}, {"b", " two "}}
+                             << savedHeader + "A one\r\nb  two \r\n";
     QTest::newRow("empty text keeps its blank") << Entries{{"KEY", ""}} << savedHeader + "KEY \r\n";
     QTest::newRow("no key, not written") << Entries{{"A", "1"}, {"", "lost"}, {"", ""}, {"B", "2"}}
                                          << savedHeader + "A 1\r\nB 2\r\n";
-    QTest::newRow("equals goes into the text") << Entries{{"A=B", "C"}} << savedHeader + "A B=C\r\n";
+    QTest::newRow("equals goes into the text")
+        << Entries{{"A=B", "C"}} << savedHeader + "A B=C\r\n";
 }
 
 void TestFxtFormat::writesTheHeaderAndEntriesWithAKey()
@@ -296,7 +310,8 @@ void TestFxtFormat::unchangedFileIsSavedByteForByte()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("canonical.fxt"));
-    const QByteArray content = savedHeader + "MSN1_a Hello world\r\nMSN1_b \xC9t\xE9 \x80\r\nEMPTY \r\n";
+    const QByteArray content =
+        savedHeader + "MSN1_a Hello world\r\nMSN1_b \xC9t\xE9 \x80\r\nEMPTY \r\n";
     writeFile(path, content);
     EntryTable table;
     FxtReader::read(path, table);
@@ -310,8 +325,9 @@ void TestFxtFormat::savingReplacesTheFileAndKeepsItsPermissions()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("shared.fxt"));
     writeFile(path, "OLD text\r\nmuch longer content than what replaces it\r\n");
-    const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                             QFileDevice::WriteGroup | QFileDevice::ReadOther;
+    const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                             QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                             QFileDevice::ReadOther;
     QVERIFY(QFile::setPermissions(path, permissions));
     // What the system makes of them: all of them on POSIX, whether the
     // file is read-only on Windows.
@@ -321,7 +337,8 @@ void TestFxtFormat::savingReplacesTheFileAndKeepsItsPermissions()
     FxtWriter::write(table, path);
     QCOMPARE(readFile(path), savedHeader + "NEW x\r\n");
     QCOMPARE(QFile::permissions(path), before);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("shared.fxt")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("shared.fxt")});
 }
 
 // Windows lets a program hold a file for its sole use; replacing it then
@@ -342,10 +359,12 @@ void TestFxtFormat::savingOverAFileHeldByAnotherProgram()
         const QString message = failureOf([&] { FxtWriter::write(table, path); });
         const QString prefix =
             QStringLiteral("Cannot create file \"%1\". ").arg(QDir::toNativeSeparators(path));
-        QVERIFY2(message.startsWith(prefix) && message.size() > prefix.size() + 3, qPrintable(message));
+        QVERIFY2(message.startsWith(prefix) && message.size() > prefix.size() + 3,
+                 qPrintable(message));
     }
     QCOMPARE(readFile(path), old);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("held.fxt")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("held.fxt")});
 }
 
 void TestFxtFormat::fileErrorsNameThePath_data()
@@ -355,14 +374,17 @@ void TestFxtFormat::fileErrorsNameThePath_data()
     QTest::addColumn<QString>("failure");
     QTest::newRow("read missing file") << false << "missing.fxt"
                                        << "Cannot open file \"%1\". " + SystemTexts::fileNotFound();
-    QTest::newRow("read missing folder") << false << "nowhere/a.fxt"
-                                         << "Cannot open file \"%1\". " + SystemTexts::pathNotFound();
+    QTest::newRow("read missing folder")
+        << false << "nowhere/a.fxt"
+        << "Cannot open file \"%1\". " + SystemTexts::pathNotFound();
     QTest::newRow("read a folder") << false << "folder"
                                    << "Cannot open file \"%1\". " + SystemTexts::cRuntime(EISDIR);
-    QTest::newRow("write into missing folder") << true << "nowhere/a.fxt"
-                                               << "Cannot create file \"%1\". " + SystemTexts::cRuntime(ENOENT);
-    QTest::newRow("write onto a folder") << true << "folder"
-                                         << "Cannot create file \"%1\". Filename refers to a directory";
+    QTest::newRow("write into missing folder")
+        << true << "nowhere/a.fxt"
+        << "Cannot create file \"%1\". " + SystemTexts::cRuntime(ENOENT);
+    QTest::newRow("write onto a folder")
+        << true << "folder"
+        << "Cannot create file \"%1\". Filename refers to a directory";
 }
 
 void TestFxtFormat::fileErrorsNameThePath()
@@ -385,7 +407,8 @@ void TestFxtFormat::fileErrorsNameThePath()
             FxtReader::read(relativePath, target);
     });
     QDir::setCurrent(oldCurrent);
-    QCOMPARE(message, failure.arg(QDir::toNativeSeparators(QDir(dir.path()).absoluteFilePath(relativePath))));
+    QCOMPARE(message, failure.arg(QDir::toNativeSeparators(
+                          QDir(dir.path()).absoluteFilePath(relativePath))));
     QCOMPARE(target.entryCount(), 0);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("folder")});

@@ -33,7 +33,6 @@ namespace {
 
 using Mark = GameMarks::Mark;
 
-
 void fill(EntryTable &table, const Entries &entries)
 {
     for (const Entry &entry : entries)
@@ -117,8 +116,10 @@ QList<GameMarks::Finding> expectedFindings(const EntryTable &table, const QStrin
             ++line;
             if (checked.stopLine > 0 && line > checked.stopLine) {
                 finding = {Mark::LosesText, GameWording::notRead(checked.stopLine)};
-            } else if (const QStringList warnings = checked.warnings.value(line); !warnings.isEmpty()) {
-                const bool onlyLong = std::all_of(warnings.begin(), warnings.end(), isLongKeyWarning);
+            } else if (const QStringList warnings = checked.warnings.value(line);
+                       !warnings.isEmpty()) {
+                const bool onlyLong =
+                    std::all_of(warnings.begin(), warnings.end(), isLongKeyWarning);
                 finding = {onlyLong ? Mark::WorthALook : Mark::LosesText, warnings.join(u'\n')};
             }
         }
@@ -153,10 +154,11 @@ public:
 
     QByteArray key()
     {
-        static const char *const stems[] = {"A", "a", "B", "b", "AB", "aB", "Ab", "\xC9", "\xE9",
-                                            "KEY", "key", "LONGKEY1", "LongKey1", "X1"};
-        static const char *const tails[] = {"\t", "\tx", "\tX", "\v", "\f1", "#", "#1", "//",
-                                            "/x", "\x01", ";", "_2", "LONGER"};
+        static const char *const stems[] = {"A",   "a",        "B",        "b",    "AB",
+                                            "aB",  "Ab",       "\xC9",     "\xE9", "KEY",
+                                            "key", "LONGKEY1", "LongKey1", "X1"};
+        static const char *const tails[] = {"\t", "\tx", "\tX",  "\v", "\f1", "#",     "#1",
+                                            "//", "/x",  "\x01", ";",  "_2",  "LONGER"};
         QByteArray key = stems[below(int(std::size(stems)))];
         if (chance(30))
             key += tails[below(int(std::size(tails)))];
@@ -258,28 +260,34 @@ void TestGameMarks::marksEachWayTheGameLosesText_data()
                               << "the key \"LONGKEY8\" is longer than 7 characters";
     QTest::newRow("too long") << QByteArrayList{"K|" + longText} << 0 << loses
                               << "the line is 302 characters long, more than the 255";
-    QTest::newRow("Ctrl+Z") << QByteArrayList{"K|a\x1A" "b"} << 0 << loses
-                            << "a Ctrl+Z (\\x1a), the end of the file to the game";
-    QTest::newRow("# in key") << QByteArrayList{"A#B|x"} << 0 << loses
-                              << "the key \"A#B\" holds \"#\": the game takes the line for a comment";
+    QTest::newRow("Ctrl+Z") << QByteArrayList{"K|a\x1A"
+                                              "b"}
+                            << 0 << loses << "a Ctrl+Z (\\x1a), the end of the file to the game";
+    QTest::newRow("# in key")
+        << QByteArrayList{"A#B|x"} << 0 << loses
+        << "the key \"A#B\" holds \"#\": the game takes the line for a comment";
     QTest::newRow("// in key") << QByteArrayList{"A//B|x"} << 0 << loses << "holds \"//\"";
-    QTest::newRow("tab in key") << QByteArrayList{"A\tB|x"} << 0 << loses
-                                << "holds a tab: the game ends the key there, and reads the key \"A\"";
-    QTest::newRow("vertical tab in key") << QByteArrayList{"A\vB|x"} << 0 << loses << "a vertical tab";
+    QTest::newRow("tab in key")
+        << QByteArrayList{"A\tB|x"} << 0 << loses
+        << "holds a tab: the game ends the key there, and reads the key \"A\"";
+    QTest::newRow("vertical tab in key")
+        << QByteArrayList{"A\vB|x"} << 0 << loses << "a vertical tab";
     QTest::newRow("form feed in key") << QByteArrayList{"A\fB|x"} << 0 << loses << "a form feed";
-    QTest::newRow("text starting with #") << QByteArrayList{"K|#x"} << 0 << loses
-                                          << "the text of \"K\" starts with \"#\"";
-    QTest::newRow("blank at the end") << QByteArrayList{"K|x "} << 0 << loses
-                                      << "it reads the text of \"K\" as \"x \"";
+    QTest::newRow("text starting with #")
+        << QByteArrayList{"K|#x"} << 0 << loses << "the text of \"K\" starts with \"#\"";
+    QTest::newRow("blank at the end")
+        << QByteArrayList{"K|x "} << 0 << loses << "it reads the text of \"K\" as \"x \"";
     QTest::newRow("key the game ended before") << QByteArrayList{"A\tx|1", "A|2"} << 1 << loses
-        << "the game already has the key \"A\" from line 4: it keeps that one and ignores this line";
-    QTest::newRow("lower case replaces") << QByteArrayList{"A\tx|1", "a|2"} << 1 << loses
+                                               << "the game already has the key \"A\" from line 4: "
+                                                  "it keeps that one and ignores this line";
+    QTest::newRow("lower case replaces")
+        << QByteArrayList{"A\tx|1", "a|2"} << 1 << loses
         << "the game already has the key \"a\" from line 4, but a key with a lower-case letter "
            "replaces its text";
-    QTest::newRow("the line before the one that shares a key") << QByteArrayList{"A|1", "a\tx|2"}
-                                                               << 0 << none << QString();
-    QTest::newRow("letters the game pairs otherwise") << QByteArrayList{"\xC9\tx|1", "\xE9|2"} << 1
-                                                      << none << QString();
+    QTest::newRow("the line before the one that shares a key")
+        << QByteArrayList{"A|1", "a\tx|2"} << 0 << none << QString();
+    QTest::newRow("letters the game pairs otherwise")
+        << QByteArrayList{"\xC9\tx|1", "\xE9|2"} << 1 << none << QString();
 }
 
 void TestGameMarks::marksEachWayTheGameLosesText()
@@ -350,8 +358,8 @@ void TestGameMarks::anEarlierFileOfTheFolderGivesTheKey()
     QSignalSpy changed(&marks, &GameMarks::marksChanged);
     marks.setFolder(std::make_shared<GameFolder>(path));
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(marks.folder()->fileNames(),
-             (QStringList{QDir::toNativeSeparators(folder + "/a.fxt"), QDir::toNativeSeparators(path)}));
+    QCOMPARE(marks.folder()->fileNames(), (QStringList{QDir::toNativeSeparators(folder + "/a.fxt"),
+                                                       QDir::toNativeSeparators(path)}));
     QCOMPARE(markName(marks.markOf(0)), "None");
     QCOMPARE(markName(marks.markOf(1)), "LosesText");
     QCOMPARE(marks.findingOf(1).reason, reason.arg(QDir::toNativeSeparators(folder + "/a.fxt")));
@@ -433,7 +441,8 @@ void TestGameMarks::theMarksFollowEveryKindOfChange()
     } else if (change == "setKey") {
         table.setKey(int(0), QByteArray("Z\tx"));
     } else if (change == "setCells") {
-        table.setCells({{0, EntryTable::KeyColumn, "Q"}, {4, EntryTable::TextColumn, "b"},
+        table.setCells({{0, EntryTable::KeyColumn, "Q"},
+                        {4, EntryTable::TextColumn, "b"},
                         {6, EntryTable::KeyColumn, "D\t"}},
                        [](const EntryTable::CellEdit &, const DocumentError &) {});
     } else if (change == "deleteRow") {
@@ -611,10 +620,10 @@ void TestGameMarks::agreesWithFxtCheckOnRandomFolders()
         const QList<GameMarks::Finding> expected = expectedFindings(table, folder, "m.fxt");
         qsizetype marked = 0;
         for (qsizetype entry = 0; entry < table.entryCount(); ++entry) {
-            const QByteArray where = "entry " + QByteArray::number(entry) + " after step " +
-                                     QByteArray::number(step) + ": " +
-                                     toString({table.keyOf(entry).toByteArray(),
-                                               table.textOf(entry).toByteArray()});
+            const QByteArray where =
+                "entry " + QByteArray::number(entry) + " after step " + QByteArray::number(step) +
+                ": " +
+                toString({table.keyOf(entry).toByteArray(), table.textOf(entry).toByteArray()});
             const GameMarks::Finding finding = marks.findingOf(entry);
             QVERIFY2(finding.reason == expected[entry].reason,
                      qPrintable(where + "\n  marks: " + finding.reason.toUtf8() +

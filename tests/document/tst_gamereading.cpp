@@ -265,8 +265,10 @@ void TestGameReading::theStoppingLineOfASaveIsTheGamesReadingOfIt()
         EntryTable table;
         const int entries = random.bounded(12);
         for (int i = 0; i < entries; ++i) {
-            const QByteArray key = random.bounded(5) == 0 ? QByteArray() : "K" + QByteArray::number(i);
-            const qsizetype textLength = random.bounded(4) == 0 ? 250 + random.bounded(10) : random.bounded(20);
+            const QByteArray key =
+                random.bounded(5) == 0 ? QByteArray() : "K" + QByteArray::number(i);
+            const qsizetype textLength =
+                random.bounded(4) == 0 ? 250 + random.bounded(10) : random.bounded(20);
             table.append(key, QByteArray(textLength, 't'));
         }
         const QByteArray saved = FxtFormat::serialize(table);
@@ -279,7 +281,8 @@ void TestGameReading::theStoppingLineOfASaveIsTheGamesReadingOfIt()
         const Line &stop = lines.constLast();
         QCOMPARE(stopping->line, stop.number);
         QCOMPARE(stopping->length, stop.length());
-        QCOMPARE(table.keyOf(stopping->entry), QByteArrayView(saved).sliced(stop.start, table.keyOf(stopping->entry).size()));
+        QCOMPARE(table.keyOf(stopping->entry),
+                 QByteArrayView(saved).sliced(stop.start, table.keyOf(stopping->entry).size()));
         // Every line after it in the file is an entry the game never reads.
         QCOMPARE(stopping->entriesAfter, FxtLineScanner::lineCount(saved) - stop.number);
     }

@@ -23,17 +23,20 @@ using namespace glossmere;
 
 namespace {
 
-const QByteArray oldContent = "# The file as it was before the save\r\nOLD1 kept\r\nOLD2 byte for byte\r\n";
+const QByteArray oldContent =
+    "# The file as it was before the save\r\nOLD1 kept\r\nOLD2 byte for byte\r\n";
 const QString inUse = QStringLiteral("The file is being used by another program");
 
 QString cannotOpen(const QString &path, const QString &systemText)
 {
-    return QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), systemText);
+    return QStringLiteral("Cannot open file \"%1\". %2")
+        .arg(QDir::toNativeSeparators(path), systemText);
 }
 
 QString cannotCreate(const QString &path, const QString &systemText)
 {
-    return QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), systemText);
+    return QStringLiteral("Cannot create file \"%1\". %2")
+        .arg(QDir::toNativeSeparators(path), systemText);
 }
 
 QString reservedText(const QString &name)
@@ -84,8 +87,9 @@ public:
             return;
         OVERLAPPED start{};
         // The first bytes only: a lock on any part keeps others from it.
-        m_held = !locked || ::LockFileEx(m_handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY,
-                                         0, 16, 0, &start);
+        m_held =
+            !locked || ::LockFileEx(m_handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY,
+                                    0, 16, 0, &start);
     }
     ~HeldFile()
     {
@@ -208,8 +212,9 @@ void TestWindowsFiles::deviceNamesAreRefused_data()
     QTest::newRow("superscript one") << QStringLiteral("com\u00B9.fxt") << true;
     QTest::newRow("superscript three") << QStringLiteral("LPT\u00B3") << true;
     // Names that only look like a device's are files.
-    for (const char *name : {"con1.fxt", "icon.fxt", "console.fxt", "com10.fxt", "com0.fxt", "lpt.fxt",
-                             "nul-list.fxt", "my con.fxt", "auxiliary", "prn_.fxt", "com1x.fxt"})
+    for (const char *name :
+         {"con1.fxt", "icon.fxt", "console.fxt", "com10.fxt", "com0.fxt", "lpt.fxt", "nul-list.fxt",
+          "my con.fxt", "auxiliary", "prn_.fxt", "com1x.fxt"})
         QTest::newRow(name) << QString::fromLatin1(name) << false;
     QTest::newRow("blank before the name") << " con.fxt" << false;
 }
@@ -267,8 +272,8 @@ void TestWindowsFiles::pathsPastMaxPath()
     if (way != QLatin1String("new"))
         QVERIFY(FileBytes::write(path, oldContent));
     if (way == QLatin1String("in place")) {
-        QVERIFY(::CreateHardLinkW(wide(folder + QStringLiteral("/u.fxt")).c_str(), wide(path).c_str(),
-                                  nullptr));
+        QVERIFY(::CreateHardLinkW(wide(folder + QStringLiteral("/u.fxt")).c_str(),
+                                  wide(path).c_str(), nullptr));
         entries.append(QStringLiteral("u.fxt"));
     }
 

@@ -7,8 +7,8 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -181,7 +181,8 @@ void TestFileChooser::keepsQtsSettingsOutOfIt()
         QCOMPARE(file.write(settings), settings.size());
     }
 
-    FileChooser chooser(FileChooser::Open, QStringLiteral("Fake GXT File"), QStringLiteral("*.fxt"));
+    FileChooser chooser(FileChooser::Open, QStringLiteral("Fake GXT File"),
+                        QStringLiteral("*.fxt"));
     Seen seen;
     answerWhenShown(&seen, QString());
     QCOMPARE(chooser.choose(nullptr), std::nullopt);

@@ -56,7 +56,8 @@ void TestSystemMessageBox::question_data()
     QTest::addColumn<bool>("answer");
     QTest::newRow("Enter takes Yes, the default") << true << int(Qt::Key_Return) << true;
     QTest::newRow("Enter takes No, the default") << false << int(Qt::Key_Return) << false;
-    QTest::newRow("Escape is No even when Yes is the default") << true << int(Qt::Key_Escape) << false;
+    QTest::newRow("Escape is No even when Yes is the default")
+        << true << int(Qt::Key_Escape) << false;
 }
 
 void TestSystemMessageBox::question()
@@ -71,9 +72,9 @@ void TestSystemMessageBox::question()
     QVERIFY(QTest::qWaitForWindowExposed(&owner));
     Seen seen;
     answerWhenShown(&seen, Qt::Key(key));
-    const bool result = SystemMessageBox::askYesNo(&owner, QStringLiteral("Glossmere"),
-                                                   QStringLiteral("Changes were made. Save them first?"),
-                                                   SystemMessageBox::NoIcon, yesIsDefault);
+    const bool result = SystemMessageBox::askYesNo(
+        &owner, QStringLiteral("Glossmere"), QStringLiteral("Changes were made. Save them first?"),
+        SystemMessageBox::NoIcon, yesIsDefault);
     QCOMPARE(result, answer);
     QCOMPARE(seen.text, QStringLiteral("Changes were made. Save them first?"));
     QCOMPARE(seen.defaultButton, yesIsDefault ? QStringLiteral("&Yes") : QStringLiteral("&No"));
@@ -134,8 +135,8 @@ void TestSystemMessageBox::messageIsCentredOnTheScreen()
     QVERIFY(QTest::qWaitForWindowExposed(&owner));
     Seen seen;
     answerWhenShown(&seen, Qt::Key_Return);
-    SystemMessageBox::show(&owner, QStringLiteral("Glossmere"), QStringLiteral("Stream write error"),
-                           SystemMessageBox::Critical);
+    SystemMessageBox::show(&owner, QStringLiteral("Glossmere"),
+                           QStringLiteral("Stream write error"), SystemMessageBox::Critical);
     QCOMPARE(seen.text, QStringLiteral("Stream write error"));
     const QPoint middle = owner.screen()->geometry().center();
     QVERIFY2((seen.centre - middle).manhattanLength() <= 2,

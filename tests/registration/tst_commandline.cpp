@@ -54,12 +54,14 @@ void TestCommandLine::wideCommandLine_data()
         QTest::newRow(c.name) << QString::fromLatin1(c.commandLine)
                               << QString::fromLatin1(c.firstArgument);
     QTest::newRow("Cyrillic and Greek in quotes")
-        << QStringLiteral("\"C:\\\u041F\u0440\u043E\u0433\\g.exe\" \"C:\\\u039C\u03BF\u03B4 \u0441\u0435\u0442.fxt\"")
+        << QStringLiteral("\"C:\\\u041F\u0440\u043E\u0433\\g.exe\" \"C:\\\u039C\u03BF\u03B4 "
+                          "\u0441\u0435\u0442.fxt\"")
         << QStringLiteral("C:\\\u039C\u03BF\u03B4 \u0441\u0435\u0442.fxt");
     QTest::newRow("a character beyond the first plane")
         << QStringLiteral("g.exe mod\U0001F600.fxt x") << QStringLiteral("mod\U0001F600.fxt");
     QTest::newRow("units whose low byte is a blank or a quote")
-        << QStringLiteral("g.exe \u0120\u0122\u0109.fxt") << QStringLiteral("\u0120\u0122\u0109.fxt");
+        << QStringLiteral("g.exe \u0120\u0122\u0109.fxt")
+        << QStringLiteral("\u0120\u0122\u0109.fxt");
 }
 
 void TestCommandLine::wideCommandLine()

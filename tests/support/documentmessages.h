@@ -13,7 +13,8 @@ namespace glossmere {
 // Messages as the document raises them; "$" stands for the test's folder.
 inline QString cannotOpen(const QString &path)
 {
-    const QString missing = path.count(u'/') > 1 ? SystemTexts::pathNotFound() : SystemTexts::fileNotFound();
+    const QString missing =
+        path.count(u'/') > 1 ? SystemTexts::pathNotFound() : SystemTexts::fileNotFound();
     return QStringLiteral("Cannot open file \"%1\". %2").arg(path, missing);
 }
 
@@ -29,25 +30,29 @@ inline QString duplicateKey(const QString &key)
 
 // The message of a file read only in part: the reader's, where it stopped
 // ("line 3; first on line 1"), and how many lines were not read.
-inline QString partlyReadSaying(const QString &message, const QString &where, const QString &notRead)
+inline QString partlyReadSaying(const QString &message, const QString &where,
+                                const QString &notRead)
 {
-    return QStringLiteral("%1 (%2). %3: the document is untitled, so that a save cannot replace the file "
-                          "with the part read")
+    return QStringLiteral(
+               "%1 (%2). %3: the document is untitled, so that a save cannot replace the file "
+               "with the part read")
         .arg(message, where, notRead);
 }
 
 inline QString partlyRead(const QString &message, const QString &where, int notRead)
 {
-    return partlyReadSaying(message, where,
-                            notRead == 1 ? QStringLiteral("That line was not read")
-                                         : QStringLiteral("The %1 lines from there on were not read").arg(notRead));
+    return partlyReadSaying(
+        message, where,
+        notRead == 1 ? QStringLiteral("That line was not read")
+                     : QStringLiteral("The %1 lines from there on were not read").arg(notRead));
 }
 
 // The same for a file of which nothing could be read.
 inline QString nothingRead(const QString &message)
 {
-    return message + QStringLiteral(". Nothing was read: the document is untitled, so that a save cannot "
-                                    "replace the file");
+    return message +
+           QStringLiteral(". Nothing was read: the document is untitled, so that a save cannot "
+                          "replace the file");
 }
 
 } // namespace glossmere

@@ -16,22 +16,22 @@ namespace glossmere {
 // scenario's folder. FormSteps::run runs it.
 struct Scenario
 {
-    Files before = {};           // the folder's content before the script
+    Files before = {}; // the folder's content before the script
     QStringList answers = {};
     QString script = {};
-    QStringList log = {};        // the dialogs shown, in order
+    QStringList log = {}; // the dialogs shown, in order
     QString fileName = {};
     bool modified = false;
     QString entries = {};
     std::optional<Files> after = {}; // the folder's content afterwards; as before when not given
-    bool open = true;            // whether the window is still shown
+    bool open = true;                // whether the window is still shown
     // Checked only when given:
-    QString cell = {};           // the current cell, "ROW,COLUMN"
-    QString selected = {};       // the text selected in the cell editor
-    QString found = {};          // what the find bar says ("-": the bar is hidden)
-    QString keyboard = {};       // who has it: "cell", "find", "replace" or "goto"
-    QString said = {};           // what the find bar's replace said ("-": nothing)
-    QString wentTo = {};         // what the Go to bar said ("-": nothing)
+    QString cell = {};     // the current cell, "ROW,COLUMN"
+    QString selected = {}; // the text selected in the cell editor
+    QString found = {};    // what the find bar says ("-": the bar is hidden)
+    QString keyboard = {}; // who has it: "cell", "find", "replace" or "goto"
+    QString said = {};     // what the find bar's replace said ("-": nothing)
+    QString wentTo = {};   // what the Go to bar said ("-": nothing)
 };
 
 } // namespace glossmere

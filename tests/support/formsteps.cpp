@@ -89,9 +89,9 @@ void FormSteps::queueAnswers(const QStringList &answers)
         const QString kind = answer.section(u':', 0, 0);
         const QString value = inFolder(answer.section(u':', 1));
         if (kind == QLatin1String("ask")) {
-            const UserDialogs::Answer answer = value == QLatin1String("yes")   ? UserDialogs::Yes
+            const UserDialogs::Answer answer = value == QLatin1String("yes")  ? UserDialogs::Yes
                                                : value == QLatin1String("no") ? UserDialogs::No
-                                                                               : UserDialogs::Cancel;
+                                                                              : UserDialogs::Cancel;
             m_dialogs->saveChangesAnswers.enqueue(answer);
         } else if (kind == QLatin1String("keyless"))
             m_dialogs->keylessAnswers.enqueue(value == QLatin1String("yes"));
@@ -108,7 +108,8 @@ void FormSteps::queueAnswers(const QStringList &answers)
         else if (kind == QLatin1String("open") || kind == QLatin1String("save")) {
             const std::optional<QString> path =
                 value == QLatin1String("cancel") ? std::nullopt : std::optional<QString>(value);
-            (kind == QLatin1String("open") ? m_dialogs->openAnswers : m_dialogs->saveAnswers).enqueue(path);
+            (kind == QLatin1String("open") ? m_dialogs->openAnswers : m_dialogs->saveAnswers)
+                .enqueue(path);
         } else {
             QFAIL(qPrintable(QStringLiteral("unknown answer ") + answer));
         }
@@ -149,8 +150,9 @@ void FormSteps::act(const QString &step)
     } else if (step.startsWith(QLatin1String("link:"))) {
         // Another name for a file: link:NEW=OLD, a hard link.
         std::error_code error;
-        std::filesystem::create_hard_link(m_folder->filePath(argument.section(u'=', 1)).toStdWString(),
-                                          m_folder->filePath(argument.section(u'=', 0, 0)).toStdWString(), error);
+        std::filesystem::create_hard_link(
+            m_folder->filePath(argument.section(u'=', 1)).toStdWString(),
+            m_folder->filePath(argument.section(u'=', 0, 0)).toStdWString(), error);
         QVERIFY2(!error, error.message().c_str());
     } else if (step.startsWith(QLatin1String("change:"))) {
         // Another program adds a line to the file.
@@ -187,7 +189,8 @@ void FormSteps::act(const QString &step)
         if (QApplication::focusWidget() != m_window->findBar()->field())
             QTest::keyClick(m_window->windowHandle(), Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(QApplication::focusWidget(), m_window->findBar()->field());
-        GridSteps::typeText(QApplication::focusWidget(), inFolder(argument).replace(u'\u00b7', u' '));
+        GridSteps::typeText(QApplication::focusWidget(),
+                            inFolder(argument).replace(u'\u00b7', u' '));
     } else if (step.startsWith(QLatin1String("replace:"))) {
         FindBar *bar = m_window->findBar();
         if (!bar->isVisible() || !bar->isReplacing())
@@ -195,7 +198,8 @@ void FormSteps::act(const QString &step)
         if (QApplication::focusWidget() == bar->field())
             QTest::keyClick(m_window->windowHandle(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), bar->replaceField());
-        GridSteps::typeText(QApplication::focusWidget(), inFolder(argument).replace(u'\u00b7', u' '));
+        GridSteps::typeText(QApplication::focusWidget(),
+                            inFolder(argument).replace(u'\u00b7', u' '));
     } else if (step.startsWith(QLatin1String("goto:"))) {
         auto *field = m_window->findChild<QLineEdit *>(QStringLiteral("GoToText"));
         QVERIFY(field);
@@ -206,12 +210,14 @@ void FormSteps::act(const QString &step)
     } else if (step.startsWith(QLatin1String("window:"))) {
         const QKeySequence sequence(argument);
         QVERIFY2(sequence.count() == 1, qPrintable(step));
-        QTest::keyClick(m_window->windowHandle(), sequence[0].key(), sequence[0].keyboardModifiers());
+        QTest::keyClick(m_window->windowHandle(), sequence[0].key(),
+                        sequence[0].keyboardModifiers());
     } else if (step == QLatin1String("SessionEnd") || step == QLatin1String("SessionEnd:quiet")) {
         // The session manager asks whether the session may end, with or
         // without leave to ask the user.
         const bool ends = m_window->mayEndSession(step == QLatin1String("SessionEnd"));
-        m_dialogs->log.append(ends ? QStringLiteral("session ends") : QStringLiteral("session kept"));
+        m_dialogs->log.append(ends ? QStringLiteral("session ends")
+                                   : QStringLiteral("session kept"));
     } else if (step == QLatin1String("Close")) {
         const bool closed = m_window->close();
         QCOMPARE(closed, !m_window->isVisible());
@@ -276,8 +282,9 @@ void FormSteps::run(const Scenario &scenario)
     QCOMPARE(m_window->fileName(), inFolder(scenario.fileName));
     QCOMPARE(m_window->isModified(), scenario.modified);
     QCOMPARE(entriesText(m_window->table()), scenario.entries);
-    QCOMPARE(described(filesIn(m_folder->path())),
-             described(withCopyRecords(scenario.after.value_or(scenario.before), m_folder->path())));
+    QCOMPARE(
+        described(filesIn(m_folder->path())),
+        described(withCopyRecords(scenario.after.value_or(scenario.before), m_folder->path())));
     QCOMPARE(m_window->isVisible(), scenario.open);
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Glossmere"));
     // Every answer was asked for: the scenario ran as written.
@@ -289,7 +296,9 @@ void FormSteps::run(const Scenario &scenario)
 
     EntryGrid *grid = m_window->Content;
     if (!scenario.cell.isEmpty())
-        QCOMPARE(QStringLiteral("%1,%2").arg(EntryGrid::gridRow(m_window->table().currentRow())).arg(grid->currentColumn()),
+        QCOMPARE(QStringLiteral("%1,%2")
+                     .arg(EntryGrid::gridRow(m_window->table().currentRow()))
+                     .arg(grid->currentColumn()),
                  scenario.cell);
     if (!scenario.selected.isEmpty()) {
         QVERIFY(grid->cellEditor());
@@ -307,14 +316,17 @@ void FormSteps::run(const Scenario &scenario)
     else if (scenario.keyboard == u"replace")
         QCOMPARE(QApplication::focusWidget(), find->replaceField());
     else if (scenario.keyboard == u"goto")
-        QCOMPARE(QApplication::focusWidget(), m_window->findChild<QLineEdit *>(QStringLiteral("GoToText")));
+        QCOMPARE(QApplication::focusWidget(),
+                 m_window->findChild<QLineEdit *>(QStringLiteral("GoToText")));
     if (!scenario.wentTo.isEmpty()) {
         const auto *bar = m_window->findChild<GoToBar *>();
         QVERIFY(bar);
-        QCOMPARE(bar->resultText().isEmpty() ? QStringLiteral("-") : bar->resultText(), scenario.wentTo);
+        QCOMPARE(bar->resultText().isEmpty() ? QStringLiteral("-") : bar->resultText(),
+                 scenario.wentTo);
     }
     if (!scenario.said.isEmpty())
-        QCOMPARE(find->resultText().isEmpty() ? QStringLiteral("-") : find->resultText(), scenario.said);
+        QCOMPARE(find->resultText().isEmpty() ? QStringLiteral("-") : find->resultText(),
+                 scenario.said);
 }
 
 } // namespace glossmere

@@ -13,16 +13,16 @@ namespace glossmere {
 class ScriptedDialogs : public UserDialogs
 {
 public:
-    QQueue<Answer> saveChangesAnswers;             // No when empty
-    QQueue<std::optional<QString>> openAnswers;    // cancelled when empty
-    QQueue<std::optional<QString>> saveAnswers;    // cancelled when empty
-    QQueue<bool> replaceAnswers;                   // No when empty
-    QQueue<bool> overChangesAnswers;               // No when empty
-    QQueue<bool> keylessAnswers;                   // No when empty
-    QQueue<bool> partlyReadAnswers;                // No when empty
-    QQueue<bool> stoppingLineAnswers;              // No when empty
-    QQueue<bool> restoreAnswers;                   // No when empty
-    QStringList log;                               // what was shown, in order
+    QQueue<Answer> saveChangesAnswers;          // No when empty
+    QQueue<std::optional<QString>> openAnswers; // cancelled when empty
+    QQueue<std::optional<QString>> saveAnswers; // cancelled when empty
+    QQueue<bool> replaceAnswers;                // No when empty
+    QQueue<bool> overChangesAnswers;            // No when empty
+    QQueue<bool> keylessAnswers;                // No when empty
+    QQueue<bool> partlyReadAnswers;             // No when empty
+    QQueue<bool> stoppingLineAnswers;           // No when empty
+    QQueue<bool> restoreAnswers;                // No when empty
+    QStringList log;                            // what was shown, in order
 
     QStringList errors() const
     {
@@ -46,12 +46,19 @@ public:
     }
     bool confirmSaveStoppingLine(qsizetype line, qsizetype length, qsizetype entriesAfter) override
     {
-        log.append(QStringLiteral("stops the game? line %1, %2 characters, %3 after").arg(line).arg(length).arg(entriesAfter));
+        log.append(QStringLiteral("stops the game? line %1, %2 characters, %3 after")
+                       .arg(line)
+                       .arg(length)
+                       .arg(entriesAfter));
         return !stoppingLineAnswers.isEmpty() && stoppingLineAnswers.dequeue();
     }
-    bool confirmReplacePartlyRead(const QString &path, qsizetype linesRead, qsizetype entriesRead) override
+    bool confirmReplacePartlyRead(const QString &path, qsizetype linesRead,
+                                  qsizetype entriesRead) override
     {
-        log.append(QStringLiteral("partly read? %1 %2 lines %3 entries").arg(path).arg(linesRead).arg(entriesRead));
+        log.append(QStringLiteral("partly read? %1 %2 lines %3 entries")
+                       .arg(path)
+                       .arg(linesRead)
+                       .arg(entriesRead));
         return !partlyReadAnswers.isEmpty() && partlyReadAnswers.dequeue();
     }
     std::optional<QString> chooseFileToOpen() override

@@ -23,8 +23,7 @@ QString SystemTexts::cRuntime(int errnoValue)
     return QString::fromLocal8Bit(std::strerror(errnoValue));
 }
 
-UnreadableFile::UnreadableFile(const QString &path)
-    : m_path(path)
+UnreadableFile::UnreadableFile(const QString &path) : m_path(path)
 {
     m_available = ::geteuid() != 0 && QFile::setPermissions(path, QFileDevice::WriteOwner);
 }

@@ -35,8 +35,7 @@ QString SystemTexts::cRuntime(int errnoValue)
     return QString::fromLocal8Bit(std::strerror(errnoValue));
 }
 
-UnreadableFile::UnreadableFile(const QString &path)
-    : m_path(path)
+UnreadableFile::UnreadableFile(const QString &path) : m_path(path)
 {
     const HANDLE handle =
         ::CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),

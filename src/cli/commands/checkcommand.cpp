@@ -63,9 +63,9 @@ void CheckCommand::run(const QStringList &arguments, Report &report)
             ++unread;
     }
     if (set.names.size() > 1) {
-        QString line =
-            QStringLiteral("%1 in all: ").arg(DisplayText::counted(set.names.size(), "file", "files")) +
-            counted(set.counts);
+        QString line = QStringLiteral("%1 in all: ")
+                           .arg(DisplayText::counted(set.names.size(), "file", "files")) +
+                       counted(set.counts);
         if (unread > 0)
             line += QStringLiteral("; ") + DisplayText::counted(unread, "file", "files") +
                     QStringLiteral(" could not be read");

@@ -72,7 +72,8 @@ void CommandParser::selectCodePage() const
     bool isNumber = false;
     const int number = m_parser.value(m_codePage).toInt(&isNumber);
     if (!isNumber || !CodePage::isSupported(number))
-        fail(QStringLiteral("Unknown code page \"%1\": %2.").arg(m_parser.value(m_codePage), codePageList()));
+        fail(QStringLiteral("Unknown code page \"%1\": %2.")
+                 .arg(m_parser.value(m_codePage), codePageList()));
     CodePage::select(number);
 }
 

@@ -1,8 +1,8 @@
 #include "exportcommand.h"
 
+#include "codepage.h"
 #include "commandparser.h"
 #include "console.h"
-#include "codepage.h"
 #include "displaytext.h"
 #include "entryformat.h"
 #include "entryrules.h"
@@ -77,7 +77,8 @@ void ExportCommand::checkHoldable(const QString &input, const QByteArray &conten
 QString ExportCommand::entryProblem(QByteArrayView key, QByteArrayView text,
                                     const EntryFormat &format)
 {
-    if (const QString problem = EntryRules::entryProblem(CodePage::decode(key), CodePage::decode(text));
+    if (const QString problem =
+            EntryRules::entryProblem(CodePage::decode(key), CodePage::decode(text));
         !problem.isEmpty())
         return QStringLiteral("the entry %1 cannot be exported: import would not take it back "
                               "(%2)")

@@ -7,9 +7,9 @@
 #include "exportcommand.h"
 #include "fmtcommand.h"
 #include "importcommand.h"
-#include "restorecommand.h"
 #include "problems.h"
 #include "report.h"
+#include "restorecommand.h"
 
 #include <QCoreApplication>
 

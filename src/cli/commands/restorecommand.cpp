@@ -37,9 +37,9 @@ void RestoreCommand::restoreFile(const QString &name, Report &report)
         return;
     }
     save->restore();
-    report.result(name + QStringLiteral(": restored from \"%1\"")
-                             .arg(QDir::toNativeSeparators(
-                                 QFileInfo(save->copyPath()).absoluteFilePath())));
+    report.result(
+        name + QStringLiteral(": restored from \"%1\"")
+                   .arg(QDir::toNativeSeparators(QFileInfo(save->copyPath()).absoluteFilePath())));
 }
 
 } // namespace glossmere

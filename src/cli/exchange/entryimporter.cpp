@@ -43,12 +43,14 @@ bool EntryImporter::addUtf8(qsizetype line, QByteArrayView key, QByteArrayView t
 
 // Appends an entry the rules let through; keyText is its key as text, or
 // empty where the key is ASCII.
-void EntryImporter::addBytes(qsizetype line, QByteArrayView key, QByteArrayView text, QStringView keyText)
+void EntryImporter::addBytes(qsizetype line, QByteArrayView key, QByteArrayView text,
+                             QStringView keyText)
 {
     const qsizetype taken = m_table.appendUnlessTaken(key, text);
     if (taken >= 0) {
         const QString shown = keyText.isEmpty() ? QString::fromLatin1(key) : keyText.toString();
-        m_findings.append(Finding::duplicateKey(line, DisplayText::quoted(shown), m_lines[std::size_t(taken)]));
+        m_findings.append(
+            Finding::duplicateKey(line, DisplayText::quoted(shown), m_lines[std::size_t(taken)]));
         return;
     }
     m_lines.push_back(std::uint32_t(line));

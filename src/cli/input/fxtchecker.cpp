@@ -22,8 +22,7 @@ bool holdsControl(QByteArrayView key)
 
 } // namespace
 
-FxtChecker::FxtChecker(QByteArrayView content)
-    : m_reading(content), m_content(m_reading.content())
+FxtChecker::FxtChecker(QByteArrayView content) : m_reading(content), m_content(m_reading.content())
 {
     m_headerLines = countHeaderLines(m_content);
     m_entryBound = m_reading.entryBound();

@@ -69,7 +69,7 @@ private:
     QByteArrayView m_content;    // what is read: up to the NUL byte, if any
     qsizetype m_headerLines = 0; // how many of the header's lines the content starts with
     std::size_t m_entryBound = 0;
-    KeyPositions m_keys;         // the line each key was first used on
+    KeyPositions m_keys; // the line each key was first used on
     bool m_seenLf = false;
     bool m_seenCr = false;
     qsizetype m_entryCount = 0;

@@ -59,7 +59,8 @@ std::optional<QString> FxtFileSet::addFile(const QString &name, const QString &d
         const QString first = m_files[i].displayName;
         return first == displayName
                    ? QStringLiteral("\"%1\" is named twice: it is checked once").arg(displayName)
-                   : QStringLiteral("\"%1\" is the same file as \"%2\": it is checked once, as \"%2\"")
+                   : QStringLiteral(
+                         "\"%1\" is the same file as \"%2\": it is checked once, as \"%2\"")
                          .arg(displayName, first);
     }
     m_files.append({name, displayName});

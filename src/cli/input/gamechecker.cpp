@@ -115,9 +115,8 @@ QString GameChecker::conflicting(QByteArrayView key, qsizetype line,
     const GameReading::Keys::Origin &earlier = conflict.earlier;
     const bool editorsDuplicate =
         earlier.file == m_file && m_editorDuplicates.value(line) == earlier.line;
-    return GameWording::conflicting(key, conflict,
-                                    GameWording::origin(earlier, m_file, m_fileNames),
-                                    editorsDuplicate);
+    return GameWording::conflicting(
+        key, conflict, GameWording::origin(earlier, m_file, m_fileNames), editorsDuplicate);
 }
 
 qsizetype GameChecker::entriesFrom(qsizetype offset) const

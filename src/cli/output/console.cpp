@@ -28,8 +28,7 @@ qsizetype incompleteTail(QByteArrayView bytes)
 } // namespace
 
 Console::Stream::Stream(std::FILE *file)
-    : file(file),
-      textConsole(ConsoleStream::isTextConsole(file))
+    : file(file), textConsole(ConsoleStream::isTextConsole(file))
 {
 }
 

@@ -31,8 +31,9 @@ bool Report::run(const std::function<void()> &step)
     } catch (const DocumentError &error) {
         // The editor's message, and what the system said where the message
         // has no room for it ("Stream write error: No space left on device").
-        failure(error.reason().isEmpty() ? error.message()
-                                         : QStringLiteral("%1: %2").arg(error.message(), error.reason()));
+        failure(error.reason().isEmpty()
+                    ? error.message()
+                    : QStringLiteral("%1: %2").arg(error.message(), error.reason()));
     } catch (const std::exception &error) {
         failure(QString::fromLocal8Bit(error.what())); // out of memory, say
     }

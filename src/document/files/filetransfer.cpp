@@ -25,7 +25,7 @@ bool FileTransfer::writeWhole(NativeFile &file, QByteArrayView bytes, NativeErro
 }
 
 bool FileTransfer::copy(NativeFile &from, NativeFile &to, qint64 limit, NativeError *error,
-                     bool *readFailed, qint64 *copied)
+                        bool *readFailed, qint64 *copied)
 {
     QByteArray buffer(chunkSize, Qt::Uninitialized);
     qint64 done = 0;
@@ -35,7 +35,8 @@ bool FileTransfer::copy(NativeFile &from, NativeFile &to, qint64 limit, NativeEr
         return result;
     };
     while (limit < 0 || done < limit) {
-        const qint64 wanted = limit < 0 ? buffer.size() : std::min<qint64>(buffer.size(), limit - done);
+        const qint64 wanted =
+            limit < 0 ? buffer.size() : std::min<qint64>(buffer.size(), limit - done);
         const qint64 n = from.read(buffer.data(), wanted, error);
         if (n < 0) {
             if (readFailed)

@@ -56,7 +56,8 @@ bool holds(const QString &path, NativeFile &copy, qint64 size)
     QByteArray theirs(FileTransfer::chunkSize, Qt::Uninitialized);
     for (qint64 done = 0; done < size;) {
         const qint64 n = std::min<qint64>(mine.size(), size - done);
-        if (!readExactly(file, mine.data(), n, &error) || !readExactly(copy, theirs.data(), n, &error))
+        if (!readExactly(file, mine.data(), n, &error) ||
+            !readExactly(copy, theirs.data(), n, &error))
             return false;
         if (std::memcmp(mine.constData(), theirs.constData(), size_t(n)) != 0)
             return false;
@@ -95,12 +96,12 @@ QString InterruptedSave::recordedPath(const QString &path)
 
 QByteArray InterruptedSave::encode(const Record &record)
 {
-    QByteArray body = QByteArrayLiteral("\nGlossmere: the old content above, of a save in place\nfile=") +
-                      QFile::encodeName(record.target).toPercentEncoding("/") +
-                      QByteArrayLiteral("\nold=") + QByteArray::number(record.oldSize) +
-                      QByteArrayLiteral("\nnew=") + QByteArray::number(record.newSize) +
-                      QByteArrayLiteral("\nprocess=") + QByteArray::number(record.processId) +
-                      QByteArrayLiteral("\n");
+    QByteArray body =
+        QByteArrayLiteral("\nGlossmere: the old content above, of a save in place\nfile=") +
+        QFile::encodeName(record.target).toPercentEncoding("/") + QByteArrayLiteral("\nold=") +
+        QByteArray::number(record.oldSize) + QByteArrayLiteral("\nnew=") +
+        QByteArray::number(record.newSize) + QByteArrayLiteral("\nprocess=") +
+        QByteArray::number(record.processId) + QByteArrayLiteral("\n");
     const qsizetype length = body.size() + tailSize;
     return body + QByteArray::number(length).rightJustified(lengthDigits, '0') + mark;
 }
@@ -138,8 +139,9 @@ std::optional<InterruptedSave::Record> InterruptedSave::readRecord(const QString
             const qint64 number = value.toLongLong(&ok);
             if (!ok)
                 return std::nullopt;
-            (name == "old" ? record.oldSize : name == "new" ? record.newSize : record.processId) =
-                number;
+            (name == "old"   ? record.oldSize
+             : name == "new" ? record.newSize
+                             : record.processId) = number;
             ++found;
         }
     }
@@ -245,8 +247,9 @@ std::optional<InterruptedSave> InterruptedSave::find(const QString &path)
 
 QString InterruptedSave::message() const
 {
-    return QStringLiteral("A save of \"%1\" was interrupted; its content before that save is kept in "
-                          "\"%2\".")
+    return QStringLiteral(
+               "A save of \"%1\" was interrupted; its content before that save is kept in "
+               "\"%2\".")
         .arg(QDir::toNativeSeparators(QFileInfo(m_path).absoluteFilePath()),
              QDir::toNativeSeparators(QFileInfo(m_copyPath).absoluteFilePath()));
 }
@@ -276,7 +279,8 @@ void InterruptedSave::restore() const
         fail(error.text);
     const NativeFileInfo before = file.info();
     qint64 copied = 0;
-    if (!copy.seek(0, &error) || !FileTransfer::copy(copy, file, record.oldSize, &error, nullptr, &copied))
+    if (!copy.seek(0, &error) ||
+        !FileTransfer::copy(copy, file, record.oldSize, &error, nullptr, &copied))
         fail(error.text);
     if (copied != record.oldSize)
         fail(QStringLiteral("The copy is shorter than its record says"));

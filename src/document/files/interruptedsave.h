@@ -24,9 +24,9 @@ public:
     // What the copy says of its save.
     struct Record
     {
-        QString target;      // the file's full path, its links followed
-        qint64 oldSize = 0;  // the bytes of the copy that are the old content
-        qint64 newSize = -1; // the new content's, once all of it is written; else -1
+        QString target;       // the file's full path, its links followed
+        qint64 oldSize = 0;   // the bytes of the copy that are the old content
+        qint64 newSize = -1;  // the new content's, once all of it is written; else -1
         qint64 processId = 0; // the saver's, while it runs; 0 once it gave the copy up
     };
 

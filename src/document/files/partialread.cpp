@@ -15,9 +15,10 @@ PartialRead::PartialRead(const QString &path, const DocumentError &error, qsizet
       m_nul(error.kind() == DocumentError::NulByte),
       // What comes before a NUL byte on its line was read; a line with a
       // duplicate key was not.
-      m_linesRead(error.line() <= 0 ? 0 : m_nul ? error.line() : error.line() - 1),
-      m_entriesRead(entriesRead),
-      m_number(numberOf(path))
+      m_linesRead(error.line() <= 0 ? 0
+                  : m_nul           ? error.line()
+                                    : error.line() - 1),
+      m_entriesRead(entriesRead), m_number(numberOf(path))
 {
 }
 
@@ -38,11 +39,12 @@ QString PartialRead::message() const
     const qsizetype after = std::max<qsizetype>(m_lineCount - m_line, 0);
     QString lines;
     if (m_nul) {
-        lines = after == 0 ? QStringLiteral("The rest of that line was not read")
-                : after == 1
-                    ? QStringLiteral("The rest of that line and the line after it were not read")
-                    : QStringLiteral("The rest of that line and the %1 lines after it were not read")
-                          .arg(locale.toString(after));
+        lines =
+            after == 0 ? QStringLiteral("The rest of that line was not read")
+            : after == 1
+                ? QStringLiteral("The rest of that line and the line after it were not read")
+                : QStringLiteral("The rest of that line and the %1 lines after it were not read")
+                      .arg(locale.toString(after));
     } else {
         lines = after == 0 ? QStringLiteral("That line was not read")
                            : QStringLiteral("The %1 lines from there on were not read")

@@ -47,7 +47,7 @@ private:
     qsizetype m_line = 0;      // where reading stopped, 0 when nothing was read
     qsizetype m_firstLine = 0; // for a duplicate key, where the key was first
     qsizetype m_lineCount = 0;
-    bool m_nul = false;        // a NUL byte ended the reading inside its line
+    bool m_nul = false; // a NUL byte ended the reading inside its line
     qsizetype m_linesRead = 0;
     qsizetype m_entriesRead = 0;
     std::optional<FileNumber> m_number;

@@ -50,7 +50,8 @@ void removeStaleTemporaries(const QString &folder)
     for (const QString &name : names) {
         const qsizetype dash = name.indexOf(QLatin1Char('-'));
         bool ok = false;
-        const qint64 owner = name.mid(shortPrefix.size(), dash - shortPrefix.size()).toLongLong(&ok);
+        const qint64 owner =
+            name.mid(shortPrefix.size(), dash - shortPrefix.size()).toLongLong(&ok);
         // The random part is six letters or digits: anything else is a
         // file of someone else's.
         if (!ok || owner <= 0 || name.size() != dash + 7 ||
@@ -159,10 +160,9 @@ std::unique_ptr<Replacement> Replacement::open(const QString &path, const QStrin
     const QString folder = QFileInfo(target).path();
     removeStaleTemporaries(folder);
     way->m_unnamed = way->m_file.createUnnamed(folder, old.has_value(), &error);
-    if (!way->m_unnamed &&
-        (error.cause != NativeError::Unsupported ||
-         !way->m_file.createUnique(folder, temporaryPrefix(), old.has_value(),
-                                   &way->m_temporaryPath, &error))) {
+    if (!way->m_unnamed && (error.cause != NativeError::Unsupported ||
+                            !way->m_file.createUnique(folder, temporaryPrefix(), old.has_value(),
+                                                      &way->m_temporaryPath, &error))) {
         if (old && error.cause == NativeError::Denied) {
             *refusal = error;
             return nullptr;
@@ -252,8 +252,8 @@ void Replacement::commit()
     // would leave the name on an empty file otherwise.
     if (!m_file.sync(&error))
         fail(DocumentError::streamWrite(error.text));
-    if (m_unnamed && !m_file.nameUnique(QFileInfo(m_target).path(), temporaryPrefix(),
-                                        &m_temporaryPath, &error))
+    if (m_unnamed &&
+        !m_file.nameUnique(QFileInfo(m_target).path(), temporaryPrefix(), &m_temporaryPath, &error))
         fail(DocumentError::cannotCreate(m_path, error.text));
     // Closed before the rename, which Windows refuses for an open file;
     // the last chance for a network file system to report a failed write.
@@ -379,7 +379,8 @@ InPlace::Copy InPlace::makeCopy(const QString &folder, NativeError *error)
     // The process id in the name tells a later look that a copy without
     // its record is a crash's half copy, the file itself never touched.
     const QString owner = QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-');
-    const QString name = QLatin1Char('.') + QFileInfo(m_target).fileName() + QLatin1Char('~') + owner;
+    const QString name =
+        QLatin1Char('.') + QFileInfo(m_target).fileName() + QLatin1Char('~') + owner;
     const QString shortName = shortPrefix + QLatin1Char('~') + owner;
     const bool unnamed = m_copy.createUnnamed(folder, true, error);
     if (!unnamed && (error->cause != NativeError::Unsupported ||
@@ -393,7 +394,7 @@ InPlace::Copy InPlace::makeCopy(const QString &folder, NativeError *error)
     if (!m_file.seek(0, error) ||
         !FileTransfer::copy(m_file, m_copy, -1, error, &readFailed, &copied)) {
         removeCopy();
-        return readFailed                             ? Copy::NotRead
+        return readFailed                            ? Copy::NotRead
                : error->cause == NativeError::NoRoom ? Copy::NoRoom
                                                      : Copy::NotWritten;
     }

@@ -43,7 +43,8 @@ EditorReading::EditorReading(QByteArrayView content, int threads, QList<Stretch>
     stretches.append({from, size, {}});
     ParallelWork::run(stretches.size() > 1, [&](int i) {
         Stretch &stretch = stretches[i];
-        stretch.breaks = FxtLineScanner::countBreaks(content.sliced(stretch.from, stretch.to - stretch.from));
+        stretch.breaks =
+            FxtLineScanner::countBreaks(content.sliced(stretch.from, stretch.to - stretch.from));
     });
     // The first NUL byte ends the reading: the stretch it is in ends there,
     // and those after it are not read.
@@ -83,7 +84,8 @@ qsizetype EditorReading::lineOfEntry(qsizetype entry) const
     FxtLineScanner scanner(m_content);
     FxtLineScanner::Line raw;
     while (scanner.next(raw)) {
-        if (FxtFormat::parse(m_content, raw.start, raw.end).kind == FxtFormat::Line::Entry && entry-- == 0)
+        if (FxtFormat::parse(m_content, raw.start, raw.end).kind == FxtFormat::Line::Entry &&
+            entry-- == 0)
             return raw.number;
     }
     return 0;

@@ -32,10 +32,10 @@ class EditorReading
 public:
     struct Line
     {
-        FxtLineScanner::Line raw;     // where the line and its break are
-        FxtFormat::Line parsed;       // trimmed, classified, split
-        qsizetype equals = -1;        // of an entry's key: where its first "=" is, or -1
-        std::uint32_t hash = 0;       // of the key before the "="; 0 when that is empty
+        FxtLineScanner::Line raw; // where the line and its break are
+        FxtFormat::Line parsed;   // trimmed, classified, split
+        qsizetype equals = -1;    // of an entry's key: where its first "=" is, or -1
+        std::uint32_t hash = 0;   // of the key before the "="; 0 when that is empty
 
         bool isEntry() const { return parsed.kind == FxtFormat::Line::Entry; }
         qsizetype number() const { return raw.number; }
@@ -50,8 +50,8 @@ public:
         qsizetype keyLength = 0; // the whole key, with an "=" and what follows it
         qsizetype textStart = 0;
         qsizetype textLength = 0;
-        qsizetype equals = -1;   // where the key's first "=" is, or -1
-        std::uint32_t hash = 0;  // of the key before the "="; 0 when that is empty
+        qsizetype equals = -1;  // where the key's first "=" is, or -1
+        std::uint32_t hash = 0; // of the key before the "="; 0 when that is empty
         qsizetype line = 0;
     };
 
@@ -86,8 +86,7 @@ public:
     // waiting for memory in turn. An exception from visit ends the reading.
     template <typename Prefetch, typename Visit>
     void read(Prefetch &&prefetch, Visit &&visit) const;
-    template <typename Visit>
-    void read(Visit &&visit) const
+    template <typename Visit> void read(Visit &&visit) const
     {
         read([](std::uint32_t) {}, visit);
     }
@@ -170,7 +169,8 @@ void EditorReading::read(Prefetch &&prefetch, Visit &&visit) const
 }
 
 template <typename Visit>
-qsizetype EditorReading::readEntries(const Stretch &stretch, qsizetype firstLine, Visit &&visit) const
+qsizetype EditorReading::readEntries(const Stretch &stretch, qsizetype firstLine,
+                                     Visit &&visit) const
 {
     FxtLineScanner scanner(m_content.first(stretch.to), stretch.from, firstLine, &stretch.breaks);
     FxtLineScanner::Line raw;

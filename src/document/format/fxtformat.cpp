@@ -12,7 +12,9 @@ void FxtFormat::serialize(const EntryTable &table, const std::function<void(QByt
     constexpr qsizetype pieceSize = 1 << 20;
     std::string piece;
     piece.reserve(pieceSize + 4096);
-    auto add = [&](QByteArrayView bytes) { piece.append(bytes.data(), static_cast<std::size_t>(bytes.size())); };
+    auto add = [&](QByteArrayView bytes) {
+        piece.append(bytes.data(), static_cast<std::size_t>(bytes.size()));
+    };
     add(headerLine1);
     add(lineBreak);
     add(headerLine2);
@@ -47,13 +49,14 @@ qint64 FxtFormat::serializedSize(const EntryTable &table)
 FxtFormat::Dropped FxtFormat::droppedEntries(const EntryTable &table)
 {
     Dropped dropped;
-    table.visitForward(0, table.entryCount(), [&](qsizetype entry, QByteArrayView key, QByteArrayView text) {
-        if (isDropped(key, text)) {
-            if (dropped.count++ == 0)
-                dropped.first = entry;
-        }
-        return true;
-    });
+    table.visitForward(0, table.entryCount(),
+                       [&](qsizetype entry, QByteArrayView key, QByteArrayView text) {
+                           if (isDropped(key, text)) {
+                               if (dropped.count++ == 0)
+                                   dropped.first = entry;
+                           }
+                           return true;
+                       });
     return dropped;
 }
 

@@ -27,7 +27,12 @@ public:
     // was taken from.
     struct Line
     {
-        enum Kind { Empty, Comment, Entry };
+        enum Kind
+        {
+            Empty,
+            Comment,
+            Entry
+        };
         Kind kind = Empty;
         qsizetype trimmedStart = 0; // the line without codes 0..32 at its ends
         qsizetype trimmedLength = 0;
@@ -49,7 +54,10 @@ public:
     static bool hasLine(QByteArrayView key) { return !key.isEmpty(); }
     // Whether an entry holds something that a save leaves out: a text but
     // no key.
-    static bool isDropped(QByteArrayView key, QByteArrayView text) { return !hasLine(key) && !text.isEmpty(); }
+    static bool isDropped(QByteArrayView key, QByteArrayView text)
+    {
+        return !hasLine(key) && !text.isEmpty();
+    }
     // The entries a save leaves out although they hold something: a text
     // without a key. How many, and the position of the first (-1: none).
     struct Dropped

@@ -82,22 +82,23 @@ void GameMarks::findOtherKeysBefore(qsizetype entry)
     if (m_scanned >= end)
         return;
     std::vector<std::size_t> found;
-    m_table.visitForward(m_scanned, end, [&](qsizetype at, QByteArrayView key, QByteArrayView text) {
-        // Whitespace is among the codes up to a blank, which hardly any key holds.
-        const bool spaced = std::any_of(key.begin(), key.end(), [](char c) {
-            const auto byte = static_cast<unsigned char>(c);
-            return byte <= ' ' && GameReading::isWhitespace(byte);
-        });
-        if (!spaced || otherKeyAt(at) != m_otherKeys.end())
+    m_table.visitForward(
+        m_scanned, end, [&](qsizetype at, QByteArrayView key, QByteArrayView text) {
+            // Whitespace is among the codes up to a blank, which hardly any key holds.
+            const bool spaced = std::any_of(key.begin(), key.end(), [](char c) {
+                const auto byte = static_cast<unsigned char>(c);
+                return byte <= ' ' && GameReading::isWhitespace(byte);
+            });
+            if (!spaced || otherKeyAt(at) != m_otherKeys.end())
+                return true;
+            const GameReading::Line &line = readWritten(key, text);
+            if (line.hasKey() && !(line.keyStart == 0 && line.keyLength == key.size())) {
+                QByteArray gameKey(m_written.data() + line.keyStart, line.keyLength);
+                addOtherKey({at, gameKey, line.hash, findPartner(gameKey, line.hash)});
+                m_regroup.push_back(std::move(gameKey));
+            }
             return true;
-        const GameReading::Line &line = readWritten(key, text);
-        if (line.hasKey() && !(line.keyStart == 0 && line.keyLength == key.size())) {
-            QByteArray gameKey(m_written.data() + line.keyStart, line.keyLength);
-            addOtherKey({at, gameKey, line.hash, findPartner(gameKey, line.hash)});
-            m_regroup.push_back(std::move(gameKey));
-        }
-        return true;
-    });
+        });
     m_scanned = end;
     regroupPending();
 }
@@ -216,11 +217,12 @@ void GameMarks::forgetLines(qsizetype first, qsizetype last, qsizetype removed)
 void GameMarks::markAnew(qsizetype first, qsizetype last)
 {
     findOtherKeysBefore(first);
-    m_table.visitForward(first, last + 1, [&](qsizetype entry, QByteArrayView key, QByteArrayView text) {
-        store(entry, key, text);
-        stopChanged(entry, (m_marks[std::size_t(entry)] & Stops) != 0);
-        return true;
-    });
+    m_table.visitForward(first, last + 1,
+                         [&](qsizetype entry, QByteArrayView key, QByteArrayView text) {
+                             store(entry, key, text);
+                             stopChanged(entry, (m_marks[std::size_t(entry)] & Stops) != 0);
+                             return true;
+                         });
     regroupPending();
 }
 
@@ -292,8 +294,8 @@ const GameReading::Line &GameMarks::readWritten(QByteArrayView key, QByteArrayVi
     return m_line;
 }
 
-GameMarks::Evaluation GameMarks::evaluate(qsizetype entry, QByteArrayView key,
-                                          QByteArrayView text, Use use)
+GameMarks::Evaluation GameMarks::evaluate(qsizetype entry, QByteArrayView key, QByteArrayView text,
+                                          Use use)
 {
     Evaluation result;
     if (!FxtFormat::hasLine(key)) {
@@ -322,10 +324,9 @@ GameMarks::Evaluation GameMarks::evaluate(qsizetype entry, QByteArrayView key,
         GameReading::Line numbered = line;
         numbered.number = numbered.lastNumber = writtenLine(entry);
         const qsizetype lost =
-            line.stopsTheFile()
-                ? GameWording::lostEntries(line, (line.editor.isEntry() ? 1 : 0) +
-                                                     editorEntriesFrom(entry + 1))
-                : 0;
+            line.stopsTheFile() ? GameWording::lostEntries(line, (line.editor.isEntry() ? 1 : 0) +
+                                                                     editorEntriesFrom(entry + 1))
+                                : 0;
         reasons.append(GameWording::difference(
             QByteArrayView(written.data(), qsizetype(written.size())), numbered, lost));
     }
@@ -395,8 +396,8 @@ std::vector<GameMarks::Member> GameMarks::members(QByteArrayView key, std::uint3
 // What the game does with the key of entry's line, taking the keys of the
 // folder's files and then, in order, of the lines before it as its table
 // does (GameReading::Keys).
-std::optional<GameMarks::KeyConflict>
-GameMarks::conflictOf(qsizetype entry, QByteArrayView key, const std::vector<Member> &group) const
+std::optional<GameMarks::KeyConflict> GameMarks::conflictOf(qsizetype entry, QByteArrayView key,
+                                                            const std::vector<Member> &group) const
 {
     std::optional<Earlier> current;
     if (m_folder) {
@@ -441,14 +442,15 @@ bool GameMarks::isPlainLine(qsizetype entry) const
     return line.hasKey() && line.keyStart == 0 && line.keyLength == key.size();
 }
 
-QString GameMarks::conflictWording(QByteArrayView key, QByteArrayView text,
-                                   QByteArrayView gameKey, const KeyConflict &conflict)
+QString GameMarks::conflictWording(QByteArrayView key, QByteArrayView text, QByteArrayView gameKey,
+                                   const KeyConflict &conflict)
 {
     const qsizetype file = m_folder ? m_folder->fileNumber() : 0;
     const QStringList names = m_folder ? m_folder->fileNames() : QStringList();
     const GameReading::Keys::Origin origin =
-        conflict.earlier.inFolder ? conflict.earlier.origin
-                                  : GameReading::Keys::Origin{file, writtenLine(conflict.earlier.entry)};
+        conflict.earlier.inFolder
+            ? conflict.earlier.origin
+            : GameReading::Keys::Origin{file, writtenLine(conflict.earlier.entry)};
     const bool editorsDuplicate =
         !conflict.earlier.inFolder && isEditorsDuplicate(key, text, conflict.earlier.entry);
     return GameWording::conflicting(gameKey, {origin, conflict.replaced},
@@ -463,7 +465,8 @@ bool GameMarks::isEditorsDuplicate(QByteArrayView key, QByteArrayView text, qsiz
     const std::optional<QByteArray> own = editorsKey(key, text);
     if (!own)
         return false;
-    const std::optional<QByteArray> its = editorsKey(m_table.keyOf(earlier), m_table.textOf(earlier));
+    const std::optional<QByteArray> its =
+        editorsKey(m_table.keyOf(earlier), m_table.textOf(earlier));
     if (!its || !CodePage::equalsIgnoringCase(*own, *its))
         return false;
     // The editor's keys differ from the table's only where it trims them,
@@ -492,11 +495,12 @@ qsizetype GameMarks::editorEntriesFrom(qsizetype entry) const
     qsizetype count = 0;
     if (entry >= m_table.entryCount())
         return 0;
-    m_table.visitForward(entry, m_table.entryCount(), [&](qsizetype, QByteArrayView key, QByteArrayView text) {
-        if (FxtFormat::hasLine(key) && readWritten(key, text).editor.isEntry())
-            ++count;
-        return true;
-    });
+    m_table.visitForward(entry, m_table.entryCount(),
+                         [&](qsizetype, QByteArrayView key, QByteArrayView text) {
+                             if (FxtFormat::hasLine(key) && readWritten(key, text).editor.isEntry())
+                                 ++count;
+                             return true;
+                         });
     return count;
 }
 
@@ -544,18 +548,19 @@ void GameMarks::knowStopsBefore(qsizetype entry)
     const qsizetype end = std::min(entry, m_table.entryCount());
     if (m_stop >= 0 || m_clearUpTo >= end)
         return;
-    m_table.visitForward(m_clearUpTo, end, [&](qsizetype at, QByteArrayView key, QByteArrayView text) {
-        const std::uint8_t byte = m_marks[std::size_t(at)];
-        const bool stops = isKnown(byte) ? (byte & Stops) != 0
-                                         : FxtFormat::hasLine(key) &&
-                                               GameReading::writtenLineStops(key, text);
-        if (stops) {
-            m_stop = at;
-            return false;
-        }
-        m_clearUpTo = at + 1;
-        return true;
-    });
+    m_table.visitForward(
+        m_clearUpTo, end, [&](qsizetype at, QByteArrayView key, QByteArrayView text) {
+            const std::uint8_t byte = m_marks[std::size_t(at)];
+            const bool stops =
+                isKnown(byte) ? (byte & Stops) != 0
+                              : FxtFormat::hasLine(key) && GameReading::writtenLineStops(key, text);
+            if (stops) {
+                m_stop = at;
+                return false;
+            }
+            m_clearUpTo = at + 1;
+            return true;
+        });
 }
 
 bool GameMarks::isAfterStop(qsizetype entry)
@@ -615,11 +620,12 @@ bool GameMarks::countSome(std::chrono::steady_clock::time_point deadline)
     while (m_cursor < count) {
         const qsizetype end = std::min(count, m_cursor + sliceEntries);
         findOtherKeysBefore(end);
-        m_table.visitForward(m_cursor, end, [&](qsizetype entry, QByteArrayView key, QByteArrayView text) {
-            if (!isKnown(m_marks[std::size_t(entry)]))
-                store(entry, key, text);
-            return true;
-        });
+        m_table.visitForward(m_cursor, end,
+                             [&](qsizetype entry, QByteArrayView key, QByteArrayView text) {
+                                 if (!isKnown(m_marks[std::size_t(entry)]))
+                                     store(entry, key, text);
+                                 return true;
+                             });
         m_cursor = end;
         regroupPending();
         if (std::chrono::steady_clock::now() >= deadline)
@@ -684,8 +690,9 @@ std::optional<qsizetype> GameMarks::previousMarked(qsizetype from)
 
 std::size_t GameMarks::memoryUsage() const
 {
-    std::size_t bytes = m_marks.capacity() + m_otherKeys.capacity() * sizeof(OtherKey) +
-                        m_otherHashes.size() * (sizeof(std::uint32_t) + sizeof(int) + 2 * sizeof(void *));
+    std::size_t bytes =
+        m_marks.capacity() + m_otherKeys.capacity() * sizeof(OtherKey) +
+        m_otherHashes.size() * (sizeof(std::uint32_t) + sizeof(int) + 2 * sizeof(void *));
     for (const OtherKey &otherKey : m_otherKeys)
         bytes += std::size_t(otherKey.key.capacity());
     return bytes;

@@ -56,7 +56,12 @@ class GameMarks : public QObject
     Q_OBJECT
 
 public:
-    enum class Mark : std::uint8_t { None, WorthALook, LosesText };
+    enum class Mark : std::uint8_t
+    {
+        None,
+        WorthALook,
+        LosesText
+    };
 
     struct Finding
     {
@@ -116,7 +121,8 @@ signals:
 private:
     // An entry's byte: its level (0: not known yet, else 1 + Mark) and
     // what the rest needs of it.
-    enum : std::uint8_t {
+    enum : std::uint8_t
+    {
         LevelMask = 0x03,
         Stops = 0x04, // its line ends the game's reading of the file
         Keyed = 0x08, // it has a line
@@ -162,7 +168,12 @@ private:
         std::uint8_t byte = 0;
         Finding finding;
     };
-    enum class Use { Store, Word, Typed };
+    enum class Use
+    {
+        Store,
+        Word,
+        Typed
+    };
 
     void reset();
     void findOtherKeysBefore(qsizetype entry);
@@ -208,7 +219,7 @@ private:
     qsizetype m_levels[4] = {};        // entries by level
     std::vector<OtherKey> m_otherKeys;
     std::unordered_map<std::uint32_t, int> m_otherHashes; // of m_otherKeys' keys, counted
-    qsizetype m_scanned = 0;           // the other keys before it are known
+    qsizetype m_scanned = 0;                              // the other keys before it are known
     std::vector<QByteArray> m_regroup; // game keys whose lines are to be marked again
     // The first entry whose line stops the game (all before it do not), or
     // -1 while it is not known: then the entries before m_clearUpTo do not.

@@ -386,7 +386,7 @@ std::optional<GameReading::Keys::Origin> GameReading::Keys::find(QByteArrayView 
         return std::nullopt;
     const CaseTable &table = caseTable();
     const qsizetype found = needsNormalizing(key, table) ? m_positions.find(normalized(key, table))
-                                                          : m_positions.find(key);
+                                                         : m_positions.find(key);
     if (found < 0)
         return std::nullopt;
     return origin(found);
@@ -409,17 +409,19 @@ std::optional<GameReading::StoppingLine> GameReading::firstStoppingLine(const En
     // The header's lines come first; each entry with a key has a line.
     qsizetype line = FxtFormat::headerLineCount;
     std::optional<StoppingLine> found;
-    table.visitForward(0, table.entryCount(), [&](qsizetype entry, QByteArrayView key, QByteArrayView text) {
-        if (!FxtFormat::hasLine(key))
-            return true;
-        ++line;
-        if (found) {
-            ++found->entriesAfter;
-        } else if (const qsizetype length = writtenLineLength(key, text); stopsReading(length)) {
-            found = StoppingLine{entry, line, length, 0};
-        }
-        return true;
-    });
+    table.visitForward(0, table.entryCount(),
+                       [&](qsizetype entry, QByteArrayView key, QByteArrayView text) {
+                           if (!FxtFormat::hasLine(key))
+                               return true;
+                           ++line;
+                           if (found) {
+                               ++found->entriesAfter;
+                           } else if (const qsizetype length = writtenLineLength(key, text);
+                                      stopsReading(length)) {
+                               found = StoppingLine{entry, line, length, 0};
+                           }
+                           return true;
+                       });
     return found;
 }
 

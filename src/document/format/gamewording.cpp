@@ -48,7 +48,8 @@ QString whitespaceName(char byte)
 QString missed(const Facts &f)
 {
     if (f.lost > 0)
-        return QStringLiteral(", and misses the last ") + DisplayText::counted(f.lost, "entry", "entries");
+        return QStringLiteral(", and misses the last ") +
+               DisplayText::counted(f.lost, "entry", "entries");
     return QStringLiteral(" (no entry is lost)");
 }
 
@@ -174,8 +175,8 @@ QString GameWording::difference(QByteArrayView content, const GameReading::Line 
     if (line.separator >= 0)
         facts.separator = whitespaceName(content[line.separator]);
     if (line.commentStart >= 0)
-        facts.comment = content[line.commentStart] == '#' ? QStringLiteral("\"#\"")
-                                                          : QStringLiteral("\"//\"");
+        facts.comment =
+            content[line.commentStart] == '#' ? QStringLiteral("\"#\"") : QStringLiteral("\"//\"");
     facts.lost = lost;
     const auto wording = std::find_if(std::begin(wordings), std::end(wordings), [&](const auto &w) {
         return w.difference == line.difference;

@@ -44,8 +44,7 @@ public:
     bool wantsCompaction() const;
     // Moves every live added cell into a fresh buffer. forEachCell(visit)
     // must call visit(Cell &) on every cell that is in use.
-    template <typename ForEachCell>
-    void compact(ForEachCell &&forEachCell);
+    template <typename ForEachCell> void compact(ForEachCell &&forEachCell);
 
     std::size_t memoryUsage() const
     {
@@ -53,16 +52,18 @@ public:
     }
 
 private:
-    bool isAdded(Cell cell) const { return cell.offset >= static_cast<std::uint32_t>(m_adopted.size()); }
+    bool isAdded(Cell cell) const
+    {
+        return cell.offset >= static_cast<std::uint32_t>(m_adopted.size());
+    }
     void checkRoom(qsizetype extra) const;
 
     QByteArray m_adopted;
-    QByteArray m_added;    // addressed from offset m_adopted.size() on
+    QByteArray m_added;      // addressed from offset m_adopted.size() on
     qsizetype m_garbage = 0; // bytes of m_added no cell uses
 };
 
-template <typename ForEachCell>
-void CellStore::compact(ForEachCell &&forEachCell)
+template <typename ForEachCell> void CellStore::compact(ForEachCell &&forEachCell)
 {
     QByteArray fresh;
     fresh.reserve(m_added.size() - m_garbage);

@@ -36,9 +36,9 @@ bool CodePage::isSupported(int number)
 QString CodePage::name(int number)
 {
     static const std::map<int, const char *> names{
-        {874, "Thai"},     {1250, "Central European"}, {1251, "Cyrillic"}, {1252, "Western"},
-        {1253, "Greek"},   {1254, "Turkish"},          {1255, "Hebrew"},   {1256, "Arabic"},
-        {1257, "Baltic"},  {1258, "Vietnamese"}};
+        {874, "Thai"},    {1250, "Central European"}, {1251, "Cyrillic"}, {1252, "Western"},
+        {1253, "Greek"},  {1254, "Turkish"},          {1255, "Hebrew"},   {1256, "Arabic"},
+        {1257, "Baltic"}, {1258, "Vietnamese"}};
     const auto found = names.find(number);
     return found == names.end() ? QString() : QString::fromLatin1(found->second);
 }
@@ -76,7 +76,8 @@ const CodePage::Page &CodePage::page(int number)
     for (int b = 0; b < 256; ++b) {
         const char16_t folded = QChar::toCaseFolded(made.decode[b]);
         const std::uint16_t to = made.encode[folded];
-        made.fold[b] = to == noByte ? static_cast<unsigned char>(b) : static_cast<unsigned char>(to);
+        made.fold[b] =
+            to == noByte ? static_cast<unsigned char>(b) : static_cast<unsigned char>(to);
     }
     made.foldsLikeAscii = true;
     made.keepsAscii = true;

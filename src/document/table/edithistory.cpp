@@ -24,7 +24,8 @@ std::uint64_t EditHistory::CellEdits::unpack(const char *&at)
     }
 }
 
-void EditHistory::CellEdits::add(qsizetype entry, int column, QByteArrayView before, QByteArrayView after)
+void EditHistory::CellEdits::add(qsizetype entry, int column, QByteArrayView before,
+                                 QByteArrayView after)
 {
     // Only the bytes between the longest start and end that the cell kept.
     const qsizetype shorter = std::min(before.size(), after.size());
@@ -32,14 +33,18 @@ void EditHistory::CellEdits::add(qsizetype entry, int column, QByteArrayView bef
     while (start < shorter && before[start] == after[start])
         ++start;
     qsizetype end = 0;
-    while (end < shorter - start && before[before.size() - 1 - end] == after[after.size() - 1 - end])
+    while (end < shorter - start &&
+           before[before.size() - 1 - end] == after[after.size() - 1 - end])
         ++end;
-    const Splice splice{entry, column, start, before.size() - start - end, after.size() - start - end};
-    pack(m_packed, std::uint64_t(entry - (m_count > 0 ? m_last.entry : 0)) * 2 + std::uint64_t(column));
+    const Splice splice{entry, column, start, before.size() - start - end,
+                        after.size() - start - end};
+    pack(m_packed,
+         std::uint64_t(entry - (m_count > 0 ? m_last.entry : 0)) * 2 + std::uint64_t(column));
     pack(m_packed, std::uint64_t(splice.at));
     pack(m_packed, std::uint64_t(splice.removed));
     pack(m_packed, std::uint64_t(splice.inserted));
-    m_packed.append(before.sliced(start, splice.removed)).append(after.sliced(start, splice.inserted));
+    m_packed.append(before.sliced(start, splice.removed))
+        .append(after.sliced(start, splice.inserted));
     if (m_count++ == 0)
         m_first = splice;
     m_last = splice;
@@ -64,8 +69,8 @@ std::vector<EditHistory::CellEdits::Unpacked> EditHistory::CellEdits::unpacked()
     return splices;
 }
 
-QByteArray EditHistory::CellEdits::spliced(QByteArrayView cell, const Splice &splice, QByteArrayView out,
-                                           QByteArrayView in)
+QByteArray EditHistory::CellEdits::spliced(QByteArrayView cell, const Splice &splice,
+                                           QByteArrayView out, QByteArrayView in)
 {
     QByteArray result;
     result.reserve(cell.size() - out.size() + in.size());
@@ -116,7 +121,8 @@ void EditHistory::push(Change change, bool open)
     m_open = open;
 }
 
-void EditHistory::recordEdit(Kind kind, qsizetype entry, QByteArrayView before, QByteArrayView after)
+void EditHistory::recordEdit(Kind kind, qsizetype entry, QByteArrayView before,
+                             QByteArrayView after)
 {
     if (!m_enabled)
         return;
@@ -144,7 +150,8 @@ void EditHistory::recordEdit(Kind kind, qsizetype entry, QByteArrayView before, 
     push(std::move(change), true);
 }
 
-void EditHistory::recordInsert(qsizetype entry, QByteArrayView key, QByteArrayView text, bool implicit)
+void EditHistory::recordInsert(qsizetype entry, QByteArrayView key, QByteArrayView text,
+                               bool implicit)
 {
     if (!m_enabled)
         return;
@@ -157,7 +164,8 @@ void EditHistory::recordRemove(qsizetype entry, QByteArrayView key, QByteArrayVi
         return;
     if (key.isEmpty() && text.isEmpty() && m_done > 0 && m_done == m_steps.size()) {
         const Change &top = m_steps[m_done - 1];
-        if (top.kind == Kind::Insert && top.entry == entry && top.key.isEmpty() && top.text.isEmpty()) {
+        if (top.kind == Kind::Insert && top.entry == entry && top.key.isEmpty() &&
+            top.text.isEmpty()) {
             popStep();
             m_done = m_steps.size();
             m_open = false;

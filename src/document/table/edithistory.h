@@ -38,7 +38,8 @@ namespace glossmere {
 class EditHistory
 {
 public:
-    enum class Kind : unsigned char {
+    enum class Kind : unsigned char
+    {
         Key,    // a key was edited
         Text,   // a text was edited
         Insert, // an entry was added
@@ -74,8 +75,7 @@ public:
         const Splice &last() const { return m_last; }
         // Calls visit(splice, removed, inserted) for each splice with the
         // bytes it took out and put in, in order or from the last.
-        template <typename Visit>
-        void visit(bool backward, Visit &&visit) const;
+        template <typename Visit> void visit(bool backward, Visit &&visit) const;
         // The cell that splice makes of cell, the bytes out taken out and in
         // put in (swapped, the splice is reverted).
         static QByteArray spliced(QByteArrayView cell, const Splice &splice, QByteArrayView out,
@@ -124,7 +124,8 @@ public:
     void recordEdit(Kind kind, qsizetype entry, QByteArrayView before, QByteArrayView after);
     // implicit: the entry was made by typing into the blank row of an
     // empty table, and the typing of the visit joins its step.
-    void recordInsert(qsizetype entry, QByteArrayView key, QByteArrayView text, bool implicit = false);
+    void recordInsert(qsizetype entry, QByteArrayView key, QByteArrayView text,
+                      bool implicit = false);
     void recordRemove(qsizetype entry, QByteArrayView key, QByteArrayView text);
     // A step of its own; the cells' entry is the first one's.
     void recordCells(CellEdits cells);
@@ -156,12 +157,11 @@ private:
     // steps are not counted again each time.
     std::size_t m_bytesBelowTop = 0;
     std::size_t m_done = 0;
-    bool m_open = false;         // the top step takes the next edit of its cell
+    bool m_open = false; // the top step takes the next edit of its cell
     bool m_enabled = false;
 };
 
-template <typename Visit>
-void EditHistory::CellEdits::visit(bool backward, Visit &&visit) const
+template <typename Visit> void EditHistory::CellEdits::visit(bool backward, Visit &&visit) const
 {
     // Packed to be read forward: going back reads them all first.
     const std::vector<Unpacked> splices = unpacked();

@@ -28,12 +28,14 @@ QString keyEditProblem(QByteArrayView before, QByteArrayView after)
 
 } // namespace
 
-void EntryReplace::replaceOne(EntryTable &table, const EntrySearch::Match &match, QStringView replacement)
+void EntryReplace::replaceOne(EntryTable &table, const EntrySearch::Match &match,
+                              QStringView replacement)
 {
     const QByteArray bytes = replacementBytes(replacement);
     const int row = int(match.position.entry);
     const bool key = match.position.column == EntryTable::KeyColumn;
-    const QByteArrayView cell = key ? table.keyOf(match.position.entry) : table.textOf(match.position.entry);
+    const QByteArrayView cell =
+        key ? table.keyOf(match.position.entry) : table.textOf(match.position.entry);
     QByteArray after = cell.toByteArray();
     after.replace(match.position.offset, match.length, bytes);
     if (key) {
@@ -50,7 +52,7 @@ void EntryReplace::replaceOne(EntryTable &table, const EntrySearch::Match &match
 }
 
 EntryReplace::Result EntryReplace::replaceAll(EntryTable &table, const EntrySearch &search,
-                                             QStringView replacement)
+                                              QStringView replacement)
 {
     const QByteArray bytes = replacementBytes(replacement);
     Result result;
@@ -65,7 +67,8 @@ EntryReplace::Result EntryReplace::replaceAll(EntryTable &table, const EntrySear
     const auto makeCell = [&] {
         if (offsets.empty())
             return;
-        const QByteArrayView cell = column == EntryTable::KeyColumn ? table.keyOf(entry) : table.textOf(entry);
+        const QByteArrayView cell =
+            column == EntryTable::KeyColumn ? table.keyOf(entry) : table.textOf(entry);
         QByteArray after;
         after.reserve(cell.size() + qsizetype(offsets.size()) * (bytes.size() - search.length()));
         qsizetype from = 0;
@@ -99,7 +102,8 @@ EntryReplace::Result EntryReplace::replaceAll(EntryTable &table, const EntrySear
         result.replaced += matches;
     table.setCells(edits, [&](const EntryTable::CellEdit &edit, const DocumentError &error) {
         result.replaced -= matchesOf[std::size_t(&edit - edits.data())];
-        result.keysLeft.push_back({edit.entry, CodePage::decode(table.keyOf(edit.entry)), error.message()});
+        result.keysLeft.push_back(
+            {edit.entry, CodePage::decode(table.keyOf(edit.entry)), error.message()});
     });
     std::stable_sort(result.keysLeft.begin(), result.keysLeft.end(),
                      [](const LeftKey &a, const LeftKey &b) { return a.entry < b.entry; });

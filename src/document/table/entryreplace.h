@@ -29,7 +29,7 @@ public:
     };
     struct Result
     {
-        qsizetype replaced = 0;       // matches
+        qsizetype replaced = 0;        // matches
         std::vector<LeftKey> keysLeft; // in table order
     };
 
@@ -37,7 +37,8 @@ public:
     // table as it is) as an edit of its cell of its own; raises
     // DocumentError with the rule's message when the cell may not hold the
     // result, the table unchanged.
-    static void replaceOne(EntryTable &table, const EntrySearch::Match &match, QStringView replacement);
+    static void replaceOne(EntryTable &table, const EntrySearch::Match &match,
+                           QStringView replacement);
     // Replaces every match as one step of the history; a Replace all that
     // changes nothing is no step.
     static Result replaceAll(EntryTable &table, const EntrySearch &search, QStringView replacement);

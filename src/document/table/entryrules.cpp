@@ -67,7 +67,8 @@ bool startsAsComment(QStringView key)
 
 QString commentStartProblem()
 {
-    return QStringLiteral("Key may not start with \"#\" or \";\": the line would be read as a comment");
+    return QStringLiteral(
+        "Key may not start with \"#\" or \";\": the line would be read as a comment");
 }
 
 // What an edit from before to after put in: after without the longest
@@ -79,7 +80,8 @@ QStringView insertedPart(QStringView before, QStringView after)
     while (start < shorter && before[start] == after[start])
         ++start;
     qsizetype end = 0;
-    while (end < shorter - start && before[before.size() - 1 - end] == after[after.size() - 1 - end])
+    while (end < shorter - start &&
+           before[before.size() - 1 - end] == after[after.size() - 1 - end])
         ++end;
     // A surrogate pair is judged whole.
     if (start > 0 && after[start - 1].isHighSurrogate())
@@ -138,7 +140,9 @@ bool EntryRules::isPlainEntry(QByteArrayView key, QByteArrayView text)
         return false;
     if (text.isEmpty() ? byte(key.back()) <= 32 : byte(text.back()) <= 32)
         return false;
-    const auto breaksKey = [](char c) { return c == '=' || c == ' ' || c == '\r' || c == '\n' || c == '\0'; };
+    const auto breaksKey = [](char c) {
+        return c == '=' || c == ' ' || c == '\r' || c == '\n' || c == '\0';
+    };
     const auto breaksText = [](char c) { return c == '\r' || c == '\n' || c == '\0'; };
     return std::none_of(key.begin(), key.end(), breaksKey) &&
            std::none_of(text.begin(), text.end(), breaksText);

@@ -4,14 +4,15 @@
 #include "entrytable.h"
 
 #include <algorithm>
-#include <vector>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace glossmere {
 
-EntrySearch::EntrySearch(QStringView text, bool matchCase) : m_empty(text.isEmpty()), m_matchCase(matchCase)
+EntrySearch::EntrySearch(QStringView text, bool matchCase)
+    : m_empty(text.isEmpty()), m_matchCase(matchCase)
 {
     if (matchCase) {
         for (int byte = 0; byte < 256; ++byte)
@@ -65,8 +66,8 @@ constexpr std::uint64_t zeroBytes(std::uint64_t word)
 //
 // The places that may start a match are those whose byte folds to the
 // text's first byte: one or two bytes of the page (a letter in both cases,
-// three for the Greek sigma, the byte alone when the case must match). They are looked for eight bytes at a time;
-// only where one stands is the rest compared.
+// three for the Greek sigma, the byte alone when the case must match). They are looked for eight
+// bytes at a time; only where one stands is the rest compared.
 qsizetype EntrySearch::find(QByteArrayView cell, qsizetype from) const
 {
     const qsizetype length = m_folded.size();
@@ -132,8 +133,7 @@ qsizetype EntrySearch::countIn(QByteArrayView cell, qsizetype bound) const
 // whole inside one cell; the bytes between cells (blanks, line breaks,
 // comments, cells edited since) find nothing. Other cells are searched one
 // by one, in order with the runs.
-template <typename Visit>
-class EntrySearch::Scan
+template <typename Visit> class EntrySearch::Scan
 {
 public:
     Scan(const EntrySearch &search, QByteArrayView content, Visit &visit)
@@ -165,7 +165,8 @@ private:
     {
         const auto at = reinterpret_cast<std::uintptr_t>(cell.data());
         const auto base = reinterpret_cast<std::uintptr_t>(m_content.data());
-        return at >= base && at + std::uintptr_t(cell.size()) <= base + std::uintptr_t(m_content.size());
+        return at >= base &&
+               at + std::uintptr_t(cell.size()) <= base + std::uintptr_t(m_content.size());
     }
 
     bool addCell(qsizetype entry, int column, QByteArrayView cell)
@@ -174,7 +175,8 @@ private:
             return true; // too short to hold a match
         if (!inContent(cell))
             return flush() && searchAlone(entry, column, cell);
-        const bool follows = !m_run.empty() && std::less_equal<const char *>()(m_run.back().end, cell.data());
+        const bool follows =
+            !m_run.empty() && std::less_equal<const char *>()(m_run.back().end, cell.data());
         if ((!m_run.empty() && !follows) || m_run.size() == runCells) {
             if (!flush())
                 return false;
@@ -185,7 +187,8 @@ private:
 
     bool searchAlone(qsizetype entry, int column, QByteArrayView cell)
     {
-        for (qsizetype at = m_search.find(cell, 0); at >= 0; at = m_search.find(cell, at + m_length)) {
+        for (qsizetype at = m_search.find(cell, 0); at >= 0;
+             at = m_search.find(cell, at + m_length)) {
             if (!m_visit(Match{{entry, column, at}, m_length}))
                 return false;
         }
@@ -201,7 +204,8 @@ private:
         std::size_t cell = 0;
         qsizetype from = 0;
         bool going = true;
-        for (qsizetype at = m_search.find(bytes, from); at >= 0 && going; at = m_search.find(bytes, from)) {
+        for (qsizetype at = m_search.find(bytes, from); at >= 0 && going;
+             at = m_search.find(bytes, from)) {
             const char *place = begin + at;
             // The cells that end before the match would end cannot hold it,
             // nor the ones before them.
@@ -234,9 +238,10 @@ bool EntrySearch::scan(const EntryTable &table, qsizetype first, qsizetype last,
     if (matchesNothing())
         return true;
     Scan<Visit> scan(*this, table.readContent(), visit);
-    const bool all = table.visitForward(first, last, [&](qsizetype entry, QByteArrayView key, QByteArrayView text) {
-        return scan.add(entry, key, text);
-    });
+    const bool all = table.visitForward(
+        first, last, [&](qsizetype entry, QByteArrayView key, QByteArrayView text) {
+            return scan.add(entry, key, text);
+        });
     return all && scan.finish();
 }
 
@@ -257,15 +262,17 @@ std::optional<EntrySearch::Match> EntrySearch::next(const EntryTable &table, Pos
     // From the place to the end of its entry, on to the last entry, then
     // from the first: a match found there in from's own entry lies before
     // from, or the first part had found it.
-    table.visitForward(from.entry, from.entry + 1, [&](qsizetype entry, QByteArrayView key, QByteArrayView text) {
-        const QByteArrayView cells[] = {key, text};
-        for (int column = from.column; column < EntryColumns::columnCount && !found; ++column) {
-            const qsizetype at = firstFrom(cells[column], column == from.column ? from.offset : 0);
-            if (at >= 0)
-                found = Match{{entry, column, at}, m_folded.size()};
-        }
-        return false;
-    });
+    table.visitForward(
+        from.entry, from.entry + 1, [&](qsizetype entry, QByteArrayView key, QByteArrayView text) {
+            const QByteArrayView cells[] = {key, text};
+            for (int column = from.column; column < EntryColumns::columnCount && !found; ++column) {
+                const qsizetype at =
+                    firstFrom(cells[column], column == from.column ? from.offset : 0);
+                if (at >= 0)
+                    found = Match{{entry, column, at}, m_folded.size()};
+            }
+            return false;
+        });
     const auto first = [&](const Match &match) {
         found = match;
         return false;
@@ -277,7 +284,8 @@ std::optional<EntrySearch::Match> EntrySearch::next(const EntryTable &table, Pos
     return found;
 }
 
-std::optional<EntrySearch::Match> EntrySearch::previous(const EntryTable &table, Position before) const
+std::optional<EntrySearch::Match> EntrySearch::previous(const EntryTable &table,
+                                                        Position before) const
 {
     if (matchesNothing() || table.isEmpty())
         return std::nullopt;
@@ -322,11 +330,13 @@ qsizetype EntrySearch::countBefore(const EntryTable &table, Position place) cons
     if (matchesNothing())
         return 0;
     qsizetype count = 0;
-    table.visitForward(place.entry, place.entry + 1, [&](qsizetype, QByteArrayView key, QByteArrayView text) {
-        count = place.column == EntryColumns::KeyColumn ? countIn(key, place.offset)
-                                  : countIn(key, key.size()) + countIn(text, place.offset);
-        return false;
-    });
+    table.visitForward(place.entry, place.entry + 1,
+                       [&](qsizetype, QByteArrayView key, QByteArrayView text) {
+                           count = place.column == EntryColumns::KeyColumn
+                                       ? countIn(key, place.offset)
+                                       : countIn(key, key.size()) + countIn(text, place.offset);
+                           return false;
+                       });
     return count;
 }
 

@@ -74,8 +74,7 @@ public:
                       const std::function<bool(const Match &)> &visit) const;
 
 private:
-    template <typename Visit>
-    class Scan;
+    template <typename Visit> class Scan;
     template <typename Visit>
     bool scan(const EntryTable &table, qsizetype first, qsizetype last, Visit &visit) const;
     bool matchesNothing() const { return m_empty || m_unencodableAt >= 0; }
@@ -83,7 +82,7 @@ private:
     qsizetype firstFrom(QByteArrayView cell, qsizetype from) const;
     qsizetype countIn(QByteArrayView cell, qsizetype bound) const;
 
-    QByteArray m_folded; // the text, encoded and folded
+    QByteArray m_folded;                     // the text, encoded and folded
     std::array<unsigned char, 256> m_fold{}; // the page's folding, or none
     // The bytes that fold to the text's first byte, when there are few.
     std::array<unsigned char, 4> m_firsts{};

@@ -27,7 +27,9 @@ QByteArray encodeOrThrow(QStringView text)
 
 } // namespace
 
-EntryTable::EntryTable(QObject *parent) : QAbstractTableModel(parent) {}
+EntryTable::EntryTable(QObject *parent) : QAbstractTableModel(parent)
+{
+}
 
 // ---- item model ---------------------------------------------------------
 
@@ -96,7 +98,8 @@ qsizetype EntryTable::appendUnlessTaken(QByteArrayView key, QByteArrayView text)
 int EntryTable::appendRow(QByteArrayView key, QByteArrayView text, qsizetype *taken)
 {
     const qsizetype entriesBefore = entryCount();
-    const int row = addEntry({key, {}, false}, {text, {}, false}, cutKey(key), m_order.size(), true, taken);
+    const int row =
+        addEntry({key, {}, false}, {text, {}, false}, cutKey(key), m_order.size(), true, taken);
     if (row >= 0 && recording()) {
         if (entryCount() > entriesBefore) {
             m_history.recordInsert(row, keyOf(row), textOf(row));
@@ -280,7 +283,8 @@ qsizetype EntryTable::setCells(const std::vector<CellEdit> &edits, const Refused
         checkRow(row);
         const Id id = idAtRow(row);
         const Record record = m_records.at(id);
-        const QByteArrayView before = m_cells.view(edit.column == KeyColumn ? record.key : record.text);
+        const QByteArrayView before =
+            m_cells.view(edit.column == KeyColumn ? record.key : record.text);
         if (before == QByteArrayView(edit.bytes))
             continue;
         if (edit.column == KeyColumn) {
@@ -540,7 +544,8 @@ EntryTable::ChangedCell EntryTable::applyCells(const EditHistory::CellEdits &cel
     auto changedCell = [&](const Splice &splice, QByteArrayView out, QByteArrayView in) {
         const Id id = m_order.at(std::size_t(splice.entry));
         const Record record = m_records.at(id);
-        const QByteArrayView cell = m_cells.view(splice.column == KeyColumn ? record.key : record.text);
+        const QByteArrayView cell =
+            m_cells.view(splice.column == KeyColumn ? record.key : record.text);
         return std::pair(id, reverting ? EditHistory::CellEdits::spliced(cell, splice, in, out)
                                        : EditHistory::CellEdits::spliced(cell, splice, out, in));
     };
@@ -651,8 +656,9 @@ void EntryTable::BulkLoad::Part::addJoined(Id id, Record record, const Entry &en
     // of the text. The texts of the part are put in the cell store once all
     // is read.
     const QByteArrayView content = m_table->m_cells.adopted();
-    const QByteArray joined = joinedText(content.sliced(entry.keyStart, entry.keyLength), entry.equals,
-                                         content.sliced(entry.textStart, entry.textLength));
+    const QByteArray joined =
+        joinedText(content.sliced(entry.keyStart, entry.keyLength), entry.equals,
+                   content.sliced(entry.textStart, entry.textLength));
     record.text = {std::uint32_t(m_texts.size()), std::uint32_t(joined.size())};
     m_wide.push_back({id, record, true});
     m_texts.append(joined);
@@ -690,7 +696,8 @@ void EntryTable::BulkLoad::takeWhatDidNotFit()
 {
     EntryTable &table = m_table;
     for (Part &part : m_parts) {
-        const std::uint32_t base = part.m_texts.isEmpty() ? 0 : table.m_cells.add(part.m_texts).offset;
+        const std::uint32_t base =
+            part.m_texts.isEmpty() ? 0 : table.m_cells.add(part.m_texts).offset;
         for (Part::Wide &wide : part.m_wide) {
             if (wide.ownText)
                 wide.record.text.offset += base;
@@ -865,17 +872,18 @@ int EntryTable::addEntry(Source key, Source text, KeyCut cut, qsizetype position
     const qsizetype equals = cut.equals;
     const QByteArrayView keyBytes = equals < 0 ? key.bytes : key.bytes.first(equals);
     const std::uint32_t hash = cut.hash;
-    const bool fillBlank =
-        mayFillBlank && m_currentRow < entryCount() && isBlank(m_currentRow);
+    const bool fillBlank = mayFillBlank && m_currentRow < entryCount() && isBlank(m_currentRow);
     m_records.reserveEdit();
 
     // One probe of the index checks the key and takes its slot for the id
     // the entry gets, before anything else changes; a failure after it
     // gives the slot back.
-    const Id id = fillBlank ? idAtRow(m_currentRow)
-                            : m_freeIds.empty() ? Id(m_records.size()) : m_freeIds.back();
+    const Id id = fillBlank           ? idAtRow(m_currentRow)
+                  : m_freeIds.empty() ? Id(m_records.size())
+                                      : m_freeIds.back();
     if (!keyBytes.isEmpty()) {
-        const Id found = m_keys.insertUnique(keyBytes, hash, id, [this](Id i) { return keyOfId(i); });
+        const Id found =
+            m_keys.insertUnique(keyBytes, hash, id, [this](Id i) { return keyOfId(i); });
         if (found != KeyIndex::noId) {
             if (!taken)
                 throw DocumentError::duplicateKey(CodePage::decode(keyBytes), positionOf(found));

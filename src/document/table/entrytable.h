@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cellstore.h"
-#include "entrycolumns.h"
 #include "edithistory.h"
+#include "entrycolumns.h"
 #include "keyindex.h"
 #include "linenumbers.h"
 #include "recordstore.h"
@@ -136,8 +136,7 @@ public:
     // case). The empty key is never taken.
     bool isKeyTaken(QByteArrayView key, int exceptRow = -1) const;
     // Calls function(key, text) for every entry in order.
-    template <typename Function>
-    void forEachEntry(Function &&function) const;
+    template <typename Function> void forEachEntry(Function &&function) const;
     // Calls visit(entry, key, text) for the entries first .. last - 1, in
     // order or backwards from last - 1, until visit returns false; returns
     // whether it never did.
@@ -294,7 +293,6 @@ signals:
     void currentRowChanged(int row, int previous);
 
 private:
-
     // A key and text to be stored: either cells of the adopted content or
     // outside bytes.
     struct Source
@@ -346,7 +344,7 @@ private:
     // By id: the line of the file on disk, 0 for none. Mutable: a save
     // writes a table it does not change, and these are where it wrote.
     mutable LineNumbers m_lines;
-    RowOrder m_order;              // entry position -> id
+    RowOrder m_order; // entry position -> id
     KeyIndex m_keys;
     EditHistory m_history;
     int m_currentRow = 0;
@@ -368,8 +366,7 @@ bool EntryTable::visitEntries(qsizetype first, qsizetype last, bool backward, Vi
     return backward ? m_order.visitBackward(from, to, onId) : m_order.visitForward(from, to, onId);
 }
 
-template <typename Function>
-void EntryTable::forEachEntry(Function &&function) const
+template <typename Function> void EntryTable::forEachEntry(Function &&function) const
 {
     m_order.forEach([&](Id id) {
         const Record record = m_records.at(id);

@@ -115,23 +115,34 @@ private:
     static bool keysEqual(QByteArrayView a, QByteArrayView b);
     static std::uint64_t foldedWord(std::uint64_t word);
     static std::uint64_t asciiFoldedWord(std::uint64_t word);
-    template <typename Word>
-    static Word load(const char *at);
+    template <typename Word> static Word load(const char *at);
     static std::uint64_t lastBytes(const char *bytes, std::size_t done, std::size_t length);
     static std::uint64_t mixWord(std::uint64_t h, std::uint64_t word);
     std::size_t home(std::uint32_t hash) const
     {
         return static_cast<std::size_t>((std::uint64_t(hash) * m_slots.size()) >> 32);
     }
-    std::size_t next(std::size_t slot) const { return slot + 1 == m_slots.size() ? 0 : slot + 1; }
-    std::uint32_t idOf(std::uint32_t slot) const { return slot & m_idMask; }
+    std::size_t next(std::size_t slot) const
+    {
+        return slot + 1 == m_slots.size() ? 0 : slot + 1;
+    }
+    std::uint32_t idOf(std::uint32_t slot) const
+    {
+        return slot & m_idMask;
+    }
     // The tag bits of a slot for hash: where a slot's id leaves room.
-    std::uint32_t tagOf(std::uint32_t hash) const { return m_idBits == 32 ? 0 : hash << m_idBits; }
+    std::uint32_t tagOf(std::uint32_t hash) const
+    {
+        return m_idBits == 32 ? 0 : hash << m_idBits;
+    }
     bool tagMatches(std::uint32_t slot, std::uint32_t hash) const
     {
         return ((slot ^ tagOf(hash)) & ~m_idMask) == 0;
     }
-    bool needsRoomFor(std::uint32_t id) const { return m_size >= m_limit || id >= m_idMask; }
+    bool needsRoomFor(std::uint32_t id) const
+    {
+        return m_size >= m_limit || id >= m_idMask;
+    }
     void makeRoomFor(std::uint32_t id, const KeyOf &keyOf);
     void widenIds(std::uint32_t id);
     void rehash(std::size_t slotCount, const KeyOf &keyOf);
@@ -139,9 +150,9 @@ private:
 
     std::vector<std::uint32_t> m_slots;
     std::size_t m_size = 0;
-    std::size_t m_limit = 0;     // keys at which the index grows
-    int m_idBits = 0;            // bits of a slot that hold its id
-    std::uint32_t m_idMask = 0;  // those bits; a slot with all of them set is free
+    std::size_t m_limit = 0;    // keys at which the index grows
+    int m_idBits = 0;           // bits of a slot that hold its id
+    std::uint32_t m_idMask = 0; // those bits; a slot with all of them set is free
 };
 
 template <typename KeyOfId>
@@ -205,14 +216,13 @@ std::uint32_t KeyIndex::insertUnique(QByteArrayView key, std::uint32_t hash, std
 inline std::uint64_t KeyIndex::asciiFoldedWord(std::uint64_t word)
 {
     constexpr std::uint64_t ones = 0x0101010101010101ull;
-    const std::uint64_t fromA = word + (0x80 - 'A') * ones;       // high bit: at least 'A'
-    const std::uint64_t pastZ = word + (0x80 - 'Z' - 1) * ones;   // high bit: past 'Z'
+    const std::uint64_t fromA = word + (0x80 - 'A') * ones;     // high bit: at least 'A'
+    const std::uint64_t pastZ = word + (0x80 - 'Z' - 1) * ones; // high bit: past 'Z'
     const std::uint64_t upper = fromA & ~pastZ & (0x80 * ones);
-    return word | upper >> 2;                                     // 0x80 >> 2 is 0x20
+    return word | upper >> 2; // 0x80 >> 2 is 0x20
 }
 
-template <typename Word>
-inline Word KeyIndex::load(const char *at)
+template <typename Word> inline Word KeyIndex::load(const char *at)
 {
     Word word;
     std::memcpy(&word, at, sizeof word);
@@ -232,10 +242,12 @@ inline std::uint64_t KeyIndex::lastBytes(const char *bytes, std::size_t done, st
     }
     const char *at = bytes + done;
     if (count >= 4) {
-        return load<std::uint32_t>(at) |
-               std::uint64_t(load<std::uint32_t>(at + count - 4)) << (8 * (count - 4));
+        return load<std::uint32_t>(at) | std::uint64_t(load<std::uint32_t>(at + count - 4))
+                                             << (8 * (count - 4));
     }
-    const auto byte = [at](std::size_t k) { return std::uint64_t(static_cast<unsigned char>(at[k])); };
+    const auto byte = [at](std::size_t k) {
+        return std::uint64_t(static_cast<unsigned char>(at[k]));
+    };
     return byte(0) | byte(count / 2) << (8 * (count / 2)) | byte(count - 1) << (8 * (count - 1));
 }
 
@@ -258,7 +270,7 @@ inline std::uint64_t KeyIndex::mixWord(std::uint64_t h, std::uint64_t word)
     const bool asciiFolds = CodePage::foldsLikeAscii();
     const auto folded = [asciiFolds](std::uint64_t word) {
         return asciiFolds && (word & 0x8080808080808080ull) == 0 ? asciiFoldedWord(word)
-                                                                  : foldedWord(word);
+                                                                 : foldedWord(word);
     };
     const char *bytes = key.data();
     const auto length = static_cast<std::size_t>(key.size());

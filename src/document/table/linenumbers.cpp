@@ -41,7 +41,8 @@ std::size_t LineNumbers::growthBytes() const
 {
     if (m_offsets.size() + blockSize <= m_offsets.capacity())
         return 0;
-    return 3 * std::max(m_offsets.capacity(), blockSize) * (1 + 2 * sizeof(std::uint32_t) / blockSize);
+    return 3 * std::max(m_offsets.capacity(), blockSize) *
+           (1 + 2 * sizeof(std::uint32_t) / blockSize);
 }
 
 void LineNumbers::grow(std::size_t count)
@@ -66,7 +67,8 @@ void LineNumbers::grow(std::size_t count)
 
 void LineNumbers::shift(std::uint32_t first, std::uint32_t last, std::uint32_t delta)
 {
-    for (std::size_t block = first / blockSize; block * blockSize < last && block < m_first.size(); ++block) {
+    for (std::size_t block = first / blockSize; block * blockSize < last && block < m_first.size();
+         ++block) {
         if (m_wideOf[block] == 0) {
             if (m_first[block] != 0)
                 m_first[block] += delta;

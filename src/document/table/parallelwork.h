@@ -13,12 +13,10 @@ public:
     // both is true, else work(0) alone; returns when all that runs is done.
     // An exception from either is raised here, once both are done. Raises
     // std::system_error, before any work runs, when no thread can start.
-    template <typename Work>
-    static void run(bool both, Work &&work);
+    template <typename Work> static void run(bool both, Work &&work);
 };
 
-template <typename Work>
-void ParallelWork::run(bool both, Work &&work)
+template <typename Work> void ParallelWork::run(bool both, Work &&work)
 {
     if (!both) {
         work(0);

@@ -57,8 +57,7 @@ public:
 
     // Calls visit(Cell &) on both cells of every record and stores what it
     // made of them.
-    template <typename Visit>
-    void forEachCell(Visit &&visit);
+    template <typename Visit> void forEachCell(Visit &&visit);
 
 private:
     static constexpr std::uint64_t wideFlag = std::uint64_t(1) << 63;
@@ -105,7 +104,8 @@ inline RecordStore::Record RecordStore::unpack(std::uint64_t packed)
     const auto keyOffset = std::uint32_t(packed);
     const auto keyLength = std::uint32_t(packed >> 32) & ((1u << keyLengthBits) - 1);
     const auto gap = std::uint32_t(packed >> (32 + keyLengthBits)) & 1u;
-    const auto textLength = std::uint32_t(packed >> (33 + keyLengthBits)) & ((1u << textLengthBits) - 1);
+    const auto textLength =
+        std::uint32_t(packed >> (33 + keyLengthBits)) & ((1u << textLengthBits) - 1);
     return {{keyOffset, keyLength}, {keyOffset + keyLength + gap, textLength}};
 }
 
@@ -129,8 +129,7 @@ inline void RecordStore::push(const Record &record)
         pushWide(record);
 }
 
-template <typename Visit>
-void RecordStore::forEachCell(Visit &&visit)
+template <typename Visit> void RecordStore::forEachCell(Visit &&visit)
 {
     for (Id id = 0; id < m_packed.size(); ++id) {
         Record record = at(id);

@@ -8,7 +8,8 @@ namespace glossmere {
 
 std::size_t RowOrder::memoryUsage() const
 {
-    std::size_t bytes = m_blocks.capacity() * sizeof(Block) + m_starts.capacity() * sizeof(std::size_t);
+    std::size_t bytes =
+        m_blocks.capacity() * sizeof(Block) + m_starts.capacity() * sizeof(std::size_t);
     for (const Block &block : m_blocks)
         bytes += block.ids.capacity() * sizeof(Id);
     return bytes;
@@ -20,7 +21,8 @@ std::size_t RowOrder::growthBytes() const
     // list of blocks copied when it grows.
     std::size_t bytes = 2 * blockSize * sizeof(Id);
     if (m_blocks.size() == m_blocks.capacity())
-        bytes += 3 * std::max<std::size_t>(m_blocks.capacity(), 16) * (sizeof(Block) + sizeof(std::size_t));
+        bytes += 3 * std::max<std::size_t>(m_blocks.capacity(), 16) *
+                 (sizeof(Block) + sizeof(std::size_t));
     return bytes;
 }
 

@@ -38,8 +38,7 @@ public:
     void erase(std::size_t position);
     void clear();
 
-    template <typename Function>
-    void forEach(Function &&function) const
+    template <typename Function> void forEach(Function &&function) const
     {
         for (const Block &block : m_blocks) {
             if (block.isRun()) {
@@ -120,8 +119,8 @@ bool RowOrder::visitForward(std::size_t first, std::size_t last, Visit &&visit) 
     std::size_t position = first;
     for (std::size_t b = where.block; b < m_blocks.size() && position < last; ++b) {
         const Block &block = m_blocks[b];
-        for (std::size_t i = b == where.block ? where.offset : 0; i < block.size() && position < last;
-             ++i, ++position) {
+        for (std::size_t i = b == where.block ? where.offset : 0;
+             i < block.size() && position < last; ++i, ++position) {
             if (!visit(position, block[i]))
                 return false;
         }
@@ -139,7 +138,8 @@ bool RowOrder::visitBackward(std::size_t first, std::size_t last, Visit &&visit)
     std::size_t position = last;
     for (std::size_t b = where.block + 1; b-- > 0 && position > first;) {
         const Block &block = m_blocks[b];
-        for (std::size_t i = b == where.block ? where.offset + 1 : block.size(); i-- > 0 && position > first;) {
+        for (std::size_t i = b == where.block ? where.offset + 1 : block.size();
+             i-- > 0 && position > first;) {
             --position;
             if (!visit(position, block[i]))
                 return false;

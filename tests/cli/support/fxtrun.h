@@ -22,7 +22,6 @@ struct FxtRun
     QByteArray err;
 };
 
-
 // Runs fxt with arguments in folder, input on its standard input.
 FxtRun runFxt(const QString &folder, const QStringList &arguments, const QByteArray &input = {});
 

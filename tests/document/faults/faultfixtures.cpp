@@ -14,8 +14,8 @@
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
-#include <sys/stat.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
@@ -53,7 +53,8 @@ bool writeWhole(const QString &path, const QByteArray &content)
 } // namespace
 
 FolderWithFile::FolderWithFile(const QByteArray &oldContent, const QString &base)
-    : m_dir(QDir(base.isEmpty() ? QDir::tempPath() : base).filePath(QStringLiteral("tst_filefaults-XXXXXX"))),
+    : m_dir(QDir(base.isEmpty() ? QDir::tempPath() : base)
+                .filePath(QStringLiteral("tst_filefaults-XXXXXX"))),
       m_oldContent(oldContent)
 {
     // The user nobody must reach the folder to be stopped by its own bits.
@@ -86,7 +87,8 @@ QByteArray FolderWithFile::content() const
 
 QStringList FolderWithFile::entries() const
 {
-    return QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                    QDir::NoDotAndDotDot);
 }
 
 ScopedMode::ScopedMode(const QString &path, mode_t mode) : m_path(path)
@@ -189,7 +191,8 @@ ScopedTmpfs::ScopedTmpfs(qint64 size)
     if (!m_errorText.isEmpty())
         return;
     const QByteArray options = "size=" + QByteArray::number(size) + ",mode=0755";
-    m_mounted = ::mount("tmpfs", nativePath(m_dir.path()), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0;
+    m_mounted = ::mount("tmpfs", nativePath(m_dir.path()), "tmpfs", MS_NOSUID | MS_NODEV,
+                        options.constData()) == 0;
     if (!m_mounted)
         m_errorText = QStringLiteral("mount -t tmpfs: ") + systemText(errno);
 }
@@ -268,7 +271,8 @@ QString makeSpecialFile(const QString &path, SpecialFile kind)
         if (fd < 0)
             return systemText(errno);
         // The socket file stays when the socket is closed.
-        const bool bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+        const bool bound =
+            ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
         const QString problem = bound ? QString() : systemText(errno);
         ::close(fd);
         return problem;
@@ -317,7 +321,8 @@ bool ScopedCacheFolder::setUsable(bool usable)
 QStringList ScopedCacheFolder::files() const
 {
     QStringList found;
-    QDirIterator it(m_dir.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    QDirIterator it(m_dir.path(), QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
         found += QDir(m_dir.path()).relativeFilePath(it.next());
     return found;
@@ -382,7 +387,8 @@ QByteArray readAll(int fd)
 QByteArray runAsNobody(const std::function<Outcome()> &action)
 {
     if (::setgroups(0, nullptr) != 0 || ::setgid(nobodyId) != 0 || ::setuid(nobodyId) != 0)
-        return report(false, QStringLiteral("cannot become the user nobody: ") + systemText(errno), 0);
+        return report(false, QStringLiteral("cannot become the user nobody: ") + systemText(errno),
+                      0);
     try {
         const Outcome outcome = action();
         return report(true, outcome.failure, outcome.entryCount);

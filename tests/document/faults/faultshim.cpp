@@ -32,8 +32,7 @@
 
 namespace {
 
-template <typename Function>
-Function *nextDefinition(const char *name)
+template <typename Function> Function *nextDefinition(const char *name)
 {
     return reinterpret_cast<Function *>(dlsym(RTLD_NEXT, name));
 }
@@ -77,7 +76,6 @@ extern "C" {
 __attribute__((visibility("default"))) int glossmereFaultShimLoaded = 1;
 __attribute__((visibility("default"))) int glossmereFdatasyncCalls = 0;
 __attribute__((visibility("default"))) int glossmereFaultsInjected = 0;
-
 }
 
 namespace {
@@ -93,8 +91,8 @@ enum Call
     Unlink,
     CallKinds
 };
-const char *const callNames[CallKinds] = {"write", "fdatasync", "ftruncate",
-                                          "linkat", "rename", "unlink"};
+const char *const callNames[CallKinds] = {"write",  "fdatasync", "ftruncate",
+                                          "linkat", "rename",    "unlink"};
 long callCounts[CallKinds] = {};
 
 void writeCounts()

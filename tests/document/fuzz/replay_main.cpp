@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstdio>
 
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);
 
 namespace {
@@ -59,7 +58,8 @@ int main(int argc, char **argv)
     for (const QString &file : files) {
         QFile in(file);
         if (!in.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "cannot read %s: %s\n", qPrintable(file), qPrintable(in.errorString()));
+            std::fprintf(stderr, "cannot read %s: %s\n", qPrintable(file),
+                         qPrintable(in.errorString()));
             ++failures;
             continue;
         }

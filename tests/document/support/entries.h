@@ -49,7 +49,6 @@ inline QString failureOf(const std::function<void()> &action)
     return {};
 }
 
-
 } // namespace glossmere
 
 Q_DECLARE_METATYPE(glossmere::Entry)

@@ -18,8 +18,8 @@
 
 #include <cstdio>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace glossmere {
@@ -131,8 +131,8 @@ void checkRegistered(const std::wstring &key, const std::wstring &expected)
 bool createKey(const std::wstring &key, DWORD options)
 {
     HKEY handle = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, (userClasses.prefix + key).c_str(), 0, nullptr,
-                        options, KEY_ALL_ACCESS, nullptr, &handle, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, (userClasses.prefix + key).c_str(), 0, nullptr, options,
+                        KEY_ALL_ACCESS, nullptr, &handle, nullptr) != ERROR_SUCCESS)
         return false;
     RegCloseKey(handle);
     return true;
@@ -141,8 +141,8 @@ bool createKey(const std::wstring &key, DWORD options)
 bool setValue(const std::wstring &key, const std::wstring &value)
 {
     return RegSetKeyValueW(HKEY_CURRENT_USER, (userClasses.prefix + key).c_str(), nullptr, REG_SZ,
-                           value.c_str(), DWORD((value.size() + 1) * sizeof(wchar_t))) ==
-           ERROR_SUCCESS;
+                           value.c_str(),
+                           DWORD((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
 // ---- this program as a child ---------------------------------------------
@@ -231,8 +231,9 @@ void commandLineOfAStartedProgram(const std::wstring &self, const std::wstring &
     }
     // Outside every ANSI code page: a Western system has no Cyrillic and
     // no Greek, the ANSI functions give "?" for them.
-    lines.emplace_back(L"g.exe \"C:\\\u041C\u043E\u0434\u044B \u03B1\\\u0442\u0435\u043A\u0441\u0442.fxt\"",
-                       L"C:\\\u041C\u043E\u0434\u044B \u03B1\\\u0442\u0435\u043A\u0441\u0442.fxt");
+    lines.emplace_back(
+        L"g.exe \"C:\\\u041C\u043E\u0434\u044B \u03B1\\\u0442\u0435\u043A\u0441\u0442.fxt\"",
+        L"C:\\\u041C\u043E\u0434\u044B \u03B1\\\u0442\u0435\u043A\u0441\u0442.fxt");
     for (const auto &[line, expected] : lines) {
         const int code = runChild(self, line, L"report");
         const std::wstring first = readReport(report);
@@ -254,11 +255,13 @@ void writesTheFourValues(const std::wstring &self)
 {
     check(setValue(L".fxt", L"Other.Document"), L"another program's registration set up");
     for (int start = 1; start <= 2; ++start) {
-        check(registerGlossmere(self), L"registration returns true, start " + std::to_wstring(start));
+        check(registerGlossmere(self),
+              L"registration returns true, start " + std::to_wstring(start));
         checkRegistered(L".fxt", L"Fake GXT File");
         checkRegistered(L"Fake GXT File", L"Glossmere");
         checkRegistered(L"Fake GXT File\\DefaultIcon", self + L",1");
-        checkRegistered(L"Fake GXT File\\Shell\\Open\\Command", quoted(self) + L" " + quoted(L"%1"));
+        checkRegistered(L"Fake GXT File\\Shell\\Open\\Command",
+                        quoted(self) + L" " + quoted(L"%1"));
     }
 }
 
@@ -291,8 +294,8 @@ void firstFailureEndsIt()
         check((!*c.stableKey || createKey(c.stableKey, REG_OPTION_NON_VOLATILE)) &&
                   createKey(c.volatileKey, REG_OPTION_VOLATILE),
               std::wstring(c.name) + L": set up");
-        const bool result = WindowsRegistration::registerFileType(
-            c.extension, type, L"Described", L"C:\\g.exe", L"%1", 1, L"Test");
+        const bool result = WindowsRegistration::registerFileType(c.extension, type, L"Described",
+                                                                  L"C:\\g.exe", L"%1", 1, L"Test");
         check(!result, std::wstring(c.name) + L": returns false");
         for (int step = 0; step < 4; ++step) {
             const bool written = defaultValue(userClasses, keys[step]).has_value();
@@ -305,8 +308,8 @@ void firstFailureEndsIt()
 
 void emptyProgramPathWritesNothing()
 {
-    check(!WindowsRegistration::registerFileType(L".tste", L"Test Type E", L"Described", L"",
-                                                 L"%1", 1, L"Open"),
+    check(!WindowsRegistration::registerFileType(L".tste", L"Test Type E", L"Described", L"", L"%1",
+                                                 1, L"Open"),
           L"empty program path returns false");
     check(!keyExists(userClasses, L".tste") && !keyExists(userClasses, L"Test Type E"),
           L"empty program path writes nothing");
@@ -320,7 +323,8 @@ void explorerOpensTheMovedProgram(const std::wstring &self, const std::wstring &
 {
     std::wstring moved = environment(L"GLOSSMERE_TEST_MOVED_PROGRAM");
     if (moved.empty())
-        moved = L"C:\\Glossmere \u041F\u0435\u0440\u0435\u043D\u0435\u0441\u0435\u043D\u043E 1.0\\glossmere test.exe";
+        moved = L"C:\\Glossmere \u041F\u0435\u0440\u0435\u043D\u0435\u0441\u0435\u043D\u043E "
+                L"1.0\\glossmere test.exe";
     CreateDirectoryW(moved.substr(0, moved.rfind(L'\\')).c_str(), nullptr);
     check(CopyFileW(self.c_str(), moved.c_str(), FALSE) != 0, L"program copied to " + moved);
     check(runChild(moved, quoted(moved), L"register") == 0, L"moved program registers itself");
@@ -344,7 +348,8 @@ void longProgramPathIsRegisteredInFull(const std::wstring &self)
 {
     const std::wstring name = L"\\tst_windowsregistration.exe";
     check(self.size() > MAX_PATH, L"program path is longer than MAX_PATH: " + self);
-    check(self.size() > name.size() && self.compare(self.size() - name.size(), name.size(), name) == 0,
+    check(self.size() > name.size() &&
+              self.compare(self.size() - name.size(), name.size(), name) == 0,
           L"program path ends in the program's name: " + self);
     const std::wstring longForm = self.rfind(L"\\\\?\\", 0) == 0 ? self : L"\\\\?\\" + self;
     check(GetFileAttributesW(longForm.c_str()) != INVALID_FILE_ATTRIBUTES, L"program path exists");

@@ -77,9 +77,11 @@ void ExportCommand::checkHoldable(const QString &input, const QByteArray &conten
 QString ExportCommand::entryProblem(QByteArrayView key, QByteArrayView text,
                                     const EntryFormat &format)
 {
-    if (const QString problem =
-            EntryRules::entryProblem(CodePage::decode(key), CodePage::decode(text));
-        !problem.isEmpty())
+    if (EntryRules::isPlainEntry(key, text)) {
+        // No text made of most entries: ASCII that the rules let through.
+    } else if (const QString problem =
+                   EntryRules::entryProblem(CodePage::decode(key), CodePage::decode(text));
+               !problem.isEmpty())
         return QStringLiteral("the entry %1 cannot be exported: import would not take it back "
                               "(%2)")
             .arg(DisplayText::quoted(key), problem);

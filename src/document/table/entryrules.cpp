@@ -4,6 +4,7 @@
 #include "documenterror.h"
 
 #include <algorithm>
+#include <array>
 
 namespace glossmere {
 
@@ -128,24 +129,36 @@ QString EntryRules::textProblem(QStringView text)
 bool EntryRules::isPlainEntry(QByteArrayView key, QByteArrayView text)
 {
     // The rules of entryProblem() for ASCII, where no character is one the
-    // page cannot hold.
-    const auto isAscii = [](QByteArrayView bytes) {
-        return std::all_of(bytes.begin(), bytes.end(),
-                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    // page cannot hold: a table of what each byte may not be in, looked up
+    // once for each byte.
+    enum : unsigned char
+    {
+        notInKey = 1,
+        notInText = 2
     };
+    static const std::array<unsigned char, 256> refused = [] {
+        std::array<unsigned char, 256> made{};
+        for (int b = 0x80; b < 256; ++b)
+            made[std::size_t(b)] = notInKey | notInText;
+        for (const char c : {'\r', '\n', '\0'})
+            made[uchar(c)] = notInKey | notInText;
+        for (const char c : {'=', ' '})
+            made[uchar(c)] = notInKey;
+        return made;
+    }();
     const auto byte = [](char c) { return static_cast<unsigned char>(c); };
-    if (!CodePage::keepsAscii() || key.isEmpty() || !isAscii(key) || !isAscii(text))
+    if (!CodePage::keepsAscii() || key.isEmpty())
         return false;
     if (byte(key.front()) <= 32 || key.front() == '#' || key.front() == ';')
         return false;
     if (text.isEmpty() ? byte(key.back()) <= 32 : byte(text.back()) <= 32)
         return false;
-    const auto breaksKey = [](char c) {
-        return c == '=' || c == ' ' || c == '\r' || c == '\n' || c == '\0';
-    };
-    const auto breaksText = [](char c) { return c == '\r' || c == '\n' || c == '\0'; };
-    return std::none_of(key.begin(), key.end(), breaksKey) &&
-           std::none_of(text.begin(), text.end(), breaksText);
+    unsigned char found = 0;
+    for (const char c : key)
+        found |= refused[byte(c)] & notInKey;
+    for (const char c : text)
+        found |= refused[byte(c)] & notInText;
+    return found == 0;
 }
 
 QString EntryRules::entryProblem(QStringView key, QStringView text)

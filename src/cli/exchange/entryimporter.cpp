@@ -8,6 +8,7 @@
 #include "text.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace glossmere {
 
@@ -18,10 +19,12 @@ void EntryImporter::take(const EntryFormat &format, const QByteArray &input)
     m_lines.reserve(entries);
     const EntryTable::Filling filling(m_table);
     format.read(input, *this);
+    addPending();
 }
 
 void EntryImporter::add(qsizetype line, const QString &key, const QString &text)
 {
+    addPending(); // the entries go in in order
     if (!acceptable(line, key, text))
         return;
     addBytes(line, *CodePage::encode(key), *CodePage::encode(text), key);
@@ -30,7 +33,16 @@ void EntryImporter::add(qsizetype line, const QString &key, const QString &text)
 bool EntryImporter::addUtf8(qsizetype line, QByteArrayView key, QByteArrayView text)
 {
     if (EntryRules::isPlainEntry(key, text)) {
-        addBytes(line, key, text, {});
+        m_table.prefetchKey(key);
+        addPending();
+        const auto copy = [](QByteArray &to, QByteArrayView from) {
+            to.resize(from.size()); // keeps its room for the next entry
+            std::memcpy(to.data(), from.data(), std::size_t(from.size()));
+        };
+        copy(m_pending.key, key);
+        copy(m_pending.text, text);
+        m_pending.line = line;
+        m_pending.held = true;
         return true;
     }
     const auto keyText = Text::decodeUtf8(key);
@@ -39,6 +51,14 @@ bool EntryImporter::addUtf8(qsizetype line, QByteArrayView key, QByteArrayView t
         return false;
     add(line, *keyText, *textText);
     return true;
+}
+
+void EntryImporter::addPending()
+{
+    if (!m_pending.held)
+        return;
+    m_pending.held = false;
+    addBytes(m_pending.line, m_pending.key, m_pending.text, {});
 }
 
 // Appends an entry the rules let through; keyText is its key as text, or

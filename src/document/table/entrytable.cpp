@@ -126,7 +126,10 @@ EntryTable::Filling::~Filling()
 
 void EntryTable::reserve(std::size_t entries, qsizetype bytes)
 {
+    const bool fresh = m_records.size() == 0;
     m_records.reserve(entries);
+    if (fresh)
+        MemoryAdvice::preferHugePages(m_records.data(), entries * sizeof(std::uint64_t));
     m_keys.reserve(entries, keysOfIds());
     m_cells.reserveAdded(bytes);
 }

@@ -63,6 +63,9 @@ public:
     // besides what the table holds, so that filling it copies none of its
     // lists as it grows.
     void reserve(std::size_t entries, qsizetype bytes);
+    // Starts fetching what the check of key (with no "=") reads first, so
+    // that a program that appends it a little later finds it in the cache.
+    void prefetchKey(QByteArrayView key) const { m_keys.prefetch(KeyIndex::hashKey(key)); }
 
     // While it lasts, entries come without a model signal for each: the
     // views see one reset when it ends. For a program that fills a table

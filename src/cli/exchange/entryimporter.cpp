@@ -33,7 +33,9 @@ void EntryImporter::add(qsizetype line, const QString &key, const QString &text)
 bool EntryImporter::addUtf8(qsizetype line, QByteArrayView key, QByteArrayView text)
 {
     if (EntryRules::isPlainEntry(key, text)) {
-        m_table.prefetchKey(key);
+        // A plain key holds no "=": all of it is hashed.
+        const std::uint32_t hash = KeyIndex::hashKey(key);
+        m_table.prefetchKey(hash);
         addPending();
         const auto copy = [](QByteArray &to, QByteArrayView from) {
             to.resize(from.size()); // keeps its room for the next entry
@@ -42,6 +44,7 @@ bool EntryImporter::addUtf8(qsizetype line, QByteArrayView key, QByteArrayView t
         copy(m_pending.key, key);
         copy(m_pending.text, text);
         m_pending.line = line;
+        m_pending.hash = hash;
         m_pending.held = true;
         return true;
     }
@@ -58,14 +61,20 @@ void EntryImporter::addPending()
     if (!m_pending.held)
         return;
     m_pending.held = false;
-    addBytes(m_pending.line, m_pending.key, m_pending.text, {});
+    const qsizetype taken = m_table.appendUnlessTaken(m_pending.key, m_pending.text, m_pending.hash);
+    added(m_pending.line, taken, {}, m_pending.key);
 }
 
 // Appends an entry the rules let through; keyText is its key as text, or
 // empty where the key is ASCII.
 void EntryImporter::addBytes(qsizetype line, QByteArrayView key, QByteArrayView text, QStringView keyText)
 {
-    const qsizetype taken = m_table.appendUnlessTaken(key, text);
+    added(line, m_table.appendUnlessTaken(key, text), keyText, key);
+}
+
+// What the table made of an entry: appended, or taken by an earlier one.
+void EntryImporter::added(qsizetype line, qsizetype taken, QStringView keyText, QByteArrayView key)
+{
     if (taken >= 0) {
         const QString shown = keyText.isEmpty() ? QString::fromLatin1(key) : keyText.toString();
         m_findings.append(Finding::duplicateKey(line, DisplayText::quoted(shown), m_lines[std::size_t(taken)]));

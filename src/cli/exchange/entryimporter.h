@@ -45,6 +45,7 @@ public:
 private:
     bool acceptable(qsizetype line, const QString &key, const QString &text);
     void addBytes(qsizetype line, QByteArrayView key, QByteArrayView text, QStringView keyText);
+    void added(qsizetype line, qsizetype taken, QStringView keyText, QByteArrayView key);
     void addPending();
     void refuse(qsizetype line, const QString &message);
 
@@ -59,6 +60,7 @@ private:
     {
         bool held = false;
         qsizetype line = 0;
+        std::uint32_t hash = 0;
         QByteArray key;
         QByteArray text;
     } m_pending;

@@ -83,20 +83,28 @@ void EntryTable::clear()
 
 int EntryTable::append(const QByteArray &key, const QByteArray &text)
 {
-    return appendRow(key, text, nullptr);
+    return appendRow(key, text, cutKey(key), nullptr);
 }
 
 qsizetype EntryTable::appendUnlessTaken(QByteArrayView key, QByteArrayView text)
 {
     qsizetype taken = -1;
-    appendRow(key, text, &taken);
+    appendRow(key, text, cutKey(key), &taken);
     return taken;
 }
 
-int EntryTable::appendRow(QByteArrayView key, QByteArrayView text, qsizetype *taken)
+qsizetype EntryTable::appendUnlessTaken(QByteArrayView key, QByteArrayView text, std::uint32_t hash)
+{
+    assert(!key.contains('=') && hash == (key.isEmpty() ? 0 : KeyIndex::hashKey(key)));
+    qsizetype taken = -1;
+    appendRow(key, text, {-1, hash}, &taken);
+    return taken;
+}
+
+int EntryTable::appendRow(QByteArrayView key, QByteArrayView text, KeyCut cut, qsizetype *taken)
 {
     const qsizetype entriesBefore = entryCount();
-    const int row = addEntry({key, {}, false}, {text, {}, false}, cutKey(key), m_order.size(), true, taken);
+    const int row = addEntry({key, {}, false}, {text, {}, false}, cut, m_order.size(), true, taken);
     if (row >= 0 && recording()) {
         if (entryCount() > entriesBefore) {
             m_history.recordInsert(row, keyOf(row), textOf(row));

@@ -59,13 +59,17 @@ public:
     // For a program that fills a table from a source and tells each key
     // found twice itself: no exception at each.
     qsizetype appendUnlessTaken(QByteArrayView key, QByteArrayView text);
+    // The same for a key without "=" whose hash the caller has already
+    // (KeyIndex::hashKey(key)).
+    qsizetype appendUnlessTaken(QByteArrayView key, QByteArrayView text, std::uint32_t hash);
     // Room for entries entries in all, and for bytes bytes of their cells
     // besides what the table holds, so that filling it copies none of its
     // lists as it grows.
     void reserve(std::size_t entries, qsizetype bytes);
-    // Starts fetching what the check of key (with no "=") reads first, so
-    // that a program that appends it a little later finds it in the cache.
-    void prefetchKey(QByteArrayView key) const { m_keys.prefetch(KeyIndex::hashKey(key)); }
+    // Starts fetching what the check of a key with hash (KeyIndex::hashKey)
+    // reads first, so that a program that appends it a little later finds
+    // it in the cache.
+    void prefetchKey(std::uint32_t hash) const { m_keys.prefetch(hash); }
 
     // While it lasts, entries come without a model signal for each: the
     // views see one reset when it ends. For a program that fills a table
@@ -316,7 +320,7 @@ private:
 
     int addEntry(Source key, Source text, KeyCut cut, qsizetype position, bool mayFillBlank,
                  qsizetype *taken = nullptr);
-    int appendRow(QByteArrayView key, QByteArrayView text, qsizetype *taken);
+    int appendRow(QByteArrayView key, QByteArrayView text, KeyCut cut, qsizetype *taken);
     void removeEntry(qsizetype position);
     void insertEntry(qsizetype position, const QByteArray &key, const QByteArray &text);
     ChangedCell apply(const EditHistory::Change &change, bool reverting);

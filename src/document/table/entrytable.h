@@ -290,7 +290,10 @@ public:
 
         EntryTable &m_table;
         std::vector<Part> m_parts;
-        std::vector<std::uint32_t> m_hashes; // by id, while the load lasts
+        // By id, while the load lasts: the parts set those of their entries,
+        // the ids between them are never read.
+        std::unique_ptr<std::uint32_t[]> m_hashes;
+        std::size_t m_ids = 0;
         bool m_indexed = false;
     };
 

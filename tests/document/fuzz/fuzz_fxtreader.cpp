@@ -103,25 +103,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QByteArray input(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
 
+    // A duplicate key or a NUL byte: the entries read before it stay, and
+    // those must survive the round trip like any others.
+    const auto read = [&](EntryTable &table, int threads) {
+        std::optional<DocumentError> error;
+        try {
+            FxtReader::load(input, table, sourceName, threads);
+        } catch (const DocumentError &failure) {
+            error = failure;
+        }
+        checkKeys(table, input);
+        return error;
+    };
     EntryTable first;
-    std::optional<DocumentError> error;
-    try {
-        FxtReader::load(input, first, sourceName, 1);
-    } catch (const DocumentError &failure) {
-        // A duplicate key or a NUL byte: the entries read before it stay,
-        // and those must survive the round trip like any others.
-        error = failure;
-    }
-    checkKeys(first, input);
-
+    const std::optional<DocumentError> error = read(first, 1);
     EntryTable onTwo;
-    std::optional<DocumentError> errorOnTwo;
-    try {
-        FxtReader::load(input, onTwo, sourceName, 2);
-    } catch (const DocumentError &failure) {
-        errorOnTwo = failure;
-    }
-    checkKeys(onTwo, input);
+    const std::optional<DocumentError> errorOnTwo = read(onTwo, 2);
     if (entriesOf(onTwo) != entriesOf(first) ||
         failureAndLines(onTwo, errorOnTwo) != failureAndLines(first, error)) {
         std::fprintf(stderr, "one thread: %s\ntwo threads: %s\n",

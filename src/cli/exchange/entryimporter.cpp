@@ -8,7 +8,6 @@
 #include "text.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace glossmere {
 
@@ -34,18 +33,9 @@ bool EntryImporter::addUtf8(qsizetype line, QByteArrayView key, QByteArrayView t
 {
     if (EntryRules::isPlainEntry(key, text)) {
         // A plain key holds no "=": all of it is hashed.
-        const std::uint32_t hash = KeyIndex::hashKey(key);
-        m_table.prefetchKey(hash);
+        const EntryTable::Staged staged = m_table.stage(key, text, KeyIndex::hashKey(key));
         addPending();
-        const auto copy = [](QByteArray &to, QByteArrayView from) {
-            to.resize(from.size()); // keeps its room for the next entry
-            std::memcpy(to.data(), from.data(), std::size_t(from.size()));
-        };
-        copy(m_pending.key, key);
-        copy(m_pending.text, text);
-        m_pending.line = line;
-        m_pending.hash = hash;
-        m_pending.held = true;
+        m_pending = {true, line, staged};
         return true;
     }
     const auto keyText = Text::decodeUtf8(key);
@@ -61,8 +51,8 @@ void EntryImporter::addPending()
     if (!m_pending.held)
         return;
     m_pending.held = false;
-    const qsizetype taken = m_table.appendUnlessTaken(m_pending.key, m_pending.text, m_pending.hash);
-    added(m_pending.line, taken, {}, m_pending.key);
+    const qsizetype taken = m_table.appendStaged(m_pending.staged);
+    added(m_pending.line, taken, {}, m_table.stagedKey(m_pending.staged));
 }
 
 // Appends an entry the rules let through; keyText is its key as text, or

@@ -53,16 +53,14 @@ private:
     // each entry.
     EntryTable m_table;
     std::vector<std::uint32_t> m_lines; // by entry: the line it was read from
-    // The ASCII entry taken last, added when the next one comes or the input
-    // ends: meanwhile the slot of its key in the index is fetched, which an
-    // add at once would wait for.
+    // The ASCII entry taken last, stored in the table and appended when the
+    // next one comes or the input ends: meanwhile the slot of its key in the
+    // index is fetched, which an append at once would wait for.
     struct Pending
     {
         bool held = false;
         qsizetype line = 0;
-        std::uint32_t hash = 0;
-        QByteArray key;
-        QByteArray text;
+        EntryTable::Staged staged;
     } m_pending;
     QList<Finding> m_findings;
     qsizetype m_unencodable = 0;

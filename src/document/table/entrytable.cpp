@@ -83,13 +83,13 @@ void EntryTable::clear()
 
 int EntryTable::append(const QByteArray &key, const QByteArray &text)
 {
-    return appendRow(key, text, cutKey(key), nullptr);
+    return appendRow({key, {}, false}, {text, {}, false}, cutKey(key), nullptr);
 }
 
 qsizetype EntryTable::appendUnlessTaken(QByteArrayView key, QByteArrayView text)
 {
     qsizetype taken = -1;
-    appendRow(key, text, cutKey(key), &taken);
+    appendRow({key, {}, false}, {text, {}, false}, cutKey(key), &taken);
     return taken;
 }
 
@@ -97,14 +97,34 @@ qsizetype EntryTable::appendUnlessTaken(QByteArrayView key, QByteArrayView text,
 {
     assert(!key.contains('=') && hash == (key.isEmpty() ? 0 : KeyIndex::hashKey(key)));
     qsizetype taken = -1;
-    appendRow(key, text, {-1, hash}, &taken);
+    appendRow({key, {}, false}, {text, {}, false}, {-1, hash}, &taken);
     return taken;
 }
 
-int EntryTable::appendRow(QByteArrayView key, QByteArrayView text, KeyCut cut, qsizetype *taken)
+EntryTable::Staged EntryTable::stage(QByteArrayView key, QByteArrayView text, std::uint32_t hash)
+{
+    assert(!key.contains('=') && hash == (key.isEmpty() ? 0 : KeyIndex::hashKey(key)));
+    m_keys.prefetch(hash);
+    const Cell keyCell = m_cells.add(key);
+    return {keyCell, m_cells.add(text), hash};
+}
+
+qsizetype EntryTable::appendStaged(const Staged &staged)
+{
+    qsizetype taken = -1;
+    const int row = appendRow({m_cells.view(staged.key), staged.key, true},
+                              {m_cells.view(staged.text), staged.text, true}, {-1, staged.hash}, &taken);
+    if (row < 0) {
+        m_cells.release(staged.key);
+        m_cells.release(staged.text);
+    }
+    return taken;
+}
+
+int EntryTable::appendRow(Source key, Source text, KeyCut cut, qsizetype *taken)
 {
     const qsizetype entriesBefore = entryCount();
-    const int row = addEntry({key, {}, false}, {text, {}, false}, cut, m_order.size(), true, taken);
+    const int row = addEntry(key, text, cut, m_order.size(), true, taken);
     if (row >= 0 && recording()) {
         if (entryCount() > entriesBefore) {
             m_history.recordInsert(row, keyOf(row), textOf(row));

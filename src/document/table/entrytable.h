@@ -66,10 +66,20 @@ public:
     // besides what the table holds, so that filling it copies none of its
     // lists as it grows.
     void reserve(std::size_t entries, qsizetype bytes);
-    // Starts fetching what the check of a key with hash (KeyIndex::hashKey)
-    // reads first, so that a program that appends it a little later finds
-    // it in the cache.
-    void prefetchKey(std::uint32_t hash) const { m_keys.prefetch(hash); }
+    // A program that appends many entries (an import) may store the bytes
+    // of each first and append it from them a little later: meanwhile what
+    // the check of its key reads first is fetched into the cache. A key and
+    // text stored, for a key without "=" of hash KeyIndex::hashKey(key):
+    struct Staged
+    {
+        CellStore::Cell key;
+        CellStore::Cell text;
+        std::uint32_t hash;
+    };
+    Staged stage(QByteArrayView key, QByteArrayView text, std::uint32_t hash);
+    // Appends a staged entry as appendUnlessTaken() does.
+    qsizetype appendStaged(const Staged &staged);
+    QByteArrayView stagedKey(const Staged &staged) const { return m_cells.view(staged.key); }
 
     // While it lasts, entries come without a model signal for each: the
     // views see one reset when it ends. For a program that fills a table
@@ -323,7 +333,7 @@ private:
 
     int addEntry(Source key, Source text, KeyCut cut, qsizetype position, bool mayFillBlank,
                  qsizetype *taken = nullptr);
-    int appendRow(QByteArrayView key, QByteArrayView text, KeyCut cut, qsizetype *taken);
+    int appendRow(Source key, Source text, KeyCut cut, qsizetype *taken);
     void removeEntry(qsizetype position);
     void insertEntry(qsizetype position, const QByteArray &key, const QByteArray &text);
     ChangedCell apply(const EditHistory::Change &change, bool reverting);

@@ -5,6 +5,7 @@
 #include "entryformat.h"
 #include "entryrules.h"
 #include "fxtlinescanner.h"
+#include "memoryadvice.h"
 #include "text.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@ void EntryImporter::take(const EntryFormat &format, const QByteArray &input)
     const auto entries = std::size_t(FxtLineScanner::countBreaks(input).lineBound());
     m_table.reserve(entries, input.size());
     m_lines.reserve(entries);
+    MemoryAdvice::preferHugePages(m_lines.data(), entries * sizeof(std::uint32_t));
     const EntryTable::Filling filling(m_table);
     format.read(input, *this);
     addPending();

@@ -92,6 +92,9 @@ public:
     // Return the bytes moved, 0 at the end of the file, -1 on failure. A
     // call may move fewer bytes than asked.
     qint64 read(char *data, qint64 size, NativeError *error);
+    // The same from offset on, whatever the file's position (which it may
+    // move): threads can read parts of one file at once.
+    qint64 readAt(qint64 offset, char *data, qint64 size, NativeError *error);
     qint64 write(const char *data, qint64 size, NativeError *error);
     bool seek(qint64 position, NativeError *error);
     bool resize(qint64 size, NativeError *error);

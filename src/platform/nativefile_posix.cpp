@@ -231,6 +231,17 @@ qint64 NativeFile::read(char *data, qint64 size, NativeError *error)
     return n;
 }
 
+qint64 NativeFile::readAt(qint64 offset, char *data, qint64 size, NativeError *error)
+{
+    ssize_t n;
+    do {
+        n = ::pread(m_handle, data, std::size_t(std::min(size, largestCall)), off_t(offset));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0)
+        setError(error, errno);
+    return n;
+}
+
 qint64 NativeFile::write(const char *data, qint64 size, NativeError *error)
 {
     ssize_t n;

@@ -261,6 +261,23 @@ qint64 NativeFile::read(char *data, qint64 size, NativeError *error)
     return n;
 }
 
+qint64 NativeFile::readAt(qint64 offset, char *data, qint64 size, NativeError *error)
+{
+    // A read at an offset, which a handle opened without overlapping takes
+    // as where to read, and leaves its position after.
+    OVERLAPPED at{};
+    at.Offset = DWORD(quint64(offset) & 0xFFFFFFFFu);
+    at.OffsetHigh = DWORD(quint64(offset) >> 32);
+    DWORD got = 0;
+    if (::ReadFile(osHandle(m_handle), data, DWORD((std::min)(size, largestCall)), &got, &at))
+        return qint64(got);
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_HANDLE_EOF)
+        return 0;
+    setLastError(error, code);
+    return -1;
+}
+
 qint64 NativeFile::write(const char *data, qint64 size, NativeError *error)
 {
     const int n = ::_write(m_handle, data, unsigned((std::min)(size, largestCall)));

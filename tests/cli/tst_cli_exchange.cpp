@@ -435,6 +435,9 @@ void TestCliExchange::importRefusesMalformedInput_data()
     QTest::newRow("csv: stray quotes")
         << "in.csv" << QByteArray("key,text\r\nA,\"x\"y\r\nB,a\"b\"c\r\nC,\"ok\"\r\n")
         << QStringList{"2: " + quoting, "3: " + quoting};
+    QTest::newRow("csv: a stray quote after right ones")
+        << "in.csv" << QByteArray("key,text\r\nA,\"x,\"\"y\"\"\"\r\nB,1\n\nC,2\r\nD,a\"b\"c\r\n")
+        << QStringList{"6: " + quoting};
     QTest::newRow("csv: not UTF-8") << "in.csv" << QByteArray("key,text\r\nA,ok\r\nB,caf\xE9\r\n")
                                     << QStringList{"3: error: the row is not UTF-8 text"};
     QTest::newRow("csv: NUL byte") << "in.csv" << QByteArray("key,text\r\nA,1\r\nB,2\0\r\n", 19)
@@ -452,7 +455,7 @@ void TestCliExchange::importRefusesMalformedInput_data()
         << QStringList{"3: error: CSV line ends must be LF or CR LF, not CR alone"};
     QTest::newRow("csv: a line longer than the reader takes")
         << "in.csv"
-        << "key,text\r\nA,1\r\nB," + QByteArray(1 << 24, 'x') + "\r\nC,3\r\n"
+        << "key,text\r\nA,1\r\nB," + QByteArray(1 << 24, 'x') + "\r\nC,3\r\nD,a\"b\"c\r\n"
         << QStringList{"3: error: the line is longer than the 16777215 bytes import reads"};
     QTest::newRow("tsv: CR line ends")
         << "in.tsv" << QByteArray("key\ttext\rA\t1\r")

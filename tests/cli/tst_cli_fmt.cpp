@@ -182,6 +182,8 @@ void TestCliFmt::checkNamesTheFirstChangedLine_data()
     QTest::newRow("no last break") << h + "A 1\r\nB 2" << 5;
     QTest::newRow("an empty line at the end") << h + "A 1\r\n\r\n" << 5;
     QTest::newRow("an entry without a key at the end") << h + "A 1\r\n=X y\r\n" << 5;
+    // The key is the file's own bytes, its text not: "B=C" is made of them.
+    QTest::newRow("a key cut at equals") << h + "K 1\r\nA=B C\r\nD 4\r\n" << 5;
 }
 
 void TestCliFmt::checkNamesTheFirstChangedLine()

@@ -74,10 +74,10 @@ QString shortRead(qint64 got, qint64 expected)
 }
 
 // Some 3.5 MiB of entries: three whole chunks of the writer and a short one.
-QByteArray manyEntries()
+QByteArray manyEntries(qint64 size = 3 * chunk + chunk / 2)
 {
     QByteArray content;
-    for (int i = 0; content.size() < 3 * chunk + chunk / 2; ++i) {
+    for (int i = 0; content.size() < size; ++i) {
         const QByteArray n = QByteArray::number(i);
         content += "KEY" + n + " Entry " + n + " of a file long enough to take several chunks\r\n";
     }
@@ -600,25 +600,38 @@ void TestFileFaults::failingSyncStopsTheSave()
 
 void TestFileFaults::readErrorFailsTheWholeRead_data()
 {
+    QTest::addColumn<QByteArray>("content");
     QTest::addColumn<qint64>("delivered");
     QTest::addColumn<bool>("endsEarly");
     QTest::addColumn<QString>("systemText");
     const qint64 size = m_content.size();
-    QTest::newRow("error at the first byte") << qint64(0) << false << ioError;
-    QTest::newRow("error in the middle") << chunk + 7 << false << ioError;
-    QTest::newRow("error at the last byte") << size - 1 << false << ioError;
-    QTest::newRow("end of file at the first byte") << qint64(0) << true << shortRead(0, size);
-    QTest::newRow("end of file in the middle") << chunk + 7 << true << shortRead(chunk + 7, size);
+    QTest::newRow("error at the first byte") << m_content << qint64(0) << false << ioError;
+    QTest::newRow("error in the middle") << m_content << chunk + 7 << false << ioError;
+    QTest::newRow("error at the last byte") << m_content << size - 1 << false << ioError;
+    QTest::newRow("end of file at the first byte")
+        << m_content << qint64(0) << true << shortRead(0, size);
+    QTest::newRow("end of file in the middle")
+        << m_content << chunk + 7 << true << shortRead(chunk + 7, size);
+    // A file of 8 MB or more is read in halves at once: a fault in either
+    // fails the read as one in a read from start to end does.
+    const QByteArray large = manyEntries(9 << 20);
+    const qint64 largeSize = large.size();
+    QTest::newRow("large: error in the first half") << large << qint64(1 << 20) << false << ioError;
+    QTest::newRow("large: error in the second half")
+        << large << largeSize * 3 / 4 << false << ioError;
+    QTest::newRow("large: end of file in the second half")
+        << large << largeSize * 3 / 4 << true << shortRead(largeSize * 3 / 4, largeSize);
 }
 
 void TestFileFaults::readErrorFailsTheWholeRead()
 {
+    QFETCH(QByteArray, content);
     QFETCH(qint64, delivered);
     QFETCH(bool, endsEarly);
     QFETCH(QString, systemText);
     if (!faultShimLoaded())
         QSKIP("the fault shim is not preloaded: run the test through ctest, which sets LD_PRELOAD");
-    FolderWithFile folder(m_content);
+    FolderWithFile folder(content);
     QVERIFY(folder.isValid());
     const QByteArray canonicalPath =
         QFile::encodeName(QFileInfo(folder.path()).canonicalFilePath());
@@ -634,7 +647,11 @@ void TestFileFaults::readErrorFailsTheWholeRead()
     QCOMPARE(outcome.failure, message("Cannot read file \"%1\". %2", folder.path(), systemText));
     QCOMPARE(outcome.entryCount, 0);
     // The fault, not the file, stopped it.
-    QCOMPARE(readInto(folder.path()).entryCount, m_table->entryCount());
+    const Outcome unharmed = readInto(folder.path());
+    EntryTable read;
+    FxtReader::load(content, read, QStringLiteral("unharmed.fxt"));
+    QCOMPARE(unharmed.failure, QString());
+    QCOMPARE(unharmed.entryCount, read.entryCount());
 }
 
 void TestFileFaults::deviceFailureFailsTheWholeRead_data()

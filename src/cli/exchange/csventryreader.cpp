@@ -1,9 +1,12 @@
 #include "csventryreader.h"
 
 #include "entryimporter.h"
+#include "fxtlinescanner.h"
 #include "text.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 // The parser reads from memory here: no reading thread is needed. GCC
 // finds a truncation in how the parser copies its input's name, inlined
@@ -84,20 +87,54 @@ bool isLineQuotedRight(const char *line)
     }
 }
 
+// Where the first line longer than the parser reads starts, or end: the
+// parser stops there. A window of that length from a line's start that
+// holds no LF is such a line; the window's last LF ends lines that are not.
+const char *firstLongLine(const char *begin, const char *end)
+{
+    const char *start = begin;
+    while (end - start > CsvEntryReader::longestLine) {
+        const char *lf = start + CsvEntryReader::longestLine;
+        while (lf >= start && *lf != '\n')
+            --lf;
+        if (lf < start)
+            return start;
+        start = lf + 1;
+    }
+    return end;
+}
+
+// The quoting of every line as the parser cuts the text into lines (at LF,
+// a CR before it dropped), up to a line longer than it reads. Only a line
+// with a double quote can break the rule: those are found by memchr, and
+// the lines before each counted, rather than every line cut and looked at.
 void checkQuoting(const char *begin, const char *end, EntryImporter &importer)
 {
-    io::LineReader lines("input", begin, end);
-    try {
-        while (const char *line = lines.next_line()) {
-            if (!isLineQuotedRight(line)) {
-                importer.addFinding(syntaxError(lines.get_file_line(),
-                                                QStringLiteral("a field with a double quote must "
-                                                               "be enclosed in double quotes, and "
-                                                               "the quotes in it doubled")));
-            }
+    const char *const checked = firstLongLine(begin, end);
+    qsizetype line = 1;
+    const char *counted = begin; // the start of line number line
+    std::string text;
+    for (const char *from = begin; from < checked;) {
+        const auto *quote =
+            static_cast<const char *>(std::memchr(from, '"', std::size_t(checked - from)));
+        if (!quote)
+            return;
+        const char *start = quote;
+        while (start > counted && start[-1] != '\n')
+            --start;
+        line += FxtLineScanner::countBreaks(QByteArrayView(counted, start - counted)).lineFeeds;
+        counted = start;
+        const auto *lf =
+            static_cast<const char *>(std::memchr(quote, '\n', std::size_t(end - quote)));
+        const char *lineEnd = lf ? lf : end;
+        text.assign(start, lineEnd - (lineEnd > start && lineEnd[-1] == '\r' ? 1 : 0));
+        if (!isLineQuotedRight(text.c_str())) {
+            importer.addFinding(
+                syntaxError(line, QStringLiteral("a field with a double quote must "
+                                                 "be enclosed in double quotes, and "
+                                                 "the quotes in it doubled")));
         }
-    } catch (const io::error::base &) {
-        // A line too long: reading the rows reports it.
+        from = lineEnd + 1;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "entryformat.h"
 #include "entryrules.h"
 #include "fxtlinescanner.h"
+#include "memoryadvice.h"
 #include "text.h"
 
 #include <algorithm>
@@ -16,12 +17,15 @@ void EntryImporter::take(const EntryFormat &format, const QByteArray &input)
     const auto entries = std::size_t(FxtLineScanner::countBreaks(input).lineBound());
     m_table.reserve(entries, input.size());
     m_lines.reserve(entries);
+    MemoryAdvice::preferHugePages(m_lines.data(), entries * sizeof(std::uint32_t));
     const EntryTable::Filling filling(m_table);
     format.read(input, *this);
+    addPending();
 }
 
 void EntryImporter::add(qsizetype line, const QString &key, const QString &text)
 {
+    addPending(); // the entries go in in order
     if (!acceptable(line, key, text))
         return;
     addBytes(line, *CodePage::encode(key), *CodePage::encode(text), key);
@@ -30,7 +34,10 @@ void EntryImporter::add(qsizetype line, const QString &key, const QString &text)
 bool EntryImporter::addUtf8(qsizetype line, QByteArrayView key, QByteArrayView text)
 {
     if (EntryRules::isPlainEntry(key, text)) {
-        addBytes(line, key, text, {});
+        // A plain key holds no "=": all of it is hashed.
+        const EntryTable::Staged staged = m_table.stage(key, text, KeyIndex::hashKey(key));
+        addPending();
+        m_pending = {true, line, staged};
         return true;
     }
     const auto keyText = Text::decodeUtf8(key);
@@ -41,12 +48,26 @@ bool EntryImporter::addUtf8(qsizetype line, QByteArrayView key, QByteArrayView t
     return true;
 }
 
+void EntryImporter::addPending()
+{
+    if (!m_pending.held)
+        return;
+    m_pending.held = false;
+    const qsizetype taken = m_table.appendStaged(m_pending.staged);
+    added(m_pending.line, taken, {}, m_table.stagedKey(m_pending.staged));
+}
+
 // Appends an entry the rules let through; keyText is its key as text, or
 // empty where the key is ASCII.
 void EntryImporter::addBytes(qsizetype line, QByteArrayView key, QByteArrayView text,
                              QStringView keyText)
 {
-    const qsizetype taken = m_table.appendUnlessTaken(key, text);
+    added(line, m_table.appendUnlessTaken(key, text), keyText, key);
+}
+
+// What the table made of an entry: appended, or taken by an earlier one.
+void EntryImporter::added(qsizetype line, qsizetype taken, QStringView keyText, QByteArrayView key)
+{
     if (taken >= 0) {
         const QString shown = keyText.isEmpty() ? QString::fromLatin1(key) : keyText.toString();
         m_findings.append(

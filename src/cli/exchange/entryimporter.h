@@ -45,12 +45,23 @@ public:
 private:
     bool acceptable(qsizetype line, const QString &key, const QString &text);
     void addBytes(qsizetype line, QByteArrayView key, QByteArrayView text, QStringView keyText);
+    void added(qsizetype line, qsizetype taken, QStringView keyText, QByteArrayView key);
+    void addPending();
     void refuse(qsizetype line, const QString &message);
 
     // The table's key index alone tells a key used before: one look for
     // each entry.
     EntryTable m_table;
     std::vector<std::uint32_t> m_lines; // by entry: the line it was read from
+    // The ASCII entry taken last, stored in the table and appended when the
+    // next one comes or the input ends: meanwhile the slot of its key in the
+    // index is fetched, which an append at once would wait for.
+    struct Pending
+    {
+        bool held = false;
+        qsizetype line = 0;
+        EntryTable::Staged staged;
+    } m_pending;
     QList<Finding> m_findings;
     qsizetype m_unencodable = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "displaytext.h"
 #include "entrytable.h"
+#include "memoryadvice.h"
 
 #include <algorithm>
 
@@ -31,11 +32,13 @@ FxtChecker::FxtChecker(QByteArrayView content) : m_reading(content), m_content(m
 QList<Finding> FxtChecker::run(const std::function<void(std::uint32_t)> &prefetch,
                                const std::function<void(const EditorReading::Line &)> &visit)
 {
-    m_keys.reserve(m_entryBound);
+    m_keyIndex.reserve(m_entryBound);
+    m_firstUses.reserve(m_entryBound);
+    MemoryAdvice::preferHugePages(m_firstUses.data(), m_firstUses.capacity() * sizeof(FirstUse));
     checkStart();
     m_reading.read(
         [&](std::uint32_t hash) {
-            m_keys.prefetch(hash);
+            m_keyIndex.prefetch(hash);
             if (prefetch)
                 prefetch(hash);
         },
@@ -130,8 +133,16 @@ void FxtChecker::checkEntry(const EditorReading::Line &entry)
 
 void FxtChecker::checkDuplicate(qsizetype number, QByteArrayView key, std::uint32_t hash)
 {
-    const qsizetype first = m_keys.add(key, hash, number);
-    if (first >= 0) {
+    const auto id = std::uint32_t(m_firstUses.size());
+    m_firstUses.push_back({std::uint32_t(key.data() - m_content.data()), std::uint32_t(key.size()),
+                           std::uint32_t(number)});
+    const std::uint32_t found = m_keyIndex.insertUnique(key, hash, id, [this](std::uint32_t i) {
+        const FirstUse &use = m_firstUses[i];
+        return m_content.sliced(use.offset, use.length);
+    });
+    if (found != KeyIndex::noId) {
+        m_firstUses.pop_back();
+        const qsizetype first = m_firstUses[found].line;
         m_duplicates.insert(number, first);
         add(Finding::duplicateKey(number, DisplayText::quoted(key), first));
     }

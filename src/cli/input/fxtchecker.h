@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editorreading.h"
-#include "keypositions.h"
+#include "keyindex.h"
 #include "problems.h"
 
 #include <QByteArrayView>
@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace glossmere {
 
@@ -69,7 +70,17 @@ private:
     QByteArrayView m_content;    // what is read: up to the NUL byte, if any
     qsizetype m_headerLines = 0; // how many of the header's lines the content starts with
     std::size_t m_entryBound = 0;
-    KeyPositions m_keys; // the line each key was first used on
+    // The line each key was first used on: the keys are stretches of the
+    // content, kept as offsets in 12 bytes (where a view and a position
+    // would take 24), and found by a key index of their own.
+    struct FirstUse
+    {
+        std::uint32_t offset;
+        std::uint32_t length;
+        std::uint32_t line;
+    };
+    KeyIndex m_keyIndex;
+    std::vector<FirstUse> m_firstUses;
     bool m_seenLf = false;
     bool m_seenCr = false;
     qsizetype m_entryCount = 0;

@@ -1,5 +1,6 @@
 #include "savedifference.h"
 
+#include "entrytable.h"
 #include "fxtformat.h"
 #include "fxtlinescanner.h"
 
@@ -9,18 +10,36 @@ namespace glossmere {
 
 qsizetype SaveDifference::firstDifference(const EntryTable &table, QByteArrayView content)
 {
+    // What FxtFormat::serialize() writes, piece by piece, compared without
+    // being made: the header, then the line of each entry with a key. A
+    // cell that is the content's own bytes at that place, as in a formatted
+    // file just read, is the same without a look at its bytes.
     qsizetype offset = 0;
     qsizetype difference = -1;
-    FxtFormat::serialize(table, [&](QByteArrayView piece) {
-        if (difference >= 0)
-            return;
+    const auto same = [&](QByteArrayView written) {
         const QByteArrayView old =
-            content.sliced(offset, std::min(piece.size(), content.size() - offset));
-        const auto at = std::mismatch(old.begin(), old.end(), piece.begin()).first;
-        if (at != old.end() || old.size() < piece.size())
-            difference = offset + (at - old.begin());
-        offset += piece.size();
-    });
+            content.sliced(offset, std::min(written.size(), content.size() - offset));
+        if (old.data() != written.data() || old.size() < written.size()) {
+            const auto at = std::mismatch(old.begin(), old.end(), written.begin()).first;
+            if (at != old.end() || old.size() < written.size()) {
+                difference = offset + (at - old.begin());
+                return false;
+            }
+        }
+        offset += written.size();
+        return true;
+    };
+    constexpr QByteArrayView blank = " ";
+    const QByteArrayView header[] = {FxtFormat::headerLine1, FxtFormat::lineBreak,
+                                     FxtFormat::headerLine2, FxtFormat::lineBreak,
+                                     FxtFormat::lineBreak};
+    if (std::all_of(std::begin(header), std::end(header), same)) {
+        table.visitForward(
+            0, table.entryCount(), [&](qsizetype, QByteArrayView key, QByteArrayView text) {
+                return !FxtFormat::hasLine(key) ||
+                       (same(key) && same(blank) && same(text) && same(FxtFormat::lineBreak));
+            });
+    }
     if (difference < 0 && offset < content.size())
         difference = offset; // the old content goes on
     return difference;

@@ -1,6 +1,7 @@
 #include "cellstore.h"
 
 #include "documenterror.h"
+#include "memoryadvice.h"
 
 #include <cassert>
 
@@ -24,7 +25,10 @@ void CellStore::adopt(QByteArray content)
 void CellStore::reserveAdded(qsizetype bytes)
 {
     checkRoom(bytes);
+    const bool fresh = m_added.capacity() == 0;
     m_added.reserve(m_added.size() + bytes);
+    if (fresh)
+        MemoryAdvice::preferHugePages(m_added.data(), std::size_t(m_added.capacity()));
 }
 
 void CellStore::checkRoom(qsizetype extra) const

@@ -85,21 +85,49 @@ void EntryTable::clear()
 
 int EntryTable::append(const QByteArray &key, const QByteArray &text)
 {
-    return appendRow(key, text, nullptr);
+    return appendRow({key, {}, false}, {text, {}, false}, cutKey(key), nullptr);
 }
 
 qsizetype EntryTable::appendUnlessTaken(QByteArrayView key, QByteArrayView text)
 {
     qsizetype taken = -1;
-    appendRow(key, text, &taken);
+    appendRow({key, {}, false}, {text, {}, false}, cutKey(key), &taken);
     return taken;
 }
 
-int EntryTable::appendRow(QByteArrayView key, QByteArrayView text, qsizetype *taken)
+qsizetype EntryTable::appendUnlessTaken(QByteArrayView key, QByteArrayView text, std::uint32_t hash)
+{
+    assert(!key.contains('=') && hash == (key.isEmpty() ? 0 : KeyIndex::hashKey(key)));
+    qsizetype taken = -1;
+    appendRow({key, {}, false}, {text, {}, false}, {-1, hash}, &taken);
+    return taken;
+}
+
+EntryTable::Staged EntryTable::stage(QByteArrayView key, QByteArrayView text, std::uint32_t hash)
+{
+    assert(!key.contains('=') && hash == (key.isEmpty() ? 0 : KeyIndex::hashKey(key)));
+    m_keys.prefetch(hash);
+    const Cell keyCell = m_cells.add(key);
+    return {keyCell, m_cells.add(text), hash};
+}
+
+qsizetype EntryTable::appendStaged(const Staged &staged)
+{
+    qsizetype taken = -1;
+    const int row =
+        appendRow({m_cells.view(staged.key), staged.key, true},
+                  {m_cells.view(staged.text), staged.text, true}, {-1, staged.hash}, &taken);
+    if (row < 0) {
+        m_cells.release(staged.key);
+        m_cells.release(staged.text);
+    }
+    return taken;
+}
+
+int EntryTable::appendRow(Source key, Source text, KeyCut cut, qsizetype *taken)
 {
     const qsizetype entriesBefore = entryCount();
-    const int row =
-        addEntry({key, {}, false}, {text, {}, false}, cutKey(key), m_order.size(), true, taken);
+    const int row = addEntry(key, text, cut, m_order.size(), true, taken);
     if (row >= 0 && recording()) {
         if (entryCount() > entriesBefore) {
             m_history.recordInsert(row, keyOf(row), textOf(row));
@@ -129,7 +157,10 @@ EntryTable::Filling::~Filling()
 
 void EntryTable::reserve(std::size_t entries, qsizetype bytes)
 {
+    const bool fresh = m_records.size() == 0;
     m_records.reserve(entries);
+    if (fresh)
+        MemoryAdvice::preferHugePages(m_records.data(), entries * sizeof(std::uint64_t));
     m_keys.reserve(entries, keysOfIds());
     m_cells.reserveAdded(bytes);
 }
@@ -601,6 +632,8 @@ EntryTable::BulkLoad::~BulkLoad()
         m_table.m_records.clear();
         m_table.m_lines.clear();
         m_table.m_keys.clear();
+        m_table.m_order.clear();
+        std::vector<Id>().swap(m_table.m_freeIds);
     }
     m_table.m_bulkLoading = false;
     m_table.endResetModel();
@@ -639,15 +672,16 @@ void EntryTable::BulkLoad::reserve(const std::vector<std::size_t> &bounds)
     table.m_records.clear();
     table.m_records.reserve(records);
     MemoryAdvice::preferHugePages(table.m_records.data(), records * sizeof(std::uint64_t));
-    table.m_records.resizeBlank(ids);
+    table.m_records.resizeForFill(ids);
     table.m_lines.clear();
     table.m_lines.reserve(records);
     table.m_lines.assign(ids);
     table.m_keys.clear();
     table.m_keys.reserve(entries);
-    m_hashes.assign(ids, 0);
+    m_hashes.reset(new std::uint32_t[ids]);
+    m_ids = ids;
     for (Part &part : m_parts)
-        part.m_hashes = m_hashes.data();
+        part.m_hashes = m_hashes.get();
 }
 
 void EntryTable::BulkLoad::Part::addJoined(Id id, Record record, const Entry &entry)
@@ -655,6 +689,7 @@ void EntryTable::BulkLoad::Part::addJoined(Id id, Record record, const Entry &en
     // What append does with a key cut at "=": the rest of it goes in front
     // of the text. The texts of the part are put in the cell store once all
     // is read.
+    m_table->m_records.setPacked(id, {});
     const QByteArrayView content = m_table->m_cells.adopted();
     const QByteArray joined =
         joinedText(content.sliced(entry.keyStart, entry.keyLength), entry.equals,
@@ -683,7 +718,7 @@ void EntryTable::BulkLoad::index(bool twoThreads)
         // take every key): in order, which stops at the first key an
         // earlier entry has.
         m_table.m_keys.clear();
-        m_table.m_keys.reserve(m_hashes.size());
+        m_table.m_keys.reserve(m_ids);
         duplicate = indexInOrder();
     }
     keep(duplicate);
@@ -834,6 +869,12 @@ void EntryTable::BulkLoad::keep(Duplicate duplicate)
         line = table.m_lines.at(end);
         firstLine = table.m_lines.at(duplicate.existing);
     }
+    // The ids no part set, between the parts and after the last, are blank.
+    for (std::size_t i = 0; i < m_parts.size(); ++i) {
+        const Id to = i + 1 < m_parts.size() ? m_parts[i + 1].m_first : Id(m_ids);
+        for (Id id = m_parts[i].m_next; id < to; ++id)
+            table.m_records.setPacked(id, {});
+    }
     Id kept = 0; // ids below it are entries or free
     for (const Part &part : m_parts) {
         if (part.m_first >= end)
@@ -847,7 +888,7 @@ void EntryTable::BulkLoad::keep(Duplicate duplicate)
     for (Id id = kept; id < table.m_records.size(); ++id)
         table.m_cells.release(table.m_records.at(id).text);
     table.m_records.truncate(kept);
-    std::vector<std::uint32_t>().swap(m_hashes);
+    m_hashes.reset();
     m_indexed = true;
     if (end != KeyIndex::noId)
         throw DocumentError::duplicateKey(key, table.positionOf(duplicate.existing))

@@ -59,10 +59,27 @@ public:
     // For a program that fills a table from a source and tells each key
     // found twice itself: no exception at each.
     qsizetype appendUnlessTaken(QByteArrayView key, QByteArrayView text);
+    // The same for a key without "=" whose hash the caller has already
+    // (KeyIndex::hashKey(key)).
+    qsizetype appendUnlessTaken(QByteArrayView key, QByteArrayView text, std::uint32_t hash);
     // Room for entries entries in all, and for bytes bytes of their cells
     // besides what the table holds, so that filling it copies none of its
     // lists as it grows.
     void reserve(std::size_t entries, qsizetype bytes);
+    // A program that appends many entries (an import) may store the bytes
+    // of each first and append it from them a little later: meanwhile what
+    // the check of its key reads first is fetched into the cache. A key and
+    // text stored, for a key without "=" of hash KeyIndex::hashKey(key):
+    struct Staged
+    {
+        CellStore::Cell key;
+        CellStore::Cell text;
+        std::uint32_t hash;
+    };
+    Staged stage(QByteArrayView key, QByteArrayView text, std::uint32_t hash);
+    // Appends a staged entry as appendUnlessTaken() does.
+    qsizetype appendStaged(const Staged &staged);
+    QByteArrayView stagedKey(const Staged &staged) const { return m_cells.view(staged.key); }
 
     // While it lasts, entries come without a model signal for each: the
     // views see one reset when it ends. For a program that fills a table
@@ -282,7 +299,10 @@ public:
 
         EntryTable &m_table;
         std::vector<Part> m_parts;
-        std::vector<std::uint32_t> m_hashes; // by id, while the load lasts
+        // By id, while the load lasts: the parts set those of their entries,
+        // the ids between them are never read.
+        std::unique_ptr<std::uint32_t[]> m_hashes;
+        std::size_t m_ids = 0;
         bool m_indexed = false;
     };
 
@@ -311,7 +331,7 @@ private:
 
     int addEntry(Source key, Source text, KeyCut cut, qsizetype position, bool mayFillBlank,
                  qsizetype *taken = nullptr);
-    int appendRow(QByteArrayView key, QByteArrayView text, qsizetype *taken);
+    int appendRow(Source key, Source text, KeyCut cut, qsizetype *taken);
     void removeEntry(qsizetype position);
     void insertEntry(qsizetype position, const QByteArray &key, const QByteArray &text);
     ChangedCell apply(const EditHistory::Change &change, bool reverting);

@@ -11,7 +11,7 @@ void RecordStore::reserve(std::size_t count)
 
 void RecordStore::clear()
 {
-    std::vector<std::uint64_t>().swap(m_packed);
+    decltype(m_packed)().swap(m_packed);
     std::vector<Record>().swap(m_wide);
     std::vector<std::uint32_t>().swap(m_freeWide);
 }
@@ -81,9 +81,9 @@ void RecordStore::pushWide(const Record &record)
     m_packed.push_back(addWide(record));
 }
 
-void RecordStore::resizeBlank(std::size_t count)
+void RecordStore::resizeForFill(std::size_t count)
 {
-    m_packed.resize(count, 0); // an empty key and text
+    m_packed.resize(count);
 }
 
 void RecordStore::truncate(std::size_t count)

@@ -3,6 +3,8 @@
 #include "cellstore.h"
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace glossmere {
@@ -46,11 +48,13 @@ public:
     void set(Id id, const Record &record);
     // Adds a record with the next id.
     void push(const Record &record);
-    // Makes the store count blank records; it must be empty.
-    void resizeBlank(std::size_t count);
-    // Sets the record of id, which is packed, when the new one packs too,
-    // and returns whether it did; never allocates, so that threads can set
-    // records of different ids at once.
+    // Makes the store, which must be empty, count records long, which hold
+    // nothing yet: each is to be set by setPacked() before anything else
+    // reads or sets it (it costs no pass over the memory).
+    void resizeForFill(std::size_t count);
+    // Sets the record of id, which is packed or not set yet, when the new
+    // one packs, and returns whether it did; else makes it blank. Never
+    // allocates, so that threads can set records of different ids at once.
     bool setPacked(Id id, const Record &record);
     // Removes the records from id count on.
     void truncate(std::size_t count);
@@ -71,7 +75,22 @@ private:
     std::uint64_t addWide(const Record &record);
     void pushWide(const Record &record);
 
-    std::vector<std::uint64_t> m_packed; // by id
+    // An allocator that leaves what a list grows by unset, so that a list
+    // that is to be filled whole is not written twice.
+    template <typename T> struct Unset : std::allocator<T>
+    {
+        template <typename U> struct rebind
+        {
+            using other = Unset<U>;
+        };
+        template <typename U> void construct(U *at) noexcept { ::new (static_cast<void *>(at)) U; }
+        template <typename U, typename... Arguments> void construct(U *at, Arguments &&...arguments)
+        {
+            ::new (static_cast<void *>(at)) U(std::forward<Arguments>(arguments)...);
+        }
+    };
+
+    std::vector<std::uint64_t, Unset<std::uint64_t>> m_packed; // by id
     std::vector<Record> m_wide;
     std::vector<std::uint32_t> m_freeWide;
 };
@@ -117,7 +136,10 @@ inline RecordStore::Record RecordStore::at(Id id) const
 
 inline bool RecordStore::setPacked(Id id, const Record &record)
 {
-    return pack(record, m_packed[id]);
+    if (pack(record, m_packed[id]))
+        return true;
+    m_packed[id] = 0; // an empty key and text
+    return false;
 }
 
 inline void RecordStore::push(const Record &record)

@@ -28,6 +28,9 @@ std::size_t RowOrder::growthBytes() const
 
 RowOrder::Location RowOrder::locate(std::size_t position) const
 {
+    // The current row of a table that grows at its end is its first.
+    if (!m_blocks.empty() && position < m_blocks.front().size())
+        return {0, position};
     const auto next = std::upper_bound(m_starts.begin(), m_starts.end(), position);
     const auto block = static_cast<std::size_t>(next - m_starts.begin()) - 1;
     return {block, position - m_starts[block]};

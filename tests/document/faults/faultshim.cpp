@@ -49,16 +49,17 @@ bool isFileAt(int fd, const char *path)
     return std::strcmp(target, path) == 0;
 }
 
-// The bytes fd may still deliver before the armed fault; -1 when no fault is
-// armed for it.
-long long bytesBeforeFault(int fd)
+// The bytes fd may still deliver from position on before the armed fault
+// (its own position where none is given); -1 when no fault is armed for it.
+long long bytesBeforeFault(int fd, off_t position = -1)
 {
     const char *path = std::getenv(FaultShim::failReadPath);
     if (!path || !isFileAt(fd, path))
         return -1;
     const char *after = std::getenv(FaultShim::failReadAfter);
     const long long limit = after ? std::atoll(after) : 0;
-    const off_t position = lseek(fd, 0, SEEK_CUR);
+    if (position < 0)
+        position = lseek(fd, 0, SEEK_CUR);
     return position < 0 ? 0 : std::max(0LL, limit - static_cast<long long>(position));
 }
 
@@ -162,6 +163,26 @@ bool syncCallFails(int call)
 
 } // namespace
 
+namespace {
+
+// A read of count bytes at position (-1: fd's own) with the armed fault.
+template <typename Read>
+ssize_t readWithFault(int fd, size_t count, off_t position, const Read &read)
+{
+    const long long left = bytesBeforeFault(fd, position);
+    if (left < 0 || count == 0)
+        return read(count);
+    if (left > 0)
+        return read(std::min(count, static_cast<size_t>(left)));
+    ++glossmereFaultsInjected;
+    if (std::getenv(FaultShim::endReadEarly))
+        return 0;
+    errno = EIO;
+    return -1;
+}
+
+} // namespace
+
 extern "C" {
 
 __attribute__((visibility("default"))) int fdatasync(int fd)
@@ -201,16 +222,22 @@ __attribute__((visibility("default"))) int fchown(int fd, uid_t owner, gid_t gro
 __attribute__((visibility("default"))) ssize_t read(int fd, void *buffer, size_t count)
 {
     static const auto real = nextDefinition<ssize_t(int, void *, size_t)>("read");
-    const long long left = bytesBeforeFault(fd);
-    if (left < 0 || count == 0)
-        return real(fd, buffer, count);
-    if (left > 0)
-        return real(fd, buffer, std::min(count, static_cast<size_t>(left)));
-    ++glossmereFaultsInjected;
-    if (std::getenv(FaultShim::endReadEarly))
-        return 0;
-    errno = EIO;
-    return -1;
+    return readWithFault(fd, count, -1, [&](size_t n) { return real(fd, buffer, n); });
+}
+
+// A large file is read in halves at once, each at its offset.
+__attribute__((visibility("default"))) ssize_t pread(int fd, void *buffer, size_t count,
+                                                     off_t offset)
+{
+    static const auto real = nextDefinition<ssize_t(int, void *, size_t, off_t)>("pread");
+    return readWithFault(fd, count, offset, [&](size_t n) { return real(fd, buffer, n, offset); });
+}
+
+__attribute__((visibility("default"))) ssize_t pread64(int fd, void *buffer, size_t count,
+                                                       off_t offset)
+{
+    static const auto real = nextDefinition<ssize_t(int, void *, size_t, off_t)>("pread64");
+    return readWithFault(fd, count, offset, [&](size_t n) { return real(fd, buffer, n, offset); });
 }
 
 __attribute__((visibility("default"))) int open(const char *path, int flags, ...)

@@ -1,6 +1,7 @@
 // libFuzzer target of the FXT reader: whatever the bytes, reading them,
 // writing the table and reading that back gives the same entries, and
-// writing again gives the same bytes.
+// writing again gives the same bytes; and reading them on two threads gives
+// what one gives, the entries, their lines and the failure.
 //
 // Built with -fsanitize=fuzzer it is the fuzzer; built with replay_main.cpp
 // it replays the corpus as a test.
@@ -11,6 +12,8 @@
 #include "support/entries.h"
 
 #include <QSet>
+
+#include <optional>
 
 #include <cstddef>
 #include <cstdint>
@@ -79,20 +82,52 @@ void checkKeys(const EntryTable &table, const QByteArray &input)
     }
 }
 
+// What a read leaves: its failure, and each entry's line.
+QString failureAndLines(const EntryTable &table, const std::optional<DocumentError> &error)
+{
+    QString text = error ? QStringLiteral("%1 at %2 (%3, first %4, of %5 lines)")
+                               .arg(error->message())
+                               .arg(error->line())
+                               .arg(QString::fromLatin1(error->lineKey().toHex()))
+                               .arg(error->firstLine())
+                               .arg(error->lineCount())
+                         : QStringLiteral("no failure");
+    for (qsizetype i = 0; i < table.entryCount(); ++i)
+        text += u' ' + QString::number(table.lineOf(i));
+    return text;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray input(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
 
+    // A duplicate key or a NUL byte: the entries read before it stay, and
+    // those must survive the round trip like any others.
+    const auto read = [&](EntryTable &table, int threads) {
+        std::optional<DocumentError> error;
+        try {
+            FxtReader::load(input, table, sourceName, threads);
+        } catch (const DocumentError &failure) {
+            error = failure;
+        }
+        checkKeys(table, input);
+        return error;
+    };
     EntryTable first;
-    try {
-        FxtReader::load(input, first, sourceName);
-    } catch (const DocumentError &) {
-        // A duplicate key or a NUL byte: the entries read before it stay,
-        // and those must survive the round trip like any others.
+    const std::optional<DocumentError> error = read(first, 1);
+    EntryTable onTwo;
+    const std::optional<DocumentError> errorOnTwo = read(onTwo, 2);
+    if (entriesOf(onTwo) != entriesOf(first) ||
+        failureAndLines(onTwo, errorOnTwo) != failureAndLines(first, error)) {
+        std::fprintf(stderr, "one thread: %s\ntwo threads: %s\n",
+                     qPrintable(failureAndLines(first, error)),
+                     qPrintable(failureAndLines(onTwo, errorOnTwo)));
+        printEntries("one thread", entriesOf(first));
+        printEntries("two threads", entriesOf(onTwo));
+        fail("reading on two threads gives what one does not", input);
     }
-    checkKeys(first, input);
 
     const QByteArray written = FxtFormat::serialize(first);
     EntryTable second;

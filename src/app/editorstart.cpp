@@ -2,6 +2,7 @@
 
 #include "aboutform.h"
 #include "filetyperegistration.h"
+#include "fxtreadahead.h"
 #include "glyphlist.h"
 #include "mainform.h"
 #include "processsetup.h"
@@ -10,6 +11,8 @@
 #include "widgetdialogs.h"
 
 #include <QApplication>
+
+#include <memory>
 
 namespace glossmere {
 
@@ -25,6 +28,11 @@ int EditorStart::run(int argc, char *argv[], const Watcher &watcher)
     // as its own option (it still reads its environment variables, such as
     // QT_QPA_PLATFORM), and removes none from argv before they are kept.
     ProgramStart::keepArguments(argc, argv);
+    const QStringList arguments = ProgramStart::arguments();
+    // The file named first is read while the application and the window are
+    // made, which take about as long as the read of a large file; the
+    // window's open at its creation takes the result.
+    auto readAhead = std::make_unique<FxtReadAhead>(arguments.value(1));
     int qtArgc = 1;
     char *qtArgv[] = {argv[0], nullptr};
     QApplication application(qtArgc, qtArgv);
@@ -33,8 +41,9 @@ int EditorStart::run(int argc, char *argv[], const Watcher &watcher)
     reached(Stage::ApplicationMade, nullptr);
 
     WidgetDialogs dialogs;
-    TfrmMainForm frmMainForm(dialogs, ProgramStart::arguments());
+    TfrmMainForm frmMainForm(dialogs, arguments);
     dialogs.setParentWindow(&frmMainForm);
+    frmMainForm.document().setReadAhead(std::move(readAhead));
     reached(Stage::WindowMade, &frmMainForm);
     // The program opens ".fxt" files, registered anew at every start; its
     // result does not matter to the start-up.

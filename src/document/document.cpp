@@ -78,6 +78,8 @@ void Document::newDocument()
 
 void Document::open(const std::optional<QString> &path)
 {
+    // Only the first Open may take what was read ahead.
+    std::unique_ptr<FxtReadAhead> readAhead = std::exchange(m_readAhead, nullptr);
     if (!mayDiscardChanges())
         return;
     QString chosen;
@@ -89,6 +91,8 @@ void Document::open(const std::optional<QString> &path)
             return;
         chosen = *answer;
     }
+    if (readAhead && readAhead->path() != chosen)
+        readAhead.reset();
     setModified(false);
     newDocument();
     m_fileName = chosen;
@@ -96,6 +100,7 @@ void Document::open(const std::optional<QString> &path)
     // new: the user chooses between the content it had and what is there.
     try {
         if (const auto interrupted = InterruptedSave::find(m_fileName)) {
+            readAhead.reset(); // the file the user chooses is read anew
             if (m_dialogs.confirmRestoreInterruptedSave(shownPath(m_fileName),
                                                         shownPath(interrupted->copyPath())))
                 interrupted->restore();
@@ -105,7 +110,14 @@ void Document::open(const std::optional<QString> &path)
         throw;
     }
     const auto folder = qScopeGuard([this] { readFolder(); });
-    read();
+    read(std::move(readAhead));
+}
+
+void Document::setReadAhead(std::unique_ptr<FxtReadAhead> readAhead)
+{
+    if (readAhead && readAhead->path().isEmpty())
+        readAhead.reset();
+    m_readAhead = std::move(readAhead);
 }
 
 void Document::readFolder()
@@ -138,13 +150,17 @@ void Document::readFolder()
     thread->start(QThread::LowPriority);
 }
 
-void Document::read()
+void Document::read(std::unique_ptr<FxtReadAhead> readAhead)
 {
     // Taken before reading: a change made while the file is read is seen
-    // at the next save.
-    rememberDiskFile();
+    // at the next save. A read ahead took it before it read.
+    if (!readAhead)
+        rememberDiskFile();
     try {
-        FxtReader::read(m_fileName, m_table, m_diskFile);
+        if (readAhead)
+            readAhead->takeInto(m_table, m_diskFile);
+        else
+            FxtReader::read(m_fileName, m_table, m_diskFile);
     } catch (const DocumentError &error) {
         // Only a file that does not exist keeps its name, for Save to create.
         if (!QFileInfo::exists(m_fileName))

@@ -2,12 +2,14 @@
 
 #include "diskfile.h"
 #include "entrytable.h"
+#include "fxtreadahead.h"
 #include "gamemarks.h"
 #include "partialread.h"
 
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace glossmere {
@@ -52,6 +54,10 @@ public:
     // opens empty and keeps its name, for Save to create; one read only in
     // part leaves the document untitled.
     void open(const std::optional<QString> &path);
+    // A read of a file begun before the document was made (the file the
+    // program was started with): the next Open takes it as its read when it
+    // opens that file, and drops it otherwise.
+    void setReadAhead(std::unique_ptr<FxtReadAhead> readAhead);
     // Save: writes the file, or asks for a name first (Save As) while the
     // document is untitled. Whether the file was written.
     bool save();
@@ -85,7 +91,7 @@ signals:
     void entryToShow(qsizetype entry, int column);
 
 private:
-    void read();
+    void read(std::unique_ptr<FxtReadAhead> readAhead);
     // Reads, beside the window, the other files of the file's folder that
     // the game reads before it, and gives them to the marks when done; a
     // folder read for a name the document no longer has is dropped.
@@ -105,6 +111,7 @@ private:
     DiskFile m_diskFile;
     // The file Open read only in part, while the document holds that part.
     std::optional<PartialRead> m_partialRead;
+    std::unique_ptr<FxtReadAhead> m_readAhead;
     bool m_modified = false;
     bool m_exitConfirmed = false;
     // The unsaved changes were let go at the end of the session; any change

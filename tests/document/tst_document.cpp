@@ -1,6 +1,9 @@
 #include "document.h"
 #include "documenterror.h"
 #include "filebytes.h"
+#include "fxtreadahead.h"
+#include "fxtwriter.h"
+#include "interruptedsave.h"
 #include "savedheader.h"
 #include "scripteddialogs.h"
 
@@ -25,6 +28,11 @@ private slots:
     void saveRefusals();
     void partlyReadFile();
     void closingAndSessionEnd();
+    void readAheadIsTheRead_data();
+    void readAheadIsTheRead();
+    void readAheadDropped_data();
+    void readAheadDropped();
+    void readAheadSeesLaterChanges();
 
 private:
     QString path(const char *name) const { return m_folder->filePath(QString::fromLatin1(name)); }
@@ -207,6 +215,122 @@ void TestDocument::closingAndSessionEnd()
     QCOMPARE(document.takeLeaveToClose(), true);
     QCOMPARE(document.takeLeaveToClose(), false);
     QCOMPARE(m_dialogs.log.count(QStringLiteral("ask")), 3);
+}
+
+// The file the program starts with is read before the document is made:
+// the open that takes it must end as an open that reads the file itself,
+// in entries, lines, name, flag, message and what a save then writes.
+void TestDocument::readAheadIsTheRead_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no file
+    QTest::newRow("a file") << QByteArray("; note\r\nONE first\r\n\r\nTWO= second \r\nthree\r\n");
+    QTest::newRow("an empty file") << QByteArray("\r\n");
+    QTest::newRow("a key twice") << QByteArray("A one\r\nB two\r\na three\r\nC four\r\n");
+    QTest::newRow("a NUL byte") << QByteArray("A one\r\nB t\0wo\r\nC four\r\n", 24);
+    QTest::newRow("no file") << QByteArray();
+    QByteArray large;
+    for (int i = 0; i < 40000; ++i)
+        large += "KEY" + QByteArray::number(i) + " text of entry " + QByteArray::number(i) + "\r\n";
+    QTest::newRow("a file read on two threads") << large;
+    QTest::newRow("a file read on two threads, a key twice at its end")
+        << large + "key17 again\r\n";
+}
+
+void TestDocument::readAheadIsTheRead()
+{
+    QFETCH(QByteArray, content);
+    const QString file = path("start.fxt");
+    if (!content.isEmpty())
+        QVERIFY(FileBytes::write(file, content));
+
+    const auto outcome = [&](bool ahead) {
+        ScriptedDialogs dialogs;
+        Document document(dialogs);
+        if (ahead)
+            document.setReadAhead(std::make_unique<FxtReadAhead>(file));
+        QString error;
+        try {
+            document.open(file);
+        } catch (const DocumentError &e) {
+            error = e.message();
+        }
+        // What a Save As of the table writes, with the line of each entry.
+        const QString copy = path(ahead ? "ahead.fxt" : "read.fxt");
+        FxtWriter::write(document.table(), copy);
+        QStringList lines;
+        for (qsizetype e = 0; e < document.table().entryCount(); ++e)
+            lines << QString::number(document.table().lineOf(e));
+        return QStringList{error,
+                           document.fileName(),
+                           QString::number(document.isModified()),
+                           QString::fromLatin1(FileBytes::read(copy)),
+                           lines.join(u' '),
+                           dialogs.log.join(u'|')};
+    };
+    QCOMPARE(outcome(true), outcome(false));
+}
+
+// A read ahead serves only the file as it is opened first; any other open
+// reads.
+void TestDocument::readAheadDropped_data()
+{
+    QTest::addColumn<QString>("open");
+    QTest::newRow("another file is opened") << "another file";
+    QTest::newRow("a save of the file was interrupted") << "interrupted";
+    QTest::newRow("the second open") << "second open";
+}
+
+void TestDocument::readAheadDropped()
+{
+    QFETCH(QString, open);
+    const QString file = path("a.fxt");
+    Document document(m_dialogs);
+    document.setReadAhead(std::make_unique<FxtReadAhead>(file));
+    if (open == QStringLiteral("another file")) {
+        QVERIFY(FileBytes::write(path("b.fxt"), "OTHER file\r\n"));
+        document.open(path("b.fxt"));
+        QCOMPARE(document.table().keyAtRow(0), QByteArray("OTHER"));
+        document.open(file);
+        QCOMPARE(document.table().keyAtRow(0), QByteArray("ONE"));
+    } else if (open == QStringLiteral("interrupted")) {
+        // The file as the interrupted save left it is what was read ahead;
+        // the user has the old content put back, which the open then reads.
+        const QByteArray old = "OLD content\r\n";
+        InterruptedSave::Record record;
+        record.target = InterruptedSave::recordedPath(file);
+        record.oldSize = old.size();
+        QVERIFY(FileBytes::write(path(".a.fxt~0-Xy12Zw"), old + InterruptedSave::encode(record)));
+        m_dialogs.restoreAnswers.enqueue(true);
+        document.open(file);
+        QCOMPARE(m_dialogs.log.filter(QStringLiteral("interrupted? ")).size(), 1);
+        QCOMPARE(document.table().entryCount(), 1);
+        QCOMPARE(document.table().keyAtRow(0), QByteArray("OLD"));
+    } else {
+        document.open(file);
+        QVERIFY(FileBytes::write(file, "CHANGED since\r\n"));
+        document.open(file);
+        QCOMPARE(document.table().keyAtRow(0), QByteArray("CHANGED"));
+    }
+}
+
+// The disk file is taken before the read ahead: a change by another program
+// after the read, before the open takes it, is one the save asks about.
+void TestDocument::readAheadSeesLaterChanges()
+{
+    const QString file = path("a.fxt");
+    auto readAhead = std::make_unique<FxtReadAhead>(file);
+    readAhead->wait();
+    const QByteArray theirs = "ONE first\r\nTWO another program's, longer\r\n";
+    QVERIFY(FileBytes::write(file, theirs));
+    Document document(m_dialogs);
+    document.setReadAhead(std::move(readAhead));
+    document.open(file);
+    QCOMPARE(document.table().textForKey("TWO"), QByteArray("second"));
+    document.table().setText(0, QByteArray("mine"));
+    document.setModified(true);
+    QCOMPARE(document.save(), false);
+    QCOMPARE(m_dialogs.log.filter(QStringLiteral("changed? ")).size(), 1);
+    QCOMPARE(FileBytes::read(file), theirs);
 }
 
 QTEST_GUILESS_MAIN(TestDocument)

@@ -83,6 +83,30 @@ void EntryTable::clear()
         emit currentRowChanged(m_currentRow, oldRow);
 }
 
+void EntryTable::takeEntries(EntryTable &filled)
+{
+    assert(isEmpty() && &filled != this);
+    // The views take their share once the reset ends, in code that cannot
+    // fail cleanly: as a load does, ask for it before.
+    if ((m_headroom > 0 || m_roomPerRow > 0) &&
+        !MemoryRoom::available(std::size_t(filled.entryCount()) * m_roomPerRow + m_headroom))
+        throw std::bad_alloc();
+    const int oldRow = m_currentRow;
+    beginResetModel();
+    std::swap(m_cells, filled.m_cells);
+    std::swap(m_records, filled.m_records);
+    std::swap(m_freeIds, filled.m_freeIds);
+    std::swap(m_lines, filled.m_lines);
+    std::swap(m_order, filled.m_order);
+    std::swap(m_keys, filled.m_keys);
+    m_history.clear();
+    m_currentRow = 0;
+    endResetModel();
+    filled.clear();
+    if (oldRow != m_currentRow)
+        emit currentRowChanged(m_currentRow, oldRow);
+}
+
 int EntryTable::append(const QByteArray &key, const QByteArray &text)
 {
     return appendRow({key, {}, false}, {text, {}, false}, cutKey(key), nullptr);

@@ -95,6 +95,12 @@ public:
     private:
         EntryTable &m_table;
     };
+    // Takes every entry of filled, a table filled apart (on another thread,
+    // say), with its lines, in one reset of the views; filled is left empty
+    // and this table, which must be empty, without history. Raises
+    // std::bad_alloc, taking nothing, where the views' share of the rows
+    // (setRoomNeeded()) cannot be had.
+    void takeEntries(EntryTable &filled);
     // Adds an entry before the current row.
     void insert(const QByteArray &key, const QByteArray &text);
     // Key of row r; empty when the table holds no entry.

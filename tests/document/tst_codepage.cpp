@@ -1,8 +1,13 @@
 #include "codepage.h"
 #include "systemcodepage.h"
 
+#include <QProcess>
 #include <QSet>
 #include <QTest>
+
+#include <latch>
+#include <thread>
+#include <vector>
 
 using namespace glossmere;
 
@@ -11,6 +16,7 @@ class TestCodePage : public QObject
     Q_OBJECT
 
 private slots:
+    void firstUseFromManyThreadsAtOnce();
     void everyByteOfEveryPageSurvivesARoundTrip_data();
     void everyByteOfEveryPageSurvivesARoundTrip();
     void decodesTheLettersOfEachPage_data();
@@ -265,5 +271,57 @@ void TestCodePage::anUnknownPageChangesNothing()
     QVERIFY(!CodePage::isSupported(65001));
 }
 
-QTEST_MAIN(TestCodePage)
+namespace {
+
+const char firstUseOption[] = "--first-use-from-threads";
+
+// In a process that has not used the page yet: threads that all use it
+// for the first time at once, as the halves of a file's read do while the
+// window starts, must all get the one page, and not crash building it.
+int useForTheFirstTimeFromThreads()
+{
+    constexpr int count = 8;
+    std::latch start(count);
+    std::vector<int> numbers(count);
+    std::vector<const void *> tables(count);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i) {
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            tables[std::size_t(i)] = &CodePage::foldTable();
+            numbers[std::size_t(i)] = CodePage::number();
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    for (int i = 1; i < count; ++i) {
+        if (numbers[std::size_t(i)] != numbers[0] || tables[std::size_t(i)] != tables[0])
+            return 1;
+    }
+    return CodePage::foldCase('A') == 'a' ? 0 : 1;
+}
+
+} // namespace
+
+// A first use happens once a process: each try is a process of its own.
+void TestCodePage::firstUseFromManyThreadsAtOnce()
+{
+    for (int run = 0; run < 30; ++run) {
+        QProcess probe;
+        probe.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(firstUseOption)});
+        QVERIFY(probe.waitForFinished());
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), 0);
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 2 && qstrcmp(argv[1], firstUseOption) == 0)
+        return useForTheFirstTimeFromThreads();
+    QCoreApplication application(argc, argv);
+    TestCodePage test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_codepage.moc"

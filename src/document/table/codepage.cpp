@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <mutex>
 
 namespace glossmere {
 
@@ -43,9 +44,20 @@ QString CodePage::name(int number)
     return found == names.end() ? QString() : QString::fromLatin1(found->second);
 }
 
+namespace {
+
+std::mutex &pagesLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace
+
 const CodePage::Page &CodePage::page(int number)
 {
     static std::map<int, std::unique_ptr<Page>> built;
+    const std::lock_guard<std::mutex> lock(pagesLock());
     std::unique_ptr<Page> &slot = built[number];
     if (slot)
         return *slot;
@@ -93,21 +105,28 @@ void CodePage::select(int number)
 {
     if (!isSupported(number))
         return;
-    s_current = &page(number);
-    s_number = number;
+    const Page &selected = page(number);
+    s_number.store(number, std::memory_order_relaxed);
+    s_current.store(&selected, std::memory_order_release);
 }
 
 int CodePage::number()
 {
     current();
-    return s_number;
+    return s_number.load(std::memory_order_relaxed);
 }
 
 const CodePage::Page &CodePage::loadCurrent()
 {
-    const int system = SystemCodePage::number();
-    select(isSupported(system) ? system : 1252);
-    return *s_current;
+    // Once: two first uses at once must not both choose.
+    static std::once_flag chosen;
+    std::call_once(chosen, [] {
+        if (s_current.load(std::memory_order_acquire))
+            return; // selected meanwhile
+        const int system = SystemCodePage::number();
+        select(isSupported(system) ? system : 1252);
+    });
+    return *s_current.load(std::memory_order_acquire);
 }
 
 QChar CodePage::decodeByte(unsigned char byte)

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -78,12 +79,19 @@ private:
     };
     static constexpr std::uint16_t noByte = 0xFFFF;
 
-    static const Page &current() { return s_current ? *s_current : loadCurrent(); }
+    static const Page &current()
+    {
+        const Page *page = s_current.load(std::memory_order_acquire);
+        return page ? *page : loadCurrent();
+    }
     static const Page &loadCurrent();
     static const Page &page(int number);
 
-    inline static const Page *s_current = nullptr;
-    inline static int s_number = 0;
+    // The first use may come from several threads at once (a file read in
+    // halves, while the window starts): the pages are built under a lock,
+    // and a page once built is never changed or freed.
+    inline static std::atomic<const Page *> s_current{nullptr};
+    inline static std::atomic<int> s_number{0};
 };
 
 } // namespace glossmere

@@ -535,8 +535,11 @@ int runParent(int argc, char **argv)
         std::printf("  %-44s %9.1f ms\n", "the core's read alone (FxtReader::read)", coreMs);
         const QList<double> &paintRuns = editor.runs.value("paint");
         const QList<double> &coreRuns = size.core.runs.value("read");
-        std::printf("  %-44s %9.1f ms\n", "the window's part: first window - core read",
-                    pairedMedian(coreRuns, paintRuns, std::minus<>()));
+        // The file is read beside the application's and the window's start:
+        // what is left to wait for once the window is made is the rest of
+        // the read, the grid taking it and the first paint.
+        std::printf("  %-44s %9.1f ms\n", "after the window is made (read, grid, paint)",
+                    pairedMedian(editor.runs.value("window"), paintRuns, std::minus<>()));
         printRatio("first window / core read", pairedMedian(coreRuns, paintRuns, std::divides<>()),
                    2);
         if (!size.vim.isEmpty()) {
@@ -572,11 +575,11 @@ int runParent(int argc, char **argv)
         };
         growth("the editor to its first window", from.editor.median("paint"),
                to.editor.median("paint"));
-        const auto windowPart = [](const SizeFigures &size) {
-            return pairedMedian(size.core.runs.value("read"), size.editor.runs.value("paint"),
+        const auto afterWindow = [](const SizeFigures &size) {
+            return pairedMedian(size.editor.runs.value("window"), size.editor.runs.value("paint"),
                                 std::minus<>());
         };
-        growth("the window's part", windowPart(from), windowPart(to));
+        growth("after the window is made", afterWindow(from), afterWindow(to));
         growth("the core's read", from.core.median("read"), to.core.median("read"));
         growth("resident beyond the minimal window",
                from.editor.median("resident") - minimalWindow.median("resident"),

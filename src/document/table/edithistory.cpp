@@ -1,5 +1,7 @@
 #include "edithistory.h"
 
+#include "keptends.h"
+
 #include <algorithm>
 
 namespace glossmere {
@@ -28,14 +30,7 @@ void EditHistory::CellEdits::add(qsizetype entry, int column, QByteArrayView bef
                                  QByteArrayView after)
 {
     // Only the bytes between the longest start and end that the cell kept.
-    const qsizetype shorter = std::min(before.size(), after.size());
-    qsizetype start = 0;
-    while (start < shorter && before[start] == after[start])
-        ++start;
-    qsizetype end = 0;
-    while (end < shorter - start &&
-           before[before.size() - 1 - end] == after[after.size() - 1 - end])
-        ++end;
+    const auto [start, end] = KeptEnds::of(before, after);
     const Splice splice{entry, column, start, before.size() - start - end,
                         after.size() - start - end};
     pack(m_packed,

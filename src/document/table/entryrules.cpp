@@ -2,6 +2,7 @@
 
 #include "codepage.h"
 #include "documenterror.h"
+#include "keptends.h"
 
 #include <algorithm>
 #include <array>
@@ -76,14 +77,7 @@ QString commentStartProblem()
 // start and end it shares with before.
 QStringView insertedPart(QStringView before, QStringView after)
 {
-    qsizetype start = 0;
-    const qsizetype shorter = std::min(before.size(), after.size());
-    while (start < shorter && before[start] == after[start])
-        ++start;
-    qsizetype end = 0;
-    while (end < shorter - start &&
-           before[before.size() - 1 - end] == after[after.size() - 1 - end])
-        ++end;
+    auto [start, end] = KeptEnds::of(before, after);
     // A surrogate pair is judged whole.
     if (start > 0 && after[start - 1].isHighSurrogate())
         --start;

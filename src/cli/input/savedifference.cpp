@@ -10,8 +10,7 @@ namespace glossmere {
 
 qsizetype SaveDifference::firstDifference(const EntryTable &table, QByteArrayView content)
 {
-    // What FxtFormat::serialize() writes, piece by piece, compared without
-    // being made: the header, then the line of each entry with a key. A
+    // What a save writes, piece by piece, compared without being made: a
     // cell that is the content's own bytes at that place, as in a formatted
     // file just read, is the same without a look at its bytes.
     qsizetype offset = 0;
@@ -29,17 +28,7 @@ qsizetype SaveDifference::firstDifference(const EntryTable &table, QByteArrayVie
         offset += written.size();
         return true;
     };
-    constexpr QByteArrayView blank = " ";
-    const QByteArrayView header[] = {FxtFormat::headerLine1, FxtFormat::lineBreak,
-                                     FxtFormat::headerLine2, FxtFormat::lineBreak,
-                                     FxtFormat::lineBreak};
-    if (std::all_of(std::begin(header), std::end(header), same)) {
-        table.visitForward(
-            0, table.entryCount(), [&](qsizetype, QByteArrayView key, QByteArrayView text) {
-                return !FxtFormat::hasLine(key) ||
-                       (same(key) && same(blank) && same(text) && same(FxtFormat::lineBreak));
-            });
-    }
+    FxtFormat::visitWritten(table, same);
     if (difference < 0 && offset < content.size())
         difference = offset; // the old content goes on
     return difference;

@@ -12,25 +12,13 @@ void FxtFormat::serialize(const EntryTable &table, const std::function<void(QByt
     constexpr qsizetype pieceSize = 1 << 20;
     std::string piece;
     piece.reserve(pieceSize + 4096);
-    auto add = [&](QByteArrayView bytes) {
+    visitWritten(table, [&](QByteArrayView bytes) {
         piece.append(bytes.data(), static_cast<std::size_t>(bytes.size()));
-    };
-    add(headerLine1);
-    add(lineBreak);
-    add(headerLine2);
-    add(lineBreak);
-    add(lineBreak);
-    table.forEachEntry([&](QByteArrayView key, QByteArrayView text) {
-        if (!hasLine(key))
-            return;
-        add(key);
-        piece.push_back(' ');
-        add(text);
-        add(lineBreak);
         if (static_cast<qsizetype>(piece.size()) >= pieceSize) {
             sink(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size())));
             piece.clear();
         }
+        return true;
     });
     if (!piece.empty())
         sink(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size())));
@@ -38,10 +26,10 @@ void FxtFormat::serialize(const EntryTable &table, const std::function<void(QByt
 
 qint64 FxtFormat::serializedSize(const EntryTable &table)
 {
-    qint64 size = headerLine1.size() + headerLine2.size() + headerLineCount * lineBreak.size();
-    table.forEachEntry([&](QByteArrayView key, QByteArrayView text) {
-        if (hasLine(key))
-            size += key.size() + 1 + text.size() + lineBreak.size();
+    qint64 size = 0;
+    visitWritten(table, [&](QByteArrayView bytes) {
+        size += bytes.size();
+        return true;
     });
     return size;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bytesearch.h"
+#include "entrytable.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -8,8 +9,6 @@
 #include <functional>
 
 namespace glossmere {
-
-class EntryTable;
 
 // The FXT text format: one entry a line, the key and the text split at the
 // first blank; lines starting with "#" or ";" are comments.
@@ -75,7 +74,27 @@ public:
     // The same bytes, handed to sink(QByteArrayView) in pieces of about
     // 1 MiB, so that a big table is never copied whole.
     static void serialize(const EntryTable &table, const std::function<void(QByteArrayView)> &sink);
+    // What a save writes for the table, as the pieces it is made of, in
+    // order: the header's lines and breaks, then for each entry with a key
+    // its key, a blank, its text and a line break, the cells as the table
+    // holds them. Each goes to piece(QByteArrayView), which returns whether
+    // to go on; returns whether every piece went.
+    template <typename Piece> static bool visitWritten(const EntryTable &table, Piece &&piece);
 };
+
+template <typename Piece> bool FxtFormat::visitWritten(const EntryTable &table, Piece &&piece)
+{
+    for (const QByteArrayView header :
+         {headerLine1, lineBreak, headerLine2, lineBreak, lineBreak}) {
+        if (!piece(header))
+            return false;
+    }
+    constexpr QByteArrayView blank = " ";
+    return table.visitForward(
+        0, table.entryCount(), [&](qsizetype, QByteArrayView key, QByteArrayView text) {
+            return !hasLine(key) || (piece(key) && piece(blank) && piece(text) && piece(lineBreak));
+        });
+}
 
 // Inline: the reader of a file calls it for every line.
 inline FxtFormat::Line FxtFormat::parse(QByteArrayView content, qsizetype start, qsizetype end,

@@ -606,7 +606,13 @@ void EntryGrid::keyEscape()
             m_table.deleteRow(row);
         return;
     }
+    // Typing stored what was typed (unless it was a key held back), so
+    // giving the cell back is a change too: after a save in the middle of
+    // the typing, one from what the file holds.
+    const bool typingStored = !m_heldBack;
     restoreCell();
+    if (typingStored)
+        emit userEdited();
 }
 
 // Gives the cell back what it held when it was entered.

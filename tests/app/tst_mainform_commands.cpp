@@ -598,6 +598,19 @@ void TestMainFormCommands::closing_data()
             << scenario;
     }
 
+    // What Escape gives back after a save in the middle of typing is a change
+    // from the file: the close asks about it.
+    add("Typing saved, then Escape gives the cell back: Close asks",
+        {.before = doc,
+         .answers = {"open:$/doc.fxt", "ask:cancel"},
+         .script = edited + "key:Ctrl+S key:Escape Close",
+         .log = {"open dialog", "ask"},
+         .fileName = docName,
+         .modified = true,
+         .entries = "A=1|B=2",
+         .after = Files{{"doc.fxt", savedHeader + "A 1\r\nB x\r\n"}},
+         .cell = "2,1"});
+
     // The end of the session (log-off, shutdown) asks as Exit does, and
     // anything but Yes with a save, or No, keeps the session.
     add("Session end without changes: no question", {.before = doc,

@@ -24,18 +24,23 @@ QIcon GlyphList::icon(int index) const
     return index >= 0 && index < GlyphCount ? m_icons[index] : QIcon();
 }
 
+QList<LazyIconEngine::File> GlyphList::programIconFiles()
+{
+    QList<LazyIconEngine::File> files;
+    for (int size : {16, 32, 64, 128, 256})
+        files.append({size, QStringLiteral(":/icons/app-icon-%1.png").arg(size)});
+    files.append({48, QStringLiteral(":/icons/app-icon.png")});
+    return files;
+}
+
 QIcon GlyphList::programIcon()
 {
-    // Made once: QIcon decodes every size of a file as the file is added,
-    // which takes longer than most of the window's making, and the
-    // application and its main window set the same icon. The icon kept goes
-    // with the application object, while its pixmaps can still be freed.
+    // Made once, as the application and its main window set the same icon;
+    // each size is read when the system first asks for it. The icon kept
+    // goes with the application object.
     static QIcon *shared = nullptr;
     if (!shared) {
-        shared = new QIcon;
-        for (int size : {16, 32, 64, 128, 256})
-            shared->addFile(QStringLiteral(":/icons/app-icon-%1.png").arg(size));
-        shared->addFile(QStringLiteral(":/icons/app-icon.png"));
+        shared = new QIcon(new LazyIconEngine(programIconFiles()));
         qAddPostRoutine([] {
             delete shared;
             shared = nullptr;

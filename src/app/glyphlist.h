@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lazyiconengine.h"
+
 #include <QIcon>
 
 #include <array>
@@ -26,6 +28,8 @@ public:
 
     // The program's icon in all its sizes; the same icon at every call.
     static QIcon programIcon();
+    // Its files, with their sizes.
+    static QList<LazyIconEngine::File> programIconFiles();
 
 private:
     std::array<QIcon, GlyphCount> m_icons;

@@ -16,8 +16,9 @@ Q_DECLARE_METATYPE(QIcon::State)
 
 // The program's icon, read size by size when asked for, against the QIcon
 // of all its files that it stands in for: every size, ratio, mode and state
-// gives the same picture and the same sizes.
-class TestLazyIconEngine : public QObject
+// gives the same picture and the same sizes. The glyphs, read as PNG
+// pictures, against the icons of their files.
+class TestGlyphList : public QObject
 {
     Q_OBJECT
 
@@ -26,6 +27,7 @@ private slots:
     void sameAsAnIconOfAllFiles();
     void sameSizesOnOffer();
     void readsOnlyTheFileAskedFor();
+    void glyphsAreTheirFiles();
 
 private:
     static QIcon iconOfAllFiles()
@@ -37,7 +39,7 @@ private:
     }
 };
 
-void TestLazyIconEngine::sameAsAnIconOfAllFiles_data()
+void TestGlyphList::sameAsAnIconOfAllFiles_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<qreal>("ratio");
@@ -69,7 +71,7 @@ void TestLazyIconEngine::sameAsAnIconOfAllFiles_data()
     }
 }
 
-void TestLazyIconEngine::sameAsAnIconOfAllFiles()
+void TestGlyphList::sameAsAnIconOfAllFiles()
 {
     QFETCH(QSize, size);
     QFETCH(qreal, ratio);
@@ -98,7 +100,7 @@ void TestLazyIconEngine::sameAsAnIconOfAllFiles()
     QCOMPARE(painted(lazy), painted(whole));
 }
 
-void TestLazyIconEngine::sameSizesOnOffer()
+void TestGlyphList::sameSizesOnOffer()
 {
     const QIcon lazy = GlyphList::programIcon();
     const QIcon whole = iconOfAllFiles();
@@ -110,7 +112,7 @@ void TestLazyIconEngine::sameSizesOnOffer()
     QVERIFY(QIcon(new LazyIconEngine({})).isNull());
 }
 
-void TestLazyIconEngine::readsOnlyTheFileAskedFor()
+void TestGlyphList::readsOnlyTheFileAskedFor()
 {
     // Files that are gone by the time a size of theirs is asked for give
     // nothing; the others are read as they are asked for.
@@ -132,5 +134,26 @@ void TestLazyIconEngine::readsOnlyTheFileAskedFor()
     QCOMPARE(icon.availableSizes().size(), 3);
 }
 
-QTEST_MAIN(TestLazyIconEngine)
-#include "tst_lazyiconengine.moc"
+void TestGlyphList::glyphsAreTheirFiles()
+{
+    const char *const files[GlyphList::GlyphCount] = {
+        ":/icons/glyph0-new.png", ":/icons/glyph1-open.png",   ":/icons/glyph2-save.png",
+        ":/icons/glyph3-add.png", ":/icons/glyph4-delete.png", ":/icons/glyph5-about.png",
+    };
+    const GlyphList glyphs;
+    for (int i = 0; i < GlyphList::GlyphCount; ++i) {
+        const QIcon file(QString::fromLatin1(files[i]));
+        const QIcon glyph = glyphs.icon(i);
+        QCOMPARE(glyph.availableSizes(), file.availableSizes());
+        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active}) {
+            for (const QSize &size : {QSize(16, 16), QSize(24, 24), QSize(12, 12)}) {
+                QCOMPARE(glyph.pixmap(size, 1.0, mode).toImage(),
+                         file.pixmap(size, 1.0, mode).toImage());
+            }
+        }
+    }
+    QVERIFY(glyphs.icon(GlyphList::GlyphCount).isNull());
+}
+
+QTEST_MAIN(TestGlyphList)
+#include "tst_glyphlist.moc"

@@ -9,7 +9,9 @@ void LineNumbers::assign(std::size_t count)
     const std::size_t blocks = (count + blockSize - 1) / blockSize;
     m_first.assign(blocks, 0);
     m_wideOf.assign(blocks, 0);
-    m_offsets.assign(blocks * blockSize, none);
+    m_run.assign(blocks, 0);
+    m_offsets.clear();
+    m_offsets.resize(blocks * blockSize);
     std::vector<std::uint32_t>().swap(m_wide);
     m_size = count;
 }
@@ -19,6 +21,7 @@ void LineNumbers::reserve(std::size_t count)
     const std::size_t blocks = (count + blockSize - 1) / blockSize;
     m_first.reserve(blocks);
     m_wideOf.reserve(blocks);
+    m_run.reserve(blocks);
     m_offsets.reserve(blocks * blockSize);
 }
 
@@ -26,7 +29,8 @@ void LineNumbers::clear()
 {
     std::vector<std::uint32_t>().swap(m_first);
     std::vector<std::uint32_t>().swap(m_wideOf);
-    std::vector<std::uint8_t>().swap(m_offsets);
+    std::vector<std::uint8_t>().swap(m_run);
+    decltype(m_offsets)().swap(m_offsets);
     std::vector<std::uint32_t>().swap(m_wide);
     m_size = 0;
 }
@@ -34,7 +38,7 @@ void LineNumbers::clear()
 std::size_t LineNumbers::memoryUsage() const
 {
     return (m_first.capacity() + m_wideOf.capacity() + m_wide.capacity()) * sizeof(std::uint32_t) +
-           m_offsets.capacity();
+           m_run.capacity() + m_offsets.capacity();
 }
 
 std::size_t LineNumbers::growthBytes() const
@@ -50,17 +54,19 @@ void LineNumbers::grow(std::size_t count)
     const std::size_t blocks = (count + blockSize - 1) / blockSize;
     if (blocks > m_first.size()) {
         // Each list takes its room before any grows: a failure leaves all
-        // three as they were.
+        // four as they were. The bytes of the new blocks stay unwritten.
         const auto room = [](auto &list, std::size_t wanted) {
             if (wanted > list.capacity())
                 list.reserve(std::max(wanted, 2 * list.capacity()));
         };
         room(m_first, blocks);
         room(m_wideOf, blocks);
+        room(m_run, blocks);
         room(m_offsets, blocks * blockSize);
         m_first.resize(blocks, 0);
         m_wideOf.resize(blocks, 0);
-        m_offsets.resize(blocks * blockSize, none);
+        m_run.resize(blocks, 0);
+        m_offsets.resize(blocks * blockSize);
     }
     m_size = count;
 }
@@ -86,11 +92,19 @@ void LineNumbers::widen(std::size_t block)
 {
     const std::size_t at = m_wide.size();
     m_wide.resize(at + blockSize);
-    for (std::size_t i = 0; i < blockSize; ++i) {
-        const std::uint8_t offset = m_offsets[block * blockSize + i];
-        m_wide[at + i] = offset == none ? 0 : m_first[block] + offset;
-    }
+    for (std::size_t i = 0; i < blockSize; ++i)
+        m_wide[at + i] = this->at(std::uint32_t(block * blockSize + i));
     m_wideOf[block] = std::uint32_t(at / blockSize + 1);
+}
+
+void LineNumbers::writeBytes(std::size_t block)
+{
+    // The lines of the run are m_first + i; the rest have none.
+    const std::size_t run = m_run[block];
+    std::uint8_t *bytes = m_offsets.data() + block * blockSize;
+    for (std::size_t i = 0; i < blockSize; ++i)
+        bytes[i] = i < run ? std::uint8_t(i) : none;
+    m_run[block] = bytesWritten;
 }
 
 } // namespace glossmere

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "unsetallocator.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +15,13 @@ namespace glossmere {
 // quarter of a line number an entry. A block whose lines do not fit (more
 // than 254 lines of comments among 128 entries, an order changed by
 // edits that a save then numbered) keeps whole numbers instead.
+//
+// Most blocks need not even the bytes: in a file of an entry a line, and
+// after every save of a table in the order of its ids, the lines of a
+// block run on one by one from its first. Such a block keeps how many of
+// its ids have their lines so, and its bytes, though taken, are never
+// written, so that they never become memory of the process; they are
+// written once a line breaks the run.
 class LineNumbers
 {
 public:
@@ -39,15 +48,23 @@ public:
 
 private:
     static constexpr std::uint8_t none = 255;
+    // The run of a block whose bytes are written.
+    static constexpr std::uint8_t bytesWritten = 255;
+    static_assert(blockSize < bytesWritten);
 
     void grow(std::size_t count);
     void widen(std::size_t block);
+    void writeBytes(std::size_t block);
 
     std::vector<std::uint32_t> m_first;  // by block: its first line, 0 for none yet
     std::vector<std::uint32_t> m_wideOf; // by block: 1 + its place in m_wide, or 0
-    std::vector<std::uint8_t> m_offsets; // by id: line - m_first, or none
-    std::vector<std::uint32_t> m_wide;   // blocks of whole lines
-    std::size_t m_size = 0;              // ids
+    // By block: its first ids that have the lines m_first, m_first + 1, ...
+    // (the others have none), or bytesWritten.
+    std::vector<std::uint8_t> m_run;
+    // By id: line - m_first, or none; only of blocks whose bytes are written.
+    std::vector<std::uint8_t, UnsetAllocator<std::uint8_t>> m_offsets;
+    std::vector<std::uint32_t> m_wide; // blocks of whole lines
+    std::size_t m_size = 0;            // ids
 };
 
 // Inline, as a file's reading calls them for every entry.
@@ -58,6 +75,9 @@ inline std::uint32_t LineNumbers::at(std::uint32_t id) const
     const std::size_t block = id / blockSize;
     if (m_wideOf[block] != 0)
         return m_wide[(m_wideOf[block] - 1) * blockSize + id % blockSize];
+    const std::uint8_t run = m_run[block];
+    if (run != bytesWritten)
+        return id % blockSize < run ? m_first[block] + id % blockSize : 0;
     const std::uint8_t offset = m_offsets[id];
     return offset == none ? 0 : m_first[block] + offset;
 }
@@ -68,6 +88,19 @@ inline bool LineNumbers::setInPlace(std::uint32_t id, std::uint32_t line)
     if (m_wideOf[block] != 0) {
         m_wide[(m_wideOf[block] - 1) * blockSize + id % blockSize] = line;
         return true;
+    }
+    std::uint8_t &run = m_run[block];
+    if (run != bytesWritten) {
+        const std::uint32_t at = id % blockSize;
+        if (line != 0 && at == run && (run == 0 || line == m_first[block] + at)) {
+            if (run == 0)
+                m_first[block] = line;
+            ++run;
+            return true;
+        }
+        if (line == 0 ? at >= run : at < run && line == m_first[block] + at)
+            return true;
+        writeBytes(block);
     }
     if (line == 0) {
         m_offsets[id] = none;

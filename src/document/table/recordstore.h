@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cellstore.h"
+#include "unsetallocator.h"
 
 #include <cstdint>
 #include <memory>
@@ -75,22 +76,7 @@ private:
     std::uint64_t addWide(const Record &record);
     void pushWide(const Record &record);
 
-    // An allocator that leaves what a list grows by unset, so that a list
-    // that is to be filled whole is not written twice.
-    template <typename T> struct Unset : std::allocator<T>
-    {
-        template <typename U> struct rebind
-        {
-            using other = Unset<U>;
-        };
-        template <typename U> void construct(U *at) noexcept { ::new (static_cast<void *>(at)) U; }
-        template <typename U, typename... Arguments> void construct(U *at, Arguments &&...arguments)
-        {
-            ::new (static_cast<void *>(at)) U(std::forward<Arguments>(arguments)...);
-        }
-    };
-
-    std::vector<std::uint64_t, Unset<std::uint64_t>> m_packed; // by id
+    std::vector<std::uint64_t, UnsetAllocator<std::uint64_t>> m_packed; // by id
     std::vector<Record> m_wide;
     std::vector<std::uint32_t> m_freeWide;
 };

@@ -122,6 +122,8 @@ void TestGlyphList::readsOnlyTheFileAskedFor()
     for (int size : {16, 32, 256}) {
         const QString path = dir.filePath(QStringLiteral("icon-%1.png").arg(size));
         QVERIFY(QFile::copy(QStringLiteral(":/icons/app-icon-%1.png").arg(size), path));
+        // A copy of a resource is read-only, which Windows will not remove.
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
         files.append({size, path});
     }
     const QIcon icon(new LazyIconEngine(files));

@@ -9,6 +9,7 @@
 #include "fxtformat.h"
 #include "fxtreader.h"
 
+#include <QMap>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -52,6 +53,35 @@ QByteArray everyByteEntries(int count, bool withTabs)
     return content;
 }
 
+// An input large enough to be read on two threads, the second from the
+// line after its middle byte on: rows of one length, 26 bytes and CR LF,
+// of which middle is the one with that byte, on line middle + 2. Row i is "K" and i in six
+// digits; its text is changed[i] where given, else "text of row" and i.
+struct LargeInput
+{
+    static constexpr int rows = 12000;
+    static constexpr int middle = rows / 2;
+    static QByteArray key(int row) { return 'K' + QByteArray::number(row).rightJustified(6, '0'); }
+    static QByteArray text(int row) { return "text of row " + QByteArray::number(row); }
+    static int line(int row) { return row + 2; }
+
+    QByteArray input(char separator, const QMap<int, QByteArray> &changed = {}) const
+    {
+        QByteArray made = QByteArray("key") + separator + "text\r\n";
+        for (int i = 0; i < rows; ++i)
+            made += changed.value(i, key(i) + separator + text(i).rightJustified(18, '_')) + "\r\n";
+        return made;
+    }
+    // The saved entries of input(), rows changed as given.
+    QByteArray entries(const QMap<int, QByteArray> &changed = {}) const
+    {
+        QByteArray made;
+        for (int i = 0; i < rows; ++i)
+            made += changed.value(i, key(i) + ' ' + text(i).rightJustified(18, '_')) + "\r\n";
+        return made;
+    }
+};
+
 // The expected standard error: each of lines after "INPUT:", but a line of
 // fxt's own ("fxt: ..."), which names no input.
 QByteArray findingsOf(const QString &input, const QStringList &lines)
@@ -87,6 +117,8 @@ private slots:
     void importRefusesEntriesAtTheirLines();
     void importRefusesMalformedInput_data();
     void importRefusesMalformedInput();
+    void importReadsALargeInputAsASmallOne_data();
+    void importReadsALargeInputAsASmallOne();
     void importReplacesTheOutputOnlyWhenDone();
     void importReadsStandardInputAndWritesStandardOutput();
 
@@ -289,7 +321,11 @@ void TestCliExchange::importsWhatSpreadsheetsWrite_data()
     QTest::newRow("json, tabs and CR LF between tokens")
         << "in.json" << QByteArray("[\r\n\t{\"key\":\t\"K1\",\t\"text\": \"a\\tb\"}\r\n]\r\n")
         << QByteArray("K1 a\tb\r\n");
+    QTest::newRow("LF, the last row without a line end")
+        << "in.csv" << QByteArray("key,text\nK1,a\n\"K2\",\"b,\"\"c\"\"\"\n\"K\xC3\x89\",\xC3\xA9")
+        << QByteArray("K1 a\r\nK2 b,\"c\"\r\nK\xC9 \xE9\r\n");
     QTest::newRow("no entries") << "in.csv" << QByteArray("key,text\r\n") << QByteArray();
+    QTest::newRow("no entries, no line end") << "in.tsv" << QByteArray("key\ttext") << QByteArray();
 }
 
 void TestCliExchange::importsWhatSpreadsheetsWrite()
@@ -450,6 +486,9 @@ void TestCliExchange::importRefusesMalformedInput_data()
     QTest::newRow("csv: CR line ends")
         << "in.csv" << QByteArray("key,text\rA,1\rB,2\r")
         << QStringList{"1: error: CSV line ends must be LF or CR LF, not CR alone"};
+    QTest::newRow("csv: a CR alone at the end")
+        << "in.csv" << QByteArray("key,text\r\nA,1\r\nB,2\r")
+        << QStringList{"3: error: CSV line ends must be LF or CR LF, not CR alone"};
     QTest::newRow("csv: a CR alone inside a line")
         << "in.csv" << QByteArray("key,text\r\nA,1\r\nB,\"x\ry\"\r\n")
         << QStringList{"3: error: CSV line ends must be LF or CR LF, not CR alone"};
@@ -511,6 +550,88 @@ void TestCliExchange::importRefusesMalformedInput_data()
 void TestCliExchange::importRefusesMalformedInput()
 {
     verifyImportIsRefused();
+}
+
+// A large CSV or TSV file is read in halves on two threads; what it gives,
+// the entries or each problem at its line, is what a file read row by row
+// gives, whichever half a row is in.
+void TestCliExchange::importReadsALargeInputAsASmallOne_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("entries"); // what is written, when nothing is refused
+    QTest::addColumn<QStringList>("findings");
+    const LargeInput large;
+    constexpr int middle = LargeInput::middle;
+    const auto line = [](int row) { return QString::number(LargeInput::line(row)); };
+    // Rows of other lengths move the middle by a row or so: those on its
+    // either side are all of a kind.
+    QTest::newRow("csv: quotes, 8-bit letters and empty texts around the middle")
+        << "in.csv"
+        << large.input(',', {{middle - 1, "\"K1\","},
+                             {middle, "\"K\",\"say \"\"hi\"\", you\""},
+                             {middle + 1, "caf\xC3\xA9,d\xC3\xA9j\xC3\xA0 vu"},
+                             {middle + 2, "\"K2\","},
+                             {LargeInput::rows - 1, "\xC3\x89T\xC3\x89,\"\"\"\""}})
+        << large.entries({{middle - 1, "K1 "},
+                          {middle, "K say \"hi\", you"},
+                          {middle + 1, "caf\xE9 d\xE9j\xE0 vu"},
+                          {middle + 2, "K2 "},
+                          {LargeInput::rows - 1, "\xC9T\xC9 \""}})
+        << QStringList();
+    QTest::newRow("tsv: quotes are characters")
+        << "in.tsv" << large.input('\t', {{middle + 1, "\"Q\"\t\"a\"\"b"}})
+        << large.entries({{middle + 1, "\"Q\" \"a\"\"b"}}) << QStringList();
+    QTest::newRow("csv: a key of the first half again in the second, another case")
+        << "in.csv" << large.input(',', {{9000, "k000010,x"}}) << QByteArray()
+        << QStringList{line(9000) + ": error: the key \"k000010\" is already used on line " +
+                       line(10) + " (keys are unique ignoring case)"};
+    QTest::newRow("csv: a key twice within the second half")
+        << "in.csv" << large.input(',', {{9000, "DUP,1"}, {11000, "dup,2"}}) << QByteArray()
+        << QStringList{line(11000) + ": error: the key \"dup\" is already used on line " +
+                       line(9000) + " (keys are unique ignoring case)"};
+    QTest::newRow("csv: refused entries in both halves")
+        << "in.csv" << large.input(',', {{100, "#A,x"}, {9000, "A B,x"}}) << QByteArray()
+        << QStringList{line(100) + ": error: the entry \"#A\" cannot be kept: Key may not "
+                                   "start with \"#\" or \";\": the line would be read as a "
+                                   "comment",
+                       line(9000) + ": error: the entry \"A B\" cannot be kept: Key may not "
+                                    "contain blanks, line breaks or NUL characters"};
+    QTest::newRow("csv: a quoted field over the line break between the halves")
+        << "in.csv"
+        << large.input(',', {{middle, QByteArray("A,\"two").leftJustified(26, '_')},
+                             {middle + 1, QByteArray("lines\",B").leftJustified(26, '_')}})
+        << QByteArray()
+        << QStringList{line(middle) + ": error: a quoted field does not end on this line (an "
+                                      "entry cannot hold a line break)"};
+    QTest::newRow("csv: a row of the wrong length in the second half")
+        << "in.csv" << large.input(',', {{middle + 1, "A,1,2"}}) << QByteArray()
+        << QStringList{line(middle + 1) + ": error: the row has more fields than the header row"};
+    QTest::newRow("csv: no UTF-8 in the second half")
+        << "in.csv" << large.input(',', {{9000, "A,caf\xE9"}}) << QByteArray()
+        << QStringList{line(9000) + ": error: the row is not UTF-8 text"};
+    QTest::newRow("tsv: an empty line in the second half, skipped")
+        << "in.tsv" << large.input('\t', {{9000, "A\t1\r\n"}}) << large.entries({{9000, "A 1"}})
+        << QStringList();
+}
+
+void TestCliExchange::importReadsALargeInputAsASmallOne()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, entries);
+    QFETCH(QStringList, findings);
+    if (!findings.isEmpty()) {
+        verifyImportIsRefused();
+        return;
+    }
+    Fixtures fixtures;
+    fixtures.add(name, input);
+    const FxtRun run = fixtures.run({"import", name, "-o", "out.fxt"});
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.out, "out.fxt: " + QByteArray::number(LargeInput::rows) + " entries written\n");
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(fixtures.content(QStringLiteral("out.fxt")), savedHeader + entries);
 }
 
 void TestCliExchange::importReplacesTheOutputOnlyWhenDone()

@@ -24,6 +24,8 @@ private slots:
     void keysAreUniqueIgnoringCase_data();
     void keysAreUniqueIgnoringCase();
     void orderIsKeptNeverSorted();
+    void aBulkLoadTakesBytesBesideTheContent_data();
+    void aBulkLoadTakesBytesBesideTheContent();
     void textForKeyIgnoresCase();
     void insertGoesBeforeTheCurrentRow();
     void deleteRowMovesTheCurrentRowOffTheLastRow_data();
@@ -167,6 +169,69 @@ void TestEntryTable::keysAreUniqueIgnoringCase()
     t.append(first, "one");
     QCOMPARE(failureOf([&] { t.insert(second, "two"); }), failure);
     QCOMPARE(t.entryCount(), failure.isEmpty() ? 2 : 1);
+}
+
+// An import puts the entries it had to decode beside those that point
+// into its input: each keeps its place, its line, and its key in the
+// index, on either thread of the check.
+void TestEntryTable::aBulkLoadTakesBytesBesideTheContent_data()
+{
+    QTest::addColumn<bool>("twoThreads");
+    QTest::addColumn<QByteArray>("lastKey"); // added as bytes of the caller's
+    QTest::addColumn<QByteArray>("keys");    // what the table holds, joined by "|"
+    QTest::addColumn<qsizetype>("failedLine");
+    QTest::addColumn<qsizetype>("firstLine");
+    for (const bool twoThreads : {false, true}) {
+        const char *threads = twoThreads ? "two threads" : "one thread";
+        QTest::addRow("own keys, %s", threads)
+            << twoThreads << QByteArray("LAST") << QByteArray("AA|CAF\xC9|X|BB|LAST")
+            << qsizetype(0) << qsizetype(0);
+        QTest::addRow("an own key twice, %s", threads)
+            << twoThreads << QByteArray("caf\xE9") << QByteArray("AA|CAF\xC9|X|BB") << qsizetype(5)
+            << qsizetype(2);
+    }
+}
+
+void TestEntryTable::aBulkLoadTakesBytesBesideTheContent()
+{
+    QFETCH(bool, twoThreads);
+    QFETCH(QByteArray, lastKey);
+    QFETCH(QByteArray, keys);
+    QFETCH(qsizetype, failedLine);
+    QFETCH(qsizetype, firstLine);
+    EntryTable &t = *m_table;
+    qsizetype line = 0;
+    qsizetype lineOfFirst = 0;
+    try {
+        EntryTable::BulkLoad load(t, "AA one\nBB two\n");
+        load.reserve({2, 3});
+        const auto hash = [](QByteArrayView key) { return KeyIndex::hashKey(key); };
+        EntryTable::BulkLoad::Part &first = load.part(0);
+        first.add({0, 2, 3, 3, -1, hash("AA"), 1});
+        first.addOwn("CAF\xC9", "own text", hash("CAF\xC9"), 2);
+        EntryTable::BulkLoad::Part &second = load.part(1);
+        second.setLinesBefore(2);
+        second.addOwn("X", "", hash("X"), 1);
+        second.add({7, 2, 10, 3, -1, hash("BB"), 2});
+        second.addOwn(lastKey, "last", hash(lastKey), 3);
+        load.index(twoThreads);
+    } catch (const DocumentError &error) {
+        line = error.line();
+        lineOfFirst = error.firstLine();
+    }
+    QCOMPARE(line, failedLine);
+    QCOMPARE(lineOfFirst, firstLine);
+    QByteArrayList held;
+    for (qsizetype i = 0; i < t.entryCount(); ++i)
+        held.append(t.keyOf(i).toByteArray());
+    QCOMPARE(held.join('|'), keys);
+    QCOMPARE(t.textOf(1), QByteArrayView("own text"));
+    QCOMPARE(t.textOf(2), QByteArrayView());
+    QCOMPARE(t.textOf(3), QByteArrayView("two"));
+    QCOMPARE(t.lineOf(1), 2);
+    QCOMPARE(t.lineOf(3), 4);
+    QCOMPARE(t.entryWithKey("caf\xE9"), 1);
+    QCOMPARE(t.entryWithKey("x"), 2);
 }
 
 void TestEntryTable::orderIsKeptNeverSorted()

@@ -1,6 +1,7 @@
 #include "csvformat.h"
 
 #include "codepage.h"
+#include "csvbulkreader.h"
 #include "csventryreader.h"
 #include "entrytable.h"
 #include "filecontent.h"
@@ -17,6 +18,11 @@ namespace glossmere {
 void CsvFormat::read(const QByteArray &text, EntryImporter &importer)
 {
     CsvEntryReader::read(text, CsvEntryReader::Comma, importer);
+}
+
+bool CsvFormat::load(const QByteArray &text, EntryTable &table)
+{
+    return CsvBulkReader::load(text, CsvEntryReader::Comma, table);
 }
 
 QByteArray CsvFormat::write(const EntryTable &table)

@@ -17,6 +17,7 @@ class CsvFormat
 {
 public:
     static void read(const QByteArray &text, EntryImporter &importer);
+    static bool load(const QByteArray &text, EntryTable &table);
     static QByteArray write(const EntryTable &table);
     // An entry whose row would be longer than the reader takes.
     static QString problem(QByteArrayView key, QByteArrayView text);

@@ -11,11 +11,11 @@
 namespace glossmere {
 
 const EntryFormat EntryFormat::formats[] = {
-    {"csv", "csv", "RFC 4180, with a header row \"key,text\"", &CsvFormat::read, &CsvFormat::write,
-     &CsvFormat::problem},
-    {"tsv", "tsv", "tab-separated, header row \"key<TAB>text\"", &TsvFormat::read,
+    {"csv", "csv", "RFC 4180, with a header row \"key,text\"", &CsvFormat::read, &CsvFormat::load,
+     &CsvFormat::write, &CsvFormat::problem},
+    {"tsv", "tsv", "tab-separated, header row \"key<TAB>text\"", &TsvFormat::read, &TsvFormat::load,
      &TsvFormat::write, &TsvFormat::problem},
-    {"json", "json", "an array of objects with \"key\" and \"text\"", &JsonFormat::read,
+    {"json", "json", "an array of objects with \"key\" and \"text\"", &JsonFormat::read, nullptr,
      &JsonFormat::write, nullptr},
 };
 

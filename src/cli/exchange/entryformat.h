@@ -22,6 +22,11 @@ struct EntryFormat
     const char *description; // for the help of --format
     // Reads text into importer: the entries, and the problems of its syntax.
     void (*read)(const QByteArray &text, EntryImporter &importer);
+    // Takes every entry of text into table, which must be empty, where text
+    // has nothing read() would refuse and the format knows it at a glance,
+    // and returns true; else false, the table still empty, for read() to
+    // find what there is. Null where read() is all there is.
+    bool (*load)(const QByteArray &text, EntryTable &table);
     // Every entry of table, key and text in table order.
     QByteArray (*write)(const EntryTable &table);
     // The reason the format cannot hold an entry, or an empty string; null

@@ -14,6 +14,11 @@ namespace glossmere {
 
 void EntryImporter::take(const EntryFormat &format, const QByteArray &input)
 {
+    // Most inputs hold nothing to refuse: taken whole, the table's cells
+    // point into them. The rest are read entry by entry, which finds every
+    // problem.
+    if (format.load && format.load(input, m_table))
+        return;
     const auto entries = std::size_t(FxtLineScanner::countBreaks(input).lineBound());
     m_table.reserve(entries, input.size());
     m_lines.reserve(entries);

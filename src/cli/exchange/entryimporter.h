@@ -23,9 +23,11 @@ struct EntryFormat;
 class EntryImporter
 {
 public:
-    // Takes the entries of input, in format: the table first takes room
-    // for as many entries as input has lines and for as many bytes as it
-    // has, so that it copies none of its lists as it grows.
+    // Takes the entries of input, in format: in one go where the format
+    // can (EntryFormat::load), the table keeping input; else entry by
+    // entry, the table first taking room for as many entries as input has
+    // lines and for as many bytes as it has, so that it copies none of its
+    // lists as it grows.
     void take(const EntryFormat &format, const QByteArray &input);
 
     void add(qsizetype line, const QString &key, const QString &text);

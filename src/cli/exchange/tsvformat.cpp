@@ -1,6 +1,7 @@
 #include "tsvformat.h"
 
 #include "codepage.h"
+#include "csvbulkreader.h"
 #include "csventryreader.h"
 #include "entrytable.h"
 
@@ -9,6 +10,11 @@ namespace glossmere {
 void TsvFormat::read(const QByteArray &text, EntryImporter &importer)
 {
     CsvEntryReader::read(text, CsvEntryReader::Tab, importer);
+}
+
+bool TsvFormat::load(const QByteArray &text, EntryTable &table)
+{
+    return CsvBulkReader::load(text, CsvEntryReader::Tab, table);
 }
 
 QByteArray TsvFormat::write(const EntryTable &table)

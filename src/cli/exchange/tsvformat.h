@@ -17,6 +17,7 @@ class TsvFormat
 {
 public:
     static void read(const QByteArray &text, EntryImporter &importer);
+    static bool load(const QByteArray &text, EntryTable &table);
     static QByteArray write(const EntryTable &table);
     // An entry with a tab, or whose row would be longer than the reader
     // takes.

@@ -723,6 +723,23 @@ void EntryTable::BulkLoad::Part::addJoined(Id id, Record record, const Entry &en
     m_texts.append(joined);
 }
 
+void EntryTable::BulkLoad::Part::addOwn(QByteArrayView key, QByteArrayView text, std::uint32_t hash,
+                                        qsizetype line)
+{
+    assert(!key.contains('=') && hash == (key.isEmpty() ? 0 : KeyIndex::hashKey(key)));
+    const Id id = m_next++;
+    m_hashes[id] = hash;
+    if (!m_table->m_lines.setInPlace(id, std::uint32_t(line)))
+        addLine(id, std::uint32_t(line));
+    m_table->m_records.setPacked(id, {});
+    const auto at = std::uint32_t(m_texts.size());
+    const Record record{{at, std::uint32_t(key.size())},
+                        {at + std::uint32_t(key.size()), std::uint32_t(text.size())}};
+    m_wide.push_back({id, record, true, true});
+    m_texts.append(key);
+    m_texts.append(text);
+}
+
 void EntryTable::BulkLoad::Part::addWide(Id id, const Record &record)
 {
     m_wide.push_back({id, record, false});
@@ -760,6 +777,8 @@ void EntryTable::BulkLoad::takeWhatDidNotFit()
         for (Part::Wide &wide : part.m_wide) {
             if (wide.ownText)
                 wide.record.text.offset += base;
+            if (wide.ownKey)
+                wide.record.key.offset += base;
             table.m_records.set(wide.id, wide.record);
         }
         if (part.m_linesBefore > 0)

@@ -249,17 +249,25 @@ public:
             // allocates nothing in most cases, and touches nothing another
             // part does.
             void add(const Entry &entry);
+            // Adds an entry whose key (without "=", of hash
+            // KeyIndex::hashKey(key), 0 when empty) and text are not cells of
+            // the content, such as bytes decoded from an escaped or another
+            // encoding: they are copied, into the cell store once all is read.
+            void addOwn(QByteArrayView key, QByteArrayView text, std::uint32_t hash,
+                        qsizetype line);
             // The stretch starts after lines lines of the content.
             void setLinesBefore(qsizetype lines) { m_linesBefore = std::uint32_t(lines); }
 
         private:
             friend class BulkLoad;
-            // A record that does not pack, whose text may be one of the part's.
+            // A record that does not pack, whose key and text may be of the
+            // texts kept below.
             struct Wide
             {
                 Id id;
                 Record record;
                 bool ownText;
+                bool ownKey = false;
             };
             void addJoined(Id id, Record record, const Entry &entry);
             void addWide(Id id, const Record &record);
@@ -271,7 +279,9 @@ public:
             Id m_next = 0;
             std::uint32_t m_linesBefore = 0;
             std::vector<Wide> m_wide;
-            QByteArray m_texts; // of the keys cut at "=": the rest of the key, "=", the text
+            // Of the keys cut at "=": the rest of the key, "=", the text; and
+            // the keys and texts of addOwn().
+            QByteArray m_texts;
             std::vector<std::pair<Id, std::uint32_t>> m_lines; // lines that did not fit in place
         };
 

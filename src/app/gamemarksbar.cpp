@@ -3,6 +3,7 @@
 #include "displaytext.h"
 #include "gamemarks.h"
 
+#include <QEvent>
 #include <QLabel>
 
 #include <chrono>
@@ -31,14 +32,38 @@ GameMarksBar::GameMarksBar(GameMarks &marks, QWidget *parent) : QToolBar(parent)
     // Once for all the changes of one turn of the event loop: a Replace all
     // changes thousands of marks.
     connect(&m_marks, &GameMarks::marksChanged, this, [this] {
-        if (!m_countTimer.isActive())
+        if (!m_countTimer.isActive() && !m_waitingForPaint)
             m_countTimer.start();
     });
+    if (parent) {
+        m_window = parent->window();
+        m_window->installEventFilter(this);
+    }
     m_countTimer.start();
+}
+
+bool GameMarksBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Paint) {
+        m_window->removeEventFilter(this);
+        m_window = nullptr;
+        // The timer's first slice comes in a later turn of the event loop,
+        // once the window is on the screen.
+        if (m_waitingForPaint) {
+            m_waitingForPaint = false;
+            m_countTimer.start();
+        }
+    }
+    return QToolBar::eventFilter(watched, event);
 }
 
 void GameMarksBar::countSlice()
 {
+    if (m_window && m_window->isVisible()) {
+        m_countTimer.stop();
+        m_waitingForPaint = true;
+        return;
+    }
     if (!m_marks.countSome(std::chrono::steady_clock::now() + sliceTime))
         return;
     m_countTimer.stop();

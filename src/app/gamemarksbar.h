@@ -17,7 +17,9 @@ class GameMarks;
 // The marks of a large file are counted a slice at a time from the event
 // loop, as the find bar counts its matches, so that counting a million
 // entries never holds up the first window or typing; any change of the
-// marks starts the count again.
+// marks starts the count again. No slice runs while the window is shown
+// but not painted yet: a file of many marks would otherwise keep its first
+// screen back by a slice.
 class GameMarksBar : public QToolBar
 {
     Q_OBJECT
@@ -30,6 +32,9 @@ public:
     QString countText() const;
     bool isCounting() const { return m_countTimer.isActive(); }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void countSlice();
     void showCount();
@@ -37,6 +42,8 @@ private:
     GameMarks &m_marks;
     QLabel *m_count = nullptr;
     QTimer m_countTimer;
+    QWidget *m_window = nullptr; // until it is first painted
+    bool m_waitingForPaint = false;
 };
 
 } // namespace glossmere

@@ -16,7 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 using namespace glossmere;
 
@@ -33,6 +35,7 @@ private slots:
     void cleanup();
     void aFileWithoutProblemsLooksAsAlways();
     void marksAreDrawnAndCounted();
+    void theFirstScreenComesBeforeTheCount();
     void marksFollowTypingUndoReplaceAndDelete();
     void f8GoesRoundTheMarks();
     void saveAsksBeforeALineTheGameStopsAt_data();
@@ -138,6 +141,57 @@ void TestGameMarksView::marksAreDrawnAndCounted()
     QVERIFY(grid().showMatch(0, EntryTable::KeyColumn, 0, 0));
     QVERIFY(grid().editorMark() && grid().editorMark()->isVisible());
     QCOMPARE(grid().editorMarkReason(), marks().findingOf(0).reason);
+}
+
+namespace {
+
+// Calls a function at each event of a kind an object gets.
+class EventWatcher : public QObject
+{
+public:
+    EventWatcher(QObject *watched, QEvent::Type type, std::function<void()> seen)
+        : m_type(type), m_seen(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            m_seen();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_seen;
+};
+
+} // namespace
+
+// The count runs in slices of the event loop; none of them may come
+// between the window's showing and its first paint, which a file of many
+// marks would keep back by a slice.
+void TestGameMarksView::theFirstScreenComesBeforeTheCount()
+{
+    QVERIFY(FileBytes::write(path("marked.fxt"), "MISSION1 long key\r\nTITLE #Chapter\r\n"));
+    m_window = std::make_unique<TfrmMainForm>(
+        m_dialogs, QStringList{QStringLiteral("glossmere"), path("marked.fxt")});
+    m_window->FormCreate();
+    QVERIFY(!marks().isCounted());
+    std::optional<bool> countedAtFirstPaint;
+    const EventWatcher watcher(m_window.get(), QEvent::Paint, [&] {
+        if (!countedAtFirstPaint)
+            countedAtFirstPaint = marks().isCounted();
+    });
+    m_window->resize(600, 300);
+    m_window->show();
+    QVERIFY(QTest::qWaitFor([&] { return countedAtFirstPaint.has_value(); }, 5000));
+    QCOMPARE(*countedAtFirstPaint, false);
+    QCOMPARE(
+        countText(),
+        QStringLiteral("2 entries the game reads otherwise. F8: the next, Shift+F8: the previous"));
 }
 
 void TestGameMarksView::marksFollowTypingUndoReplaceAndDelete()

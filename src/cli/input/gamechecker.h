@@ -61,6 +61,12 @@ public:
     // The line at which the game stops reading the file (one too long, or
     // a Ctrl+Z), or 0 when it reads it whole.
     qsizetype stopLine() const { return m_stopLine; }
+    // Whether a checker that takes the lines after these, given no keys,
+    // checks them as this one would: the game reads on, and has no key but
+    // the editor's (to a line after a break at LF, as none joins it to
+    // these). So two checkers can take two stretches of a file at once,
+    // where the later one has no key the editor has from the earlier one.
+    bool startsAfresh() const { return m_editorsKeys && !m_lines.stopped(); }
 
 private:
     using Line = GameReading::Line;

@@ -1,0 +1,145 @@
+#include "filechecker.h"
+
+#include "editorreading.h"
+#include "fxtchecker.h"
+#include "gamechecker.h"
+#include "parallelwork.h"
+
+#include <limits>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+namespace glossmere {
+
+namespace {
+
+// Content below this is checked on one thread: a second one would take
+// longer to start than it would save.
+constexpr qsizetype twoThreadsFrom = 256 * 1024;
+
+int threadsFor(qsizetype size)
+{
+    return size >= twoThreadsFrom && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+}
+
+// The lines of a stretch through the editor's checker, each then to the
+// game's, which fetches its keys' slots as the editor's are read.
+void readStretch(FxtChecker &editor, GameChecker &game, const EditorReading::Stretch &stretch,
+                 qsizetype firstLine)
+{
+    editor.read(
+        stretch, firstLine, [&](std::uint32_t hash) { game.prefetch(hash); },
+        [&](const EditorReading::Line &line) { game.take(line); });
+}
+
+} // namespace
+
+FileChecker::Outcome FileChecker::check(QByteArrayView content, qsizetype file,
+                                        const QStringList &fileNames, GameReading::Keys &keys,
+                                        bool last, bool longKeys,
+                                        const std::function<void(const Finding &)> &found,
+                                        int threads)
+{
+    if (threads <= 0)
+        threads = threadsFor(content.size());
+    // The game's keys from the files before are taken line by line, in
+    // order: only a file that the game reads first is checked in halves.
+    if (!keys.isEmpty())
+        threads = 1;
+    QList<EditorReading::Stretch> stretches;
+    std::optional<EditorReading> reading;
+    try {
+        reading.emplace(content, threads, stretches);
+    } catch (const std::system_error &) {
+        reading.emplace(content, 1, stretches);
+    }
+    const auto boundOf = [&](qsizetype i) { return std::size_t(stretches[i].breaks.lineBound()); };
+    const bool halves = stretches.size() > 1;
+
+    FxtChecker editor(*reading, halves ? boundOf(0) : reading->entryBound());
+    const QList<Finding> &editorFindings = editor.findings();
+    qsizetype reported = 0;
+    const auto reportEditorsUpTo = [&](qsizetype line) {
+        for (; reported < editorFindings.size() && editorFindings[reported].line <= line;
+             ++reported)
+            found(editorFindings[reported]);
+    };
+    const auto reportGames = [&](const Finding &finding) {
+        reportEditorsUpTo(finding.line);
+        found(finding);
+    };
+    GameChecker game(reading->content(), file, fileNames, keys, editor.duplicates(), last, longKeys,
+                     reportGames);
+    game.reserve(reading->entryBound());
+
+    Outcome outcome;
+    bool joined = false;
+    if (halves) {
+        const EditorReading::Stretch &first = stretches[0];
+        const EditorReading::Stretch &second = stretches[1];
+        // The first stretch ends just after an LF: it has a line a break.
+        const qsizetype secondLine = first.breaks.lineFeeds + first.breaks.loneCarriageReturns + 1;
+        FxtChecker laterEditor(*reading, boundOf(1));
+        GameReading::Keys laterKeys;
+        QList<Finding> laterGames;
+        GameChecker laterGame(reading->content(), file, fileNames, laterKeys,
+                              laterEditor.duplicates(), last, longKeys,
+                              [&](const Finding &finding) { laterGames.append(finding); });
+        laterGame.reserve(reading->entryBound());
+        bool started = false;
+        try {
+            ParallelWork::run(true, [&](int half) {
+                if (half == 0) {
+                    started = true;
+                    readStretch(editor, game, first, 1);
+                } else {
+                    readStretch(laterEditor, laterGame, second, secondLine);
+                }
+            });
+        } catch (const std::system_error &) {
+            if (started)
+                throw;
+            readStretch(editor, game, first, 1); // no second thread: on this one
+        }
+        if (started && game.startsAfresh() && !editor.sharesAKeyWith(laterEditor)) {
+            editor.append(std::move(laterEditor));
+            for (const Finding &finding : std::as_const(laterGames))
+                reportGames(finding);
+            laterGame.finish();
+            keys = std::move(laterKeys);
+            outcome.counts.warnings = laterGame.warningCount();
+            outcome.gameStopLine = laterGame.stopLine();
+            joined = true;
+        } else {
+            readStretch(editor, game, second, secondLine);
+        }
+    } else {
+        readStretch(editor, game, stretches[0], 1);
+    }
+    if (!joined) {
+        game.finish();
+        outcome.gameStopLine = game.stopLine();
+    }
+    editor.finish();
+    reportEditorsUpTo(std::numeric_limits<qsizetype>::max());
+
+    Counts &counts = outcome.counts;
+    counts.entries = editor.entryCount();
+    counts.errors = editor.errorCount();
+    counts.notes = editor.noteCount();
+    counts.warnings += editorFindings.size() - counts.errors - counts.notes + game.warningCount();
+    outcome.stopLine = editor.stopLine();
+    return outcome;
+}
+
+FileChecker::Counts &FileChecker::Counts::operator+=(const Counts &other)
+{
+    entries += other.entries;
+    errors += other.errors;
+    warnings += other.warnings;
+    notes += other.notes;
+    return *this;
+}
+
+} // namespace glossmere

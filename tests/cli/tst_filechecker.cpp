@@ -116,6 +116,8 @@ void TestFileChecker::checksInHalvesAsOnOneThread_data()
     QTest::newRow("the same, after a \"=\"") << around("TWICE=one\r\n", "TWICE two\r\n") << 2;
     QTest::newRow("a \";\" comment in the first half: the game's keys differ from there")
         << around(";KEY00010 text\r\n", "") << 2;
+    QTest::newRow("the same, and a key twice in the second half")
+        << around(";KEY00010 text\r\n", "TWICE one\r\nTWICE two\r\n") << 2;
     QTest::newRow("a \";\" comment in the second half")
         << around("", ";KEY00010 text\r\n;KEY01700 text\r\n") << 2;
     QTest::newRow("the game's key of a line in the first half, the editor's of one in the second")

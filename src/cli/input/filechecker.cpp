@@ -102,17 +102,26 @@ FileChecker::Outcome FileChecker::check(QByteArrayView content, qsizetype file,
                 throw;
             readStretch(editor, game, first, 1); // no second thread: on this one
         }
-        if (started && game.startsAfresh() && !editor.sharesAKeyWith(laterEditor)) {
-            editor.append(std::move(laterEditor));
-            for (const Finding &finding : std::as_const(laterGames))
-                reportGames(finding);
-            laterGame.finish();
-            keys = std::move(laterKeys);
-            outcome.counts.warnings = laterGame.warningCount();
-            outcome.gameStopLine = laterGame.stopLine();
-            joined = true;
-        } else {
+        // The editor's findings of the later half hold where it has no key
+        // of the earlier; the game's where the game reads the earlier as
+        // the later's checker took it to, else it reads the later again.
+        if (!started || editor.sharesAKeyWith(laterEditor)) {
             readStretch(editor, game, second, secondLine);
+        } else {
+            editor.append(std::move(laterEditor));
+            if (game.startsAfresh()) {
+                for (const Finding &finding : std::as_const(laterGames))
+                    reportGames(finding);
+                laterGame.finish();
+                keys = std::move(laterKeys);
+                outcome.counts.warnings = laterGame.warningCount();
+                outcome.gameStopLine = laterGame.stopLine();
+                joined = true;
+            } else {
+                reading->read(
+                    second, secondLine, [&](std::uint32_t hash) { game.prefetch(hash); },
+                    [&](const EditorReading::Line &line) { game.take(line); });
+            }
         }
     } else {
         readStretch(editor, game, stretches[0], 1);

@@ -218,8 +218,8 @@ bool GameReading::readsBefore(QStringView a, QStringView b)
     return a.compare(b, Qt::CaseSensitive) < 0;
 }
 
-GameReading::Lines::Lines(QByteArrayView content)
-    : m_content(content), m_endOfFile(content.indexOf(Line::endOfFile))
+GameReading::Lines::Lines(QByteArrayView content, std::optional<qsizetype> endOfFile)
+    : m_content(content), m_endOfFile(endOfFile ? *endOfFile : content.indexOf(Line::endOfFile))
 {
     if (m_endOfFile < 0)
         m_endOfFile = content.size();

@@ -5,6 +5,7 @@
 #include "gamechecker.h"
 #include "parallelwork.h"
 
+#include <array>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -31,6 +32,27 @@ void readStretch(FxtChecker &editor, GameChecker &game, const EditorReading::Str
     editor.read(
         stretch, firstLine, [&](std::uint32_t hash) { game.prefetch(hash); },
         [&](const EditorReading::Line &line) { game.take(line); });
+}
+
+// Where the first Ctrl+Z of the stretches is, or -1 (GameReading::Lines),
+// each looked through on a thread of its own: the game's checkers of both
+// want it, and one look through the file alone would take as long as both.
+std::optional<qsizetype> findEndOfFile(QByteArrayView content,
+                                       const QList<EditorReading::Stretch> &stretches)
+{
+    std::array<qsizetype, 2> found{-1, -1};
+    const auto find = [&](int i) {
+        const EditorReading::Stretch &stretch = stretches[i];
+        const qsizetype at = content.sliced(stretch.from, stretch.to - stretch.from)
+                                 .indexOf(GameReading::Line::endOfFile);
+        found[std::size_t(i)] = at < 0 ? -1 : stretch.from + at;
+    };
+    try {
+        ParallelWork::run(true, find);
+    } catch (const std::system_error &) {
+        return {}; // each game's checker looks for itself
+    }
+    return found[0] >= 0 ? found[0] : found[1];
 }
 
 } // namespace
@@ -69,8 +91,10 @@ FileChecker::Outcome FileChecker::check(QByteArrayView content, qsizetype file,
         reportEditorsUpTo(finding.line);
         found(finding);
     };
+    const std::optional<qsizetype> endOfFile =
+        halves ? findEndOfFile(content, stretches) : std::optional<qsizetype>();
     GameChecker game(reading->content(), file, fileNames, keys, editor.duplicates(), last, longKeys,
-                     reportGames);
+                     reportGames, endOfFile);
     game.reserve(reading->entryBound());
 
     Outcome outcome;
@@ -83,9 +107,9 @@ FileChecker::Outcome FileChecker::check(QByteArrayView content, qsizetype file,
         FxtChecker laterEditor(*reading, boundOf(1));
         GameReading::Keys laterKeys;
         QList<Finding> laterGames;
-        GameChecker laterGame(reading->content(), file, fileNames, laterKeys,
-                              laterEditor.duplicates(), last, longKeys,
-                              [&](const Finding &finding) { laterGames.append(finding); });
+        GameChecker laterGame(
+            reading->content(), file, fileNames, laterKeys, laterEditor.duplicates(), last,
+            longKeys, [&](const Finding &finding) { laterGames.append(finding); }, endOfFile);
         laterGame.reserve(reading->entryBound());
         bool started = false;
         try {

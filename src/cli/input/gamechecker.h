@@ -38,10 +38,12 @@ public:
     // found(const Finding &) as it is made, in line order: a file whose
     // every key is long has a warning a line, which are not all kept.
     // last says whether the file is the last of the set: whether any file
-    // wants the keys the game takes from it.
+    // wants the keys the game takes from it. endOfFile, where given, is
+    // where the content's first Ctrl+Z is, or -1 (GameReading::Lines).
     GameChecker(QByteArrayView content, qsizetype file, const QStringList &fileNames,
                 GameReading::Keys &keys, const QHash<qsizetype, qsizetype> &editorDuplicates,
-                bool last, bool longKeys, std::function<void(const Finding &)> found);
+                bool last, bool longKeys, std::function<void(const Finding &)> found,
+                std::optional<qsizetype> endOfFile = {});
 
     // Makes room for count keys, once keys are indexed.
     void reserve(std::size_t count);

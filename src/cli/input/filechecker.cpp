@@ -3,13 +3,16 @@
 #include "editorreading.h"
 #include "fxtchecker.h"
 #include "gamechecker.h"
+#include "gamewording.h"
 #include "parallelwork.h"
 
 #include <array>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace glossmere {
 
@@ -106,10 +109,34 @@ FileChecker::Outcome FileChecker::check(QByteArrayView content, qsizetype file,
         const qsizetype secondLine = first.breaks.lineFeeds + first.breaks.loneCarriageReturns + 1;
         FxtChecker laterEditor(*reading, boundOf(1));
         GameReading::Keys laterKeys;
+        // The game's findings of the later half, in order, where a long
+        // key's warning is kept as its key alone (the findings kept aside
+        // hold the rest): a file whose keys are all long has a warning a
+        // line, whose messages are made as they are reported. In 16 bytes:
+        // the lines and offsets of a file that can be read fit in 32 bits.
+        struct Kept
+        {
+            std::uint32_t line;
+            std::uint32_t keyStart;
+            std::uint32_t keyLength;
+            std::uint32_t finding; // of laterGames, or longKey
+        };
+        constexpr std::uint32_t longKey = UINT32_MAX;
+        std::vector<Kept> kept;
         QList<Finding> laterGames;
         GameChecker laterGame(
             reading->content(), file, fileNames, laterKeys, laterEditor.duplicates(), last,
-            longKeys, [&](const Finding &finding) { laterGames.append(finding); }, endOfFile);
+            longKeys,
+            [&](const Finding &finding) {
+                kept.push_back(
+                    {std::uint32_t(finding.line), 0, 0, std::uint32_t(laterGames.size())});
+                laterGames.append(finding);
+            },
+            endOfFile);
+        laterGame.tellLongKeysBy([&](qsizetype line, QByteArrayView key) {
+            kept.push_back({std::uint32_t(line), std::uint32_t(key.data() - content.data()),
+                            std::uint32_t(key.size()), longKey});
+        });
         laterGame.reserve(reading->entryBound());
         bool started = false;
         try {
@@ -134,8 +161,13 @@ FileChecker::Outcome FileChecker::check(QByteArrayView content, qsizetype file,
         } else {
             editor.append(std::move(laterEditor));
             if (game.startsAfresh()) {
-                for (const Finding &finding : std::as_const(laterGames))
-                    reportGames(finding);
+                for (const Kept &finding : kept) {
+                    reportGames(finding.finding != longKey
+                                    ? laterGames[finding.finding]
+                                    : Finding{finding.line, Finding::Warning,
+                                              GameWording::longKey(content.sliced(
+                                                  finding.keyStart, finding.keyLength))});
+                }
                 laterGame.finish();
                 keys = std::move(laterKeys);
                 outcome.counts.warnings = laterGame.warningCount();

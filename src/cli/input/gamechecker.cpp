@@ -85,7 +85,12 @@ void GameChecker::check(const Line &line)
             add(line.number, conflicting(key, line.number, *found));
     }
     if (m_longKeys && GameReading::isLongKey(key)) {
-        add(line.number, GameWording::longKey(key));
+        if (m_longKeyTold) {
+            ++m_warnings;
+            m_longKeyTold(line.number, key);
+        } else {
+            add(line.number, GameWording::longKey(key));
+        }
     }
 }
 

@@ -45,6 +45,13 @@ public:
                 bool last, bool longKeys, std::function<void(const Finding &)> found,
                 std::optional<qsizetype> endOfFile = {});
 
+    // Hands each long key's warning to told(line, key) instead of found:
+    // who keeps the warnings of many lines need not keep their messages
+    // then, which GameWording::longKey(key) words.
+    void tellLongKeysBy(std::function<void(qsizetype, QByteArrayView)> told)
+    {
+        m_longKeyTold = std::move(told);
+    }
     // Makes room for count keys, once keys are indexed.
     void reserve(std::size_t count);
     // The hash of a key the editor reads, which the game mostly reads too.
@@ -107,6 +114,7 @@ private:
     QHash<qsizetype, qsizetype> m_replacements;
     std::size_t m_expectedKeys = 0;
     std::function<void(const Finding &)> m_found;
+    std::function<void(qsizetype, QByteArrayView)> m_longKeyTold;
     qsizetype m_warnings = 0;
     qsizetype m_stopLine = 0;
 };

@@ -2,14 +2,10 @@
 
 #include "commandparser.h"
 #include "displaytext.h"
-#include "fxtchecker.h"
 #include "fxtfileset.h"
-#include "gamechecker.h"
 #include "inputfile.h"
 #include "interruptedsave.h"
 #include "report.h"
-
-#include <limits>
 
 namespace glossmere {
 
@@ -83,35 +79,12 @@ void CheckCommand::checkFile(const QString &name, qsizetype file, Set &set, Repo
     const QByteArray content = InputFile::read(name);
     set.contents.append(content);
     const QString input = set.names[file];
-    FxtChecker checker(content);
-    // The editor's findings of a line before the game's (the NUL byte's
-    // aside, which the editor finds at the end).
-    const QList<Finding> &editorFindings = checker.findings();
-    qsizetype reported = 0;
-    const auto reportEditorsUpTo = [&](qsizetype line) {
-        for (; reported < editorFindings.size() && editorFindings[reported].line <= line;
-             ++reported)
-            report.finding(input, editorFindings[reported]);
-    };
-    GameChecker game(checker.content(), file, set.names, set.keys, checker.duplicates(),
-                     file == set.names.size() - 1, set.longKeys, [&](const Finding &finding) {
-                         reportEditorsUpTo(finding.line);
-                         report.finding(input, finding);
-                     });
-    game.reserve(checker.entryBound());
-    // One reading of the lines for both.
-    checker.run([&](std::uint32_t hash) { game.prefetch(hash); },
-                [&](const EditorReading::Line &line) { game.take(line); });
-    game.finish();
-    reportEditorsUpTo(std::numeric_limits<qsizetype>::max());
-
-    Counts counts;
-    counts.entries = checker.entryCount();
-    counts.errors = checker.errorCount();
-    counts.notes = checker.noteCount();
-    counts.warnings = editorFindings.size() - counts.errors - counts.notes + game.warningCount();
+    const FileChecker::Outcome outcome = FileChecker::check(
+        content, file, set.names, set.keys, file == set.names.size() - 1, set.longKeys,
+        [&](const Finding &finding) { report.finding(input, finding); });
+    const Counts &counts = outcome.counts;
     set.counts += counts;
-    report.result(summary(input, counts, checker.stopLine(), game.stopLine()));
+    report.result(summary(input, counts, outcome.stopLine, outcome.gameStopLine));
 }
 
 QString CheckCommand::summary(const QString &input, const Counts &counts, qsizetype stopLine,
@@ -123,15 +96,6 @@ QString CheckCommand::summary(const QString &input, const Counts &counts, qsizet
     if (stopLine > 0)
         text += QStringLiteral("; the editor stops reading at line %1").arg(stopLine);
     return text;
-}
-
-CheckCommand::Counts &CheckCommand::Counts::operator+=(const Counts &other)
-{
-    entries += other.entries;
-    errors += other.errors;
-    warnings += other.warnings;
-    notes += other.notes;
-    return *this;
 }
 
 // "4 entries, 1 error, 3 warnings, 2 notes"; notes only where there are

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filechecker.h"
 #include "gamereading.h"
 
 #include <QByteArray>
@@ -19,16 +20,7 @@ public:
     static void run(const QStringList &arguments, Report &report);
 
 private:
-    // What a file holds, or the files of a set together.
-    struct Counts
-    {
-        qsizetype entries = 0;
-        qsizetype errors = 0;
-        qsizetype warnings = 0;
-        qsizetype notes = 0;
-
-        Counts &operator+=(const Counts &other);
-    };
+    using Counts = FileChecker::Counts;
 
     // What the files of one check share: the game reads them as one set.
     struct Set

@@ -3,14 +3,20 @@
 #include "displaytext.h"
 #include "entrytable.h"
 #include "memoryadvice.h"
+#include "parallelwork.h"
 
 #include <algorithm>
+#include <array>
+#include <system_error>
 
 namespace glossmere {
 
 namespace {
 
 constexpr QByteArrayView utf8Bom = "\xEF\xBB\xBF";
+
+// Below this many keys, sharesAKeyWith() looks them up on one thread.
+constexpr std::size_t twoThreadsFrom = 16 * 1024;
 
 // The lines a save starts the file with.
 constexpr QByteArrayView headerLines[] = {FxtFormat::headerLine1, FxtFormat::headerLine2, ""};
@@ -23,20 +29,46 @@ bool holdsControl(QByteArrayView key)
 
 } // namespace
 
-FxtChecker::FxtChecker(QByteArrayView content) : m_reading(content), m_content(m_reading.content())
+FxtChecker::FxtChecker(QByteArrayView content) : FxtChecker(EditorReading(content), 0)
 {
-    m_headerLines = countHeaderLines(m_content);
     m_entryBound = m_reading.entryBound();
 }
 
-QList<Finding> FxtChecker::run(const std::function<void(std::uint32_t)> &prefetch,
-                               const std::function<void(const EditorReading::Line &)> &visit)
+FxtChecker::FxtChecker(const EditorReading &reading, std::size_t entryBound)
+    : m_reading(reading), m_content(m_reading.content()), m_entryBound(entryBound)
 {
-    m_keyIndex.reserve(m_entryBound);
-    m_firstUses.reserve(m_entryBound);
-    MemoryAdvice::preferHugePages(m_firstUses.data(), m_firstUses.capacity() * sizeof(FirstUse));
-    checkStart();
-    m_reading.read(
+    m_headerLines = countHeaderLines(m_content);
+}
+
+QList<Finding> FxtChecker::run(const Prefetch &prefetch, const Visit &visit)
+{
+    readLines(
+        true, [&](auto &&...checks) { m_reading.read(checks...); }, prefetch, visit);
+    finish();
+    return m_findings;
+}
+
+void FxtChecker::read(const EditorReading::Stretch &stretch, qsizetype firstLine,
+                      const Prefetch &prefetch, const Visit &visit)
+{
+    readLines(
+        firstLine == 1, [&](auto &&...checks) { m_reading.read(stretch, firstLine, checks...); },
+        prefetch, visit);
+}
+
+// Room is made at the first lines read, the header checked before the file's.
+template <typename Read>
+void FxtChecker::readLines(bool first, Read &&read, const Prefetch &prefetch, const Visit &visit)
+{
+    if (first)
+        checkStart();
+    if (m_firstUses.capacity() < m_entryBound) {
+        m_keyIndex.reserve(m_entryBound);
+        m_firstUses.reserve(m_entryBound);
+        MemoryAdvice::preferHugePages(m_firstUses.data(),
+                                      m_firstUses.capacity() * sizeof(FirstUse));
+    }
+    read(
         [&](std::uint32_t hash) {
             m_keyIndex.prefetch(hash);
             if (prefetch)
@@ -47,8 +79,69 @@ QList<Finding> FxtChecker::run(const std::function<void(std::uint32_t)> &prefetc
             if (visit)
                 visit(line);
         });
+}
+
+void FxtChecker::finish()
+{
     checkNul();
-    return m_findings;
+}
+
+// Later's keys are looked up a batch at a time, the slots of a batch
+// fetched at once: one lookup after another would each wait for memory.
+// The two halves of them on two threads, where there are many.
+bool FxtChecker::sharesAKeyWith(const FxtChecker &later) const
+{
+    const auto keyOf = [this](std::uint32_t i) {
+        const FirstUse &use = m_firstUses[i];
+        return m_content.sliced(use.offset, use.length);
+    };
+    const std::vector<FirstUse> &uses = later.m_firstUses;
+    std::array<bool, 2> shared{};
+    const auto lookUp = [&](std::size_t from, std::size_t to) {
+        constexpr std::size_t batchSize = 64;
+        for (std::size_t batch = from; batch < to; batch += batchSize) {
+            const std::size_t count = std::min(batchSize, to - batch);
+            for (std::size_t i = 0; i < count; ++i)
+                m_keyIndex.prefetch(uses[batch + i].hash);
+            for (std::size_t i = 0; i < count; ++i) {
+                const FirstUse &use = uses[batch + i];
+                if (m_keyIndex.find(later.m_content.sliced(use.offset, use.length), use.hash,
+                                    keyOf) != KeyIndex::noId)
+                    return true;
+            }
+        }
+        return false;
+    };
+    const std::size_t middle = uses.size() / 2;
+    const bool both = uses.size() >= twoThreadsFrom;
+    try {
+        ParallelWork::run(both, [&](int half) {
+            shared[std::size_t(half)] =
+                both ? lookUp(half == 0 ? 0 : middle, half == 0 ? middle : uses.size())
+                     : lookUp(0, uses.size());
+        });
+    } catch (const std::system_error &) {
+        return lookUp(0, uses.size());
+    }
+    return shared[0] || shared[1];
+}
+
+void FxtChecker::append(FxtChecker &&later)
+{
+    const QList<Finding> &findings = later.m_findings;
+    for (qsizetype i = 0; i < findings.size(); ++i) {
+        if ((i == later.m_lfNote && m_seenLf) || (i == later.m_crNote && m_seenCr))
+            continue;
+        if (i == later.m_lfNote)
+            m_lfNote = m_findings.size();
+        if (i == later.m_crNote)
+            m_crNote = m_findings.size();
+        add(findings[i]);
+    }
+    m_seenLf = m_seenLf || later.m_seenLf;
+    m_seenCr = m_seenCr || later.m_seenCr;
+    m_entryCount += later.m_entryCount;
+    m_duplicates.insert(later.m_duplicates);
 }
 
 void FxtChecker::checkStart()
@@ -80,9 +173,11 @@ void FxtChecker::checkBreak(const RawLine &raw)
     const QString fix = QStringLiteral("the next save ends every line with CR LF");
     if (lineBreak == "\n" && !m_seenLf) {
         m_seenLf = true;
+        m_lfNote = m_findings.size();
         add(raw.number, Finding::Note, QStringLiteral("the line ends with LF: ") + fix);
     } else if (lineBreak == "\r" && !m_seenCr) {
         m_seenCr = true;
+        m_crNote = m_findings.size();
         add(raw.number, Finding::Note, QStringLiteral("the line ends with CR: ") + fix);
     } else if (lineBreak.isEmpty() && !m_reading.hasNul()) {
         add(raw.number, Finding::Note,
@@ -135,7 +230,7 @@ void FxtChecker::checkDuplicate(qsizetype number, QByteArrayView key, std::uint3
 {
     const auto id = std::uint32_t(m_firstUses.size());
     m_firstUses.push_back({std::uint32_t(key.data() - m_content.data()), std::uint32_t(key.size()),
-                           std::uint32_t(number)});
+                           std::uint32_t(number), hash});
     const std::uint32_t found = m_keyIndex.insertUnique(key, hash, id, [this](std::uint32_t i) {
         const FirstUse &use = m_firstUses[i];
         return m_content.sliced(use.offset, use.length);

@@ -24,16 +24,34 @@ namespace glossmere {
 class FxtChecker
 {
 public:
+    using Prefetch = std::function<void(std::uint32_t)>;
+    using Visit = std::function<void(const EditorReading::Line &)>;
+
     explicit FxtChecker(QByteArrayView content);
+    // A checker of reading's lines a stretch at a time (read()), with room
+    // for entryBound entries.
+    FxtChecker(const EditorReading &reading, std::size_t entryBound);
 
     // Reads the content (once) and returns every finding, in line order.
     // A reader of the same lines can go along (GameChecker): each line is
     // handed to visit(const EditorReading::Line &) once it is checked, and
     // the hash of each key to prefetch(hash) as it is read (see
     // EditorReading::read). findings() grows as the lines are read.
-    QList<Finding> run(const std::function<void(std::uint32_t)> &prefetch = {},
-                       const std::function<void(const EditorReading::Line &)> &visit = {});
+    QList<Finding> run(const Prefetch &prefetch = {}, const Visit &visit = {});
+    // What run() does, a stretch of the lines at a time: read() with each
+    // stretch in turn, its first line numbered firstLine, then finish().
+    void read(const EditorReading::Stretch &stretch, qsizetype firstLine,
+              const Prefetch &prefetch = {}, const Visit &visit = {});
+    void finish();
     const QList<Finding> &findings() const { return m_findings; }
+
+    // Two checkers can read two stretches at once, each as if alone: the
+    // later one's findings are this one's had it read on, but where a key of
+    // its lines is one of this one's (sharesAKeyWith()), which the later one
+    // does not know of. append() takes them then, as if this one had read
+    // the later's lines.
+    bool sharesAKeyWith(const FxtChecker &later) const;
+    void append(FxtChecker &&later);
 
     // What the editor reads: the content up to a NUL byte, if any.
     QByteArrayView content() const { return m_content; }
@@ -53,6 +71,8 @@ private:
     using RawLine = FxtLineScanner::Line;
     using Line = FxtFormat::Line;
 
+    template <typename Read>
+    void readLines(bool first, Read &&read, const Prefetch &prefetch, const Visit &visit);
     void checkStart();
     void checkLine(const EditorReading::Line &line);
     void checkBreak(const RawLine &raw);
@@ -71,18 +91,25 @@ private:
     qsizetype m_headerLines = 0; // how many of the header's lines the content starts with
     std::size_t m_entryBound = 0;
     // The line each key was first used on: the keys are stretches of the
-    // content, kept as offsets in 12 bytes (where a view and a position
-    // would take 24), and found by a key index of their own.
+    // content, kept as offsets in 16 bytes (where a view and a position
+    // would take 24), and found by a key index of their own. Their hashes
+    // are kept for sharesAKeyWith(), which looks up another checker's
+    // without a read of their bytes but where a slot's tag matches.
     struct FirstUse
     {
         std::uint32_t offset;
         std::uint32_t length;
         std::uint32_t line;
+        std::uint32_t hash;
     };
     KeyIndex m_keyIndex;
     std::vector<FirstUse> m_firstUses;
     bool m_seenLf = false;
     bool m_seenCr = false;
+    // Where in the findings the notes of the first LF and CR are, or -1:
+    // after another checker's lines that have them, they are not first.
+    qsizetype m_lfNote = -1;
+    qsizetype m_crNote = -1;
     qsizetype m_entryCount = 0;
     qsizetype m_errorCount = 0;
     qsizetype m_noteCount = 0;

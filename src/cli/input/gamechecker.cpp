@@ -10,9 +10,10 @@ using Difference = GameReading::Difference;
 GameChecker::GameChecker(QByteArrayView content, qsizetype file, const QStringList &fileNames,
                          GameReading::Keys &keys,
                          const QHash<qsizetype, qsizetype> &editorDuplicates, bool last,
-                         bool longKeys, std::function<void(const Finding &)> found)
-    : m_content(content), m_lines(content), m_file(file), m_fileNames(fileNames), m_keys(keys),
-      m_editorDuplicates(editorDuplicates), m_last(last), m_longKeys(longKeys),
+                         bool longKeys, std::function<void(const Finding &)> found,
+                         std::optional<qsizetype> endOfFile)
+    : m_content(content), m_lines(content, endOfFile), m_file(file), m_fileNames(fileNames),
+      m_keys(keys), m_editorDuplicates(editorDuplicates), m_last(last), m_longKeys(longKeys),
       m_editorsKeys(keys.isEmpty()), m_found(std::move(found))
 {
 }
@@ -84,7 +85,12 @@ void GameChecker::check(const Line &line)
             add(line.number, conflicting(key, line.number, *found));
     }
     if (m_longKeys && GameReading::isLongKey(key)) {
-        add(line.number, GameWording::longKey(key));
+        if (m_longKeyTold) {
+            ++m_warnings;
+            m_longKeyTold(line.number, key);
+        } else {
+            add(line.number, GameWording::longKey(key));
+        }
     }
 }
 

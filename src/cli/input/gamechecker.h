@@ -38,11 +38,20 @@ public:
     // found(const Finding &) as it is made, in line order: a file whose
     // every key is long has a warning a line, which are not all kept.
     // last says whether the file is the last of the set: whether any file
-    // wants the keys the game takes from it.
+    // wants the keys the game takes from it. endOfFile, where given, is
+    // where the content's first Ctrl+Z is, or -1 (GameReading::Lines).
     GameChecker(QByteArrayView content, qsizetype file, const QStringList &fileNames,
                 GameReading::Keys &keys, const QHash<qsizetype, qsizetype> &editorDuplicates,
-                bool last, bool longKeys, std::function<void(const Finding &)> found);
+                bool last, bool longKeys, std::function<void(const Finding &)> found,
+                std::optional<qsizetype> endOfFile = {});
 
+    // Hands each long key's warning to told(line, key) instead of found:
+    // who keeps the warnings of many lines need not keep their messages
+    // then, which GameWording::longKey(key) words.
+    void tellLongKeysBy(std::function<void(qsizetype, QByteArrayView)> told)
+    {
+        m_longKeyTold = std::move(told);
+    }
     // Makes room for count keys, once keys are indexed.
     void reserve(std::size_t count);
     // The hash of a key the editor reads, which the game mostly reads too.
@@ -61,6 +70,12 @@ public:
     // The line at which the game stops reading the file (one too long, or
     // a Ctrl+Z), or 0 when it reads it whole.
     qsizetype stopLine() const { return m_stopLine; }
+    // Whether a checker that takes the lines after these, given no keys,
+    // checks them as this one would: the game reads on, and has no key but
+    // the editor's (to a line after a break at LF, as none joins it to
+    // these). So two checkers can take two stretches of a file at once,
+    // where the later one has no key the editor has from the earlier one.
+    bool startsAfresh() const { return m_editorsKeys && !m_lines.stopped(); }
 
 private:
     using Line = GameReading::Line;
@@ -99,6 +114,7 @@ private:
     QHash<qsizetype, qsizetype> m_replacements;
     std::size_t m_expectedKeys = 0;
     std::function<void(const Finding &)> m_found;
+    std::function<void(qsizetype, QByteArrayView)> m_longKeyTold;
     qsizetype m_warnings = 0;
     qsizetype m_stopLine = 0;
 };

@@ -90,6 +90,12 @@ public:
     {
         read([](std::uint32_t) {}, visit);
     }
+    // The same for the lines of a stretch whose breaks are counted, its
+    // first line numbered firstLine: so that the stretches of a reading can
+    // each be read so on a thread of its own.
+    template <typename Prefetch, typename Visit>
+    void read(const Stretch &stretch, qsizetype firstLine, Prefetch &&prefetch,
+              Visit &&visit) const;
     // Reads the entry lines of a stretch whose breaks are counted, its first
     // line numbered firstLine, in order, and calls visit(const Entry &) for
     // each, as soon as it is read: what filling a table takes, without the
@@ -154,7 +160,14 @@ void EditorReading::visitAhead(Make &&make, Visit &&visit)
 template <typename Prefetch, typename Visit>
 void EditorReading::read(Prefetch &&prefetch, Visit &&visit) const
 {
-    FxtLineScanner scanner(m_content, 0, 1, &breaks());
+    read(Stretch{0, m_content.size(), breaks()}, 1, prefetch, visit);
+}
+
+template <typename Prefetch, typename Visit>
+void EditorReading::read(const Stretch &stretch, qsizetype firstLine, Prefetch &&prefetch,
+                         Visit &&visit) const
+{
+    FxtLineScanner scanner(m_content.first(stretch.to), stretch.from, firstLine, &stretch.breaks);
     FxtLineScanner::Line raw;
     visitAhead<Line>(
         [&](Line &line) {

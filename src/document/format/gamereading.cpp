@@ -8,6 +8,7 @@
 #include <QChar>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <map>
 
@@ -146,6 +147,18 @@ constexpr std::array<unsigned char, 256> byteClasses = [] {
     return classes;
 }();
 
+// The bytes of a word of eight that may not be Plain (a byte up to the
+// blank, among them the loader's whitespace, "#" or "/"), each marked by
+// its high bit: the first is one, the others may not be (a borrow from it
+// marks the byte after it too).
+std::uint64_t mayNotBePlain(std::uint64_t word)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+    const auto zeroBytes = [&](std::uint64_t x) { return (x - ones) & ~x & highs; };
+    const std::uint64_t upToBlank = (word - ('!' * ones)) & ~word & highs;
+    return upToBlank | zeroBytes(word ^ ('#' * ones)) | zeroBytes(word ^ ('/' * ones));
+}
+
 bool hasEditorKey(const EditorReading::Line &line)
 {
     return line.isEntry() && line.keptKeyLength() > 0;
@@ -205,8 +218,8 @@ bool GameReading::readsBefore(QStringView a, QStringView b)
     return a.compare(b, Qt::CaseSensitive) < 0;
 }
 
-GameReading::Lines::Lines(QByteArrayView content)
-    : m_content(content), m_endOfFile(content.indexOf(Line::endOfFile))
+GameReading::Lines::Lines(QByteArrayView content, std::optional<qsizetype> endOfFile)
+    : m_content(content), m_endOfFile(endOfFile ? *endOfFile : content.indexOf(Line::endOfFile))
 {
     if (m_endOfFile < 0)
         m_endOfFile = content.size();
@@ -217,7 +230,10 @@ const GameReading::Line *GameReading::Lines::take(const EditorReading::Line &edi
     if (m_stopped)
         return nullptr;
     if (!m_joining) {
-        m_line = Line{};
+        // Copied from a constant: made in place, the line would be written
+        // in pieces and read back whole, each read waiting for the writes.
+        static constexpr Line fresh{};
+        m_line = fresh;
         m_line.start = editor.raw.start;
         m_line.number = editor.number();
         m_line.editor = editor;
@@ -276,7 +292,19 @@ void GameReading::split(QByteArrayView content, Line &line)
         return;
     }
     const char *data = content.data();
-    for (qsizetype i = line.start; i < line.end; ++i) {
+    qsizetype i = line.start;
+    // Most of a key is plain: it is passed over eight bytes a step, up to
+    // the first byte that may not be.
+    for (; line.end - i >= 8; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, sizeof word);
+        if (const std::uint64_t marks = mayNotBePlain(word)) {
+            if constexpr (std::endian::native == std::endian::little)
+                i += std::countr_zero(marks) / 8;
+            break;
+        }
+    }
+    for (; i < line.end; ++i) {
         switch (byteClasses[static_cast<unsigned char>(data[i])]) {
         case Plain:
             continue;

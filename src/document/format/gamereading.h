@@ -182,7 +182,9 @@ public:
     {
     public:
         // content is what the editor's lines are of (EditorReading::content()).
-        explicit Lines(QByteArrayView content);
+        // endOfFile, where given, is where its first Ctrl+Z is (-1: none),
+        // found beforehand: a look through a large file takes a while.
+        explicit Lines(QByteArrayView content, std::optional<qsizetype> endOfFile = {});
 
         // Takes the editor's next line, in order. Returns the game's line it
         // ends, or nullptr: while a lone CR joins it to the next, and for

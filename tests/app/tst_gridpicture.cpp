@@ -235,6 +235,8 @@ void TestGridPicture::cleanup()
 //   wheel:NOTCHES    the mouse wheel turned over the rows (down: negative)
 //   keywidth:PIXELS  the key column's border dragged there
 //   size:WIDTH,HEIGHT
+//   fitkey           a double-click on the key column's border, which fits
+//                    the column to its cells
 void TestGridPicture::act(const QString &step)
 {
     const QString argument = step.section(u':', 1);
@@ -255,6 +257,17 @@ void TestGridPicture::act(const QString &step)
     } else if (step.startsWith(QLatin1String("keywidth:"))) {
         m_grid->horizontalHeader()->resizeSection(EntryTable::KeyColumn, argument.toInt());
         m_view->horizontalHeader()->resizeSection(EntryTable::KeyColumn, argument.toInt());
+    } else if (step == QLatin1String("fitkey")) {
+        const int before = m_view->columnWidth(EntryTable::KeyColumn);
+        for (QHeaderView *titles : {m_grid->horizontalHeader(), m_view->horizontalHeader()}) {
+            const QPoint border(titles->sectionViewportPosition(EntryTable::KeyColumn) +
+                                    titles->sectionSize(EntryTable::KeyColumn) - 1,
+                                titles->height() / 2);
+            QTest::mouseDClick(titles->viewport(), Qt::LeftButton, {}, border);
+        }
+        QVERIFY(m_view->columnWidth(EntryTable::KeyColumn) != before);
+        QCOMPARE(m_grid->columnWidth(EntryTable::KeyColumn),
+                 m_view->columnWidth(EntryTable::KeyColumn));
     } else if (step.startsWith(QLatin1String("size:"))) {
         const QStringList size = argument.split(u',');
         m_grid->resize(size[0].toInt(), size[1].toInt());
@@ -265,8 +278,9 @@ void TestGridPicture::act(const QString &step)
     m_view->follow(*m_grid);
     m_elsewhere->setFocus();
     // As the event loop would between two user actions: the views lay out
-    // and paint.
+    // and paint; the grid's editor places its marks in its new size.
     QCoreApplication::processEvents();
+    m_view->follow(*m_grid);
     QCoreApplication::processEvents();
 }
 
@@ -358,6 +372,9 @@ void TestGridPicture::looksAsTheTableView_data()
     QTest::newRow("a key column wider than the window, back to the text")
         << "load:300 keywidth:700 click:3,0 Right";
     QTest::newRow("the key column narrowed again") << "load:300 keywidth:700 keywidth:60";
+    QTest::newRow("the key column fitted to its cells") << "load:300 fitkey";
+    QTest::newRow("the key column fitted, the key current") << "load:300 click:3,0 fitkey";
+    QTest::newRow("the key column fitted at the end") << "load:300 Ctrl+Down fitkey";
     QTest::newRow("typing into a cell") << "load:300 click:6,1 type:new·words";
     QTest::newRow("an entry added at the end") << "load:300 Ctrl+Down type:more Down type:K";
     QTest::newRow("the last entry deleted at the end") << "load:300 Ctrl+Down Ctrl+Delete";

@@ -278,10 +278,12 @@ void TestGridPicture::act(const QString &step)
     m_view->follow(*m_grid);
     m_elsewhere->setFocus();
     // As the event loop would between two user actions: the views lay out
-    // and paint; the grid's editor places its marks in its new size.
-    QCoreApplication::processEvents();
+    // and paint (a scroll bar shown resizes the viewport, which is laid out
+    // and painted again); the grid's editor places its marks in its new
+    // size.
+    QTest::qWait(20);
     m_view->follow(*m_grid);
-    QCoreApplication::processEvents();
+    QTest::qWait(20);
 }
 
 void TestGridPicture::compare(const QString &after)

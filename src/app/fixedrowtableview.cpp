@@ -494,6 +494,23 @@ void FixedRowTableView::resizeColumnToContents(int column)
     m_header->resizeSection(column, std::max(content, title));
 }
 
+// A change of more rows than are in sight (a Replace all) draws the whole
+// viewport again: the item view would ask for the place of every cell of
+// the range to find what to draw, a million for a million rows. It skips
+// that while a layout is pending, and does the rest (the cell editors in
+// the range take the change); the layout done then draws the viewport.
+void FixedRowTableView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                    const QList<int> &roles)
+{
+    const bool many = topLeft.isValid() && bottomRight.isValid() &&
+                      bottomRight.row() - topLeft.row() >= viewport()->height() / m_rowHeight;
+    if (many)
+        scheduleDelayedItemsLayout();
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+    if (many)
+        executeDelayedItemsLayout();
+}
+
 // ---- selection and moves ------------------------------------------------
 
 void FixedRowTableView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)

@@ -51,6 +51,10 @@ public:
     QModelIndex indexAt(const QPoint &point) const override;
     int sizeHintForColumn(int column) const override;
 
+protected slots:
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
+
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     int horizontalOffset() const override;

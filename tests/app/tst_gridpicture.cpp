@@ -1,3 +1,4 @@
+#include "documenterror.h"
 #include "entrygrid.h"
 #include "entrygriddelegate.h"
 #include "entrygridheader.h"
@@ -237,6 +238,10 @@ void TestGridPicture::cleanup()
 //   size:WIDTH,HEIGHT
 //   fitkey           a double-click on the key column's border, which fits
 //                    the column to its cells
+//   replace:FIRST    the text of every entry from FIRST on changed in one
+//                    step, as Replace all does
+//   nomarks          the game's marks taken away (whose changes draw the
+//                    whole grid again)
 void TestGridPicture::act(const QString &step)
 {
     const QString argument = step.section(u':', 1);
@@ -268,6 +273,14 @@ void TestGridPicture::act(const QString &step)
         QVERIFY(m_view->columnWidth(EntryTable::KeyColumn) != before);
         QCOMPARE(m_grid->columnWidth(EntryTable::KeyColumn),
                  m_view->columnWidth(EntryTable::KeyColumn));
+    } else if (step == QLatin1String("nomarks")) {
+        m_grid->setMarks(nullptr);
+        m_view->viewport()->update(); // its delegate asks the grid for the marks
+    } else if (step.startsWith(QLatin1String("replace:"))) {
+        std::vector<EntryTable::CellEdit> edits;
+        for (int row = argument.toInt(); row < m_table->entryCount(); ++row)
+            edits.push_back({row, EntryTable::TextColumn, "replaced " + QByteArray::number(row)});
+        m_table->setCells(edits, [](const EntryTable::CellEdit &, const DocumentError &) {});
     } else if (step.startsWith(QLatin1String("size:"))) {
         const QStringList size = argument.split(u',');
         m_grid->resize(size[0].toInt(), size[1].toInt());
@@ -378,6 +391,10 @@ void TestGridPicture::looksAsTheTableView_data()
     QTest::newRow("the key column fitted, the key current") << "load:300 click:3,0 fitkey";
     QTest::newRow("the key column fitted at the end") << "load:300 Ctrl+Down fitkey";
     QTest::newRow("typing into a cell") << "load:300 click:6,1 type:new·words";
+    QTest::newRow("all texts replaced, the top in sight") << "load:300 nomarks replace:3";
+    QTest::newRow("all texts replaced, the end in sight") << "load:300 nomarks Ctrl+Down replace:3";
+    QTest::newRow("texts replaced below the window") << "load:300 nomarks replace:100";
+    QTest::newRow("a few texts replaced") << "load:300 nomarks Ctrl+Down replace:297";
     QTest::newRow("an entry added at the end") << "load:300 Ctrl+Down type:more Down type:K";
     QTest::newRow("the last entry deleted at the end") << "load:300 Ctrl+Down Ctrl+Delete";
     QTest::newRow("an entry inserted in the middle") << "load:300 PgDown PgDown Insert type:K";

@@ -196,7 +196,7 @@ QModelIndex FixedRowTableView::indexAt(const QPoint &point) const
 // ---- scrolling ----------------------------------------------------------
 
 // Per item, the scroll bar counts rows; at its end the last row lies on the
-// viewport's bottom edge, the first one shown perhaps in part.
+// viewport's bottom edge, the top one cut off where it does not fit.
 void FixedRowTableView::followVerticalScrollBar()
 {
     const QScrollBar *bar = verticalScrollBar();
@@ -674,8 +674,8 @@ void FixedRowTableView::drawCell(QPainter *painter, const QStyleOptionViewItem &
 }
 
 // Each cell once, then the grid: a line along the bottom and the right of
-// every cell of each part of the viewport painted, up to the last row and
-// column.
+// every cell, in each rectangle of the region painted, up to the last row
+// and column.
 void FixedRowTableView::paintEvent(QPaintEvent *event)
 {
     QStyleOptionViewItem option;

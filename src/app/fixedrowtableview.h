@@ -18,6 +18,9 @@ namespace glossmere {
 // the grid lines of the style's colour at the bottom and right of every
 // cell, scrolling per item or per pixel as the style says. Columns are a
 // horizontal header's, as there. Rows are never hidden, spanned or moved.
+// Unlike a table view, it offers assistive tools (screen readers) no table
+// of cells, which Qt gives its own views alone: they see the area and the
+// cell editors in it.
 class FixedRowTableView : public QAbstractItemView
 {
     Q_OBJECT

@@ -61,28 +61,19 @@ void keepPaintingThreads()
 } // namespace
 
 EntryGrid::EntryGrid(EntryTable &table, ErrorReport &errors, QWidget *parent)
-    : QTableView(parent), m_table(table), m_errors(errors)
+    : FixedRowTableView(defaultRowHeight, parent), m_table(table), m_errors(errors)
 {
     keepPaintingThreads();
     setItemDelegate(new EntryGridDelegate(*this));
     setHorizontalHeader(new EntryGridHeader(defaultRowHeight, this));
-    // Hidden before the model comes: a shown header measures its sections.
-    verticalHeader()->hide();
     m_model = new EntryGridModel(table, this);
     setModel(m_model);
     setEditTriggers(NoEditTriggers); // the grid opens its one editor itself
     setSelectionMode(SingleSelection);
     setTabKeyNavigation(false);
-    setWordWrap(false);
-    setShowGrid(true);
-    setCornerButtonEnabled(false);
     // The cell editor has the focus; the view itself never takes it (it would
     // move its current index to the first cell when it does).
     setFocusPolicy(Qt::NoFocus);
-
-    verticalHeader()->setMinimumSectionSize(1);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(defaultRowHeight);
 
     QHeaderView *titles = horizontalHeader();
     titles->setSectionsClickable(false);
@@ -416,7 +407,7 @@ void EntryGrid::showCurrentCell()
 
 void EntryGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    QTableView::currentChanged(current, previous);
+    FixedRowTableView::currentChanged(current, previous);
     if (previous.isValid() && isPersistentEditorOpen(previous))
         closePersistentEditor(previous);
     // The view moves its current index by itself at times (when it gets the
@@ -749,7 +740,7 @@ bool EntryGrid::eventFilter(QObject *object, QEvent *event)
         }
     }
     if (object != m_editor || event->type() != QEvent::KeyPress)
-        return QTableView::eventFilter(object, event);
+        return FixedRowTableView::eventFilter(object, event);
     auto *key = static_cast<QKeyEvent *>(event);
     if (handleKey(key))
         return true;
@@ -806,7 +797,7 @@ void EntryGrid::mouseDoubleClickEvent(QMouseEvent *)
 
 void EntryGrid::resizeEvent(QResizeEvent *event)
 {
-    QTableView::resizeEvent(event);
+    FixedRowTableView::resizeEvent(event);
     fitTextColumn();
 }
 

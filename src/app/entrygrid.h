@@ -4,9 +4,9 @@
 #include <QLineEdit>
 #include <QPersistentModelIndex>
 #include <QPointer>
-#include <QTableView>
 
 #include "entrytable.h"
+#include "fixedrowtableview.h"
 
 #include <cstddef>
 #include <optional>
@@ -26,20 +26,21 @@ class GameMarks;
 // Rows are the table's, counted from 0 (EntryTable); the table's current
 // row is the grid's. The grid's own numbering, in which its title row is
 // row 0, is gridRow()'s alone.
-class EntryGrid : public QTableView
+class EntryGrid : public FixedRowTableView
 {
     Q_OBJECT
 
 public:
     static constexpr int defaultKeyColumnWidth = 109;
     static constexpr int defaultRowHeight = 18;
-    // What the grid's views take for each row (the vertical header keeps a
-    // section a row, grown by copying), and what must stay free for the
-    // window to go on drawing and taking keys after a step: the toolkit
+    // What the grid's views take for each row (nothing: a row's place
+    // follows from its number, see FixedRowTableView), and what must stay
+    // free for the window to go on drawing and taking keys after a step: the
+    // toolkit
     // crashes or ends the program where an allocation of its own fails, and
     // its painter waits for ever on helper threads it could not start, so
     // the table's steps check for this room first.
-    static constexpr std::size_t viewBytesPerRow = 24;
+    static constexpr std::size_t viewBytesPerRow = 0;
     static constexpr std::size_t headroomBytes = std::size_t(48) << 20;
 
     EntryGrid(EntryTable &table, ErrorReport &errors, QWidget *parent = nullptr);

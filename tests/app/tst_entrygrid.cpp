@@ -291,9 +291,9 @@ void TestEntryGrid::layoutFollowsTheWindow()
     QCOMPARE(titles->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Text"));
     QCOMPARE(m_grid->columnWidth(0), 109);
     QCOMPARE(m_grid->rowHeight(0), 18);
-    QCOMPARE(titles->height(), 18); // the title row is a row's height
-    QVERIFY(m_grid->verticalHeader()->isHidden());
-    QCOMPARE(m_table->rowCount(), 1); // the blank row of the empty table
+    QCOMPARE(titles->height(), 18);                          // the title row is a row's height
+    QCOMPARE(m_grid->viewport()->x(), m_grid->frameWidth()); // no row numbers left of the rows
+    QCOMPARE(m_table->rowCount(), 1);                        // the blank row of the empty table
     for (int width : {300, 640}) {
         m_grid->resize(width, 200);
         QCOMPARE(m_grid->columnWidth(1), m_grid->viewport()->width() - 109 - 2);

@@ -1,0 +1,423 @@
+#include "documenterror.h"
+#include "entrygrid.h"
+#include "entrygriddelegate.h"
+#include "entrygridheader.h"
+#include "entrygridmodel.h"
+#include "entrytable.h"
+#include "errorreport.h"
+#include "fxtreader.h"
+#include "gamemarks.h"
+#include "gridsteps.h"
+#include "scripteddialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <memory>
+#include <tuple>
+
+using namespace glossmere;
+
+namespace {
+
+// The cell editor of the table view: a line editor as the grid makes it,
+// showing what the grid's shows (the grid's own delegate would hand it to
+// the grid).
+class MirrorDelegate : public EntryGridDelegate
+{
+public:
+    explicit MirrorDelegate(EntryGrid &grid) : EntryGridDelegate(grid), m_grid(grid) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                          const QModelIndex &) const override
+    {
+        auto *editor = new QLineEdit(parent);
+        editor->setFrame(false);
+        editor->setAcceptDrops(false);
+        return editor;
+    }
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
+    void copyGridEditor(QLineEdit *editor) const
+    {
+        const QLineEdit *shown = m_grid.cellEditor();
+        if (!shown)
+            return;
+        editor->setText(shown->text());
+        editor->setPlaceholderText(shown->placeholderText());
+        editor->setReadOnly(shown->isReadOnly());
+        editor->setTextMargins(shown->textMargins());
+        if (shown->hasSelectedText())
+            editor->setSelection(shown->selectionStart(), int(shown->selectedText().size()));
+        else
+            editor->setCursorPosition(shown->cursorPosition());
+        // The game's mark and the note of a long cell.
+        qDeleteAll(editor->findChildren<QLabel *>(Qt::FindDirectChildrenOnly));
+        for (const QLabel *label : shown->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+            auto *copy = new QLabel(editor);
+            copy->setFont(label->font());
+            copy->setAutoFillBackground(label->autoFillBackground());
+            copy->setForegroundRole(label->foregroundRole());
+            copy->setText(label->text());
+            copy->setPixmap(label->pixmap());
+            copy->setGeometry(label->geometry());
+            copy->setVisible(label->isVisible());
+        }
+    }
+
+private:
+    EntryGrid &m_grid;
+};
+
+// A table view set up as the grid was as one: its row header hidden, every
+// row of the grid's height, the grid's titles, model and delegate, the
+// text column taking the rest of the width.
+class TableLikeGrid : public QTableView
+{
+public:
+    TableLikeGrid(EntryTable &table, EntryGrid &grid, QWidget *parent) : QTableView(parent)
+    {
+        m_delegate = new MirrorDelegate(grid);
+        setItemDelegate(m_delegate);
+        setHorizontalHeader(new EntryGridHeader(EntryGrid::defaultRowHeight, this));
+        verticalHeader()->hide();
+        setModel(new EntryGridModel(table, this));
+        setEditTriggers(NoEditTriggers);
+        setSelectionMode(SingleSelection);
+        setTabKeyNavigation(false);
+        setWordWrap(false);
+        setShowGrid(true);
+        setCornerButtonEnabled(false);
+        setFocusPolicy(Qt::NoFocus);
+        verticalHeader()->setMinimumSectionSize(1);
+        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        verticalHeader()->setDefaultSectionSize(EntryGrid::defaultRowHeight);
+        QHeaderView *titles = horizontalHeader();
+        titles->setSectionsClickable(false);
+        titles->setSectionsMovable(false);
+        titles->setHighlightSections(false);
+        titles->setStretchLastSection(false);
+        titles->setMinimumSectionSize(0);
+        titles->setSectionResizeMode(EntryTable::KeyColumn, QHeaderView::Interactive);
+        titles->setSectionResizeMode(EntryTable::TextColumn, QHeaderView::Fixed);
+        titles->setFixedHeight(EntryGrid::defaultRowHeight);
+        setColumnWidth(EntryTable::KeyColumn, EntryGrid::defaultKeyColumnWidth);
+        connect(titles, &QHeaderView::sectionResized, this, [this](int section) {
+            if (section == EntryTable::KeyColumn)
+                fitTextColumn();
+        });
+    }
+
+    // The grid's current cell and its editor.
+    void follow(const EntryGrid &grid)
+    {
+        const QModelIndex cell = model()->index(grid.table().currentRow(), grid.currentColumn());
+        if (currentIndex() != cell)
+            selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+        if (!isPersistentEditorOpen(cell))
+            openPersistentEditor(cell);
+        if (auto *editor = qobject_cast<QLineEdit *>(indexWidget(cell)))
+            m_delegate->copyGridEditor(editor);
+    }
+
+protected:
+    // The editor moves with the current cell as the grid's does.
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override
+    {
+        QTableView::currentChanged(current, previous);
+        if (previous.isValid() && isPersistentEditorOpen(previous))
+            closePersistentEditor(previous);
+        if (current.isValid())
+            openPersistentEditor(current);
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QTableView::resizeEvent(event);
+        fitTextColumn();
+    }
+
+private:
+    void fitTextColumn()
+    {
+        const int width = viewport()->width() - columnWidth(EntryTable::KeyColumn) - 2;
+        setColumnWidth(EntryTable::TextColumn, std::max(0, width));
+    }
+
+    MirrorDelegate *m_delegate = nullptr;
+};
+
+QByteArray fileOfRows(int rows)
+{
+    QByteArray file;
+    // The game's marks (a key longer than a label, a text the game reads
+    // otherwise), a text without a key, a cell too long to edit.
+    file += "MISSION1 long key\r\n";
+    file += "TITLE #Chapter\r\n";
+    file += "LONG " + QByteArray(40000, 'x') + "\r\n";
+    for (int row = 3; row < rows; ++row)
+        file += "K" + QByteArray::number(row) + " text of row " + QByteArray::number(row) + "\r\n";
+    return file;
+}
+
+} // namespace
+
+// The grid looks as the table view it grew out of: beside a table view set
+// up as the grid was, on the same table, both are taken through the same
+// steps and must show the same pixels, as painted bit by bit on the screen
+// and as drawn whole, with the same scroll bars and cell editor.
+class TestGridPicture : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void looksAsTheTableView_data();
+    void looksAsTheTableView();
+
+private:
+    void act(const QString &step);
+    void compare(const QString &after);
+
+    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<ErrorReport> m_errors;
+    std::unique_ptr<EntryTable> m_table;
+    std::unique_ptr<GameMarks> m_marks;
+    EntryGrid *m_grid = nullptr;
+    TableLikeGrid *m_view = nullptr;
+    QLineEdit *m_elsewhere = nullptr;
+};
+
+void TestGridPicture::init()
+{
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_errors = std::make_unique<ErrorReport>(*m_dialogs);
+    m_table = std::make_unique<EntryTable>();
+    m_marks = std::make_unique<GameMarks>(*m_table);
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(900, 340);
+    // The keyboard is elsewhere: a caret blinks in its own time.
+    m_elsewhere = new QLineEdit(m_window.get());
+    m_elsewhere->setGeometry(0, 300, 200, 30);
+    m_grid = new EntryGrid(*m_table, *m_errors, m_window.get());
+    m_grid->setMarks(m_marks.get());
+    m_grid->setGeometry(0, 0, 420, 260);
+    m_view = new TableLikeGrid(*m_table, *m_grid, m_window.get());
+    m_view->setGeometry(440, 0, 420, 260);
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_elsewhere->setFocus();
+}
+
+void TestGridPicture::cleanup()
+{
+    m_window.reset();
+    m_marks.reset();
+    m_table.reset();
+    m_errors.reset();
+    m_dialogs.reset();
+}
+
+// A step of GridSteps on the grid, or one taken by both views:
+//   load:ROWS        a file of that many entries read
+//   clear            the table emptied, as New does
+//   wheel:NOTCHES    the mouse wheel turned over the rows (down: negative)
+//   keywidth:PIXELS  the key column's border dragged there
+//   size:WIDTH,HEIGHT
+//   fitkey           a double-click on the key column's border, which fits
+//                    the column to its cells
+//   replace:FIRST    the text of every entry from FIRST on changed in one
+//                    step, as Replace all does
+//   nomarks          the game's marks taken away (whose changes draw the
+//                    whole grid again)
+void TestGridPicture::act(const QString &step)
+{
+    const QString argument = step.section(u':', 1);
+    if (step.startsWith(QLatin1String("load:"))) {
+        m_table->clear();
+        FxtReader::load(fileOfRows(argument.toInt()), *m_table, QStringLiteral("grid.fxt"));
+    } else if (step == QLatin1String("clear")) {
+        m_table->clear();
+    } else if (step.startsWith(QLatin1String("wheel:"))) {
+        for (QAbstractItemView *view :
+             {static_cast<QAbstractItemView *>(m_grid), static_cast<QAbstractItemView *>(m_view)}) {
+            const QPointF at(view->viewport()->width() / 2, view->viewport()->height() / 2);
+            QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(),
+                              QPoint(0, 120 * argument.toInt()), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view->viewport(), &wheel);
+        }
+    } else if (step.startsWith(QLatin1String("keywidth:"))) {
+        m_grid->horizontalHeader()->resizeSection(EntryTable::KeyColumn, argument.toInt());
+        m_view->horizontalHeader()->resizeSection(EntryTable::KeyColumn, argument.toInt());
+    } else if (step == QLatin1String("fitkey")) {
+        const int before = m_view->columnWidth(EntryTable::KeyColumn);
+        for (QHeaderView *titles : {m_grid->horizontalHeader(), m_view->horizontalHeader()}) {
+            const QPoint border(titles->sectionViewportPosition(EntryTable::KeyColumn) +
+                                    titles->sectionSize(EntryTable::KeyColumn) - 1,
+                                titles->height() / 2);
+            QTest::mouseDClick(titles->viewport(), Qt::LeftButton, {}, border);
+        }
+        QVERIFY(m_view->columnWidth(EntryTable::KeyColumn) != before);
+        QCOMPARE(m_grid->columnWidth(EntryTable::KeyColumn),
+                 m_view->columnWidth(EntryTable::KeyColumn));
+    } else if (step == QLatin1String("nomarks")) {
+        m_grid->setMarks(nullptr);
+        m_view->viewport()->update(); // its delegate asks the grid for the marks
+    } else if (step.startsWith(QLatin1String("replace:"))) {
+        std::vector<EntryTable::CellEdit> edits;
+        for (int row = argument.toInt(); row < m_table->entryCount(); ++row)
+            edits.push_back({row, EntryTable::TextColumn, "replaced " + QByteArray::number(row)});
+        m_table->setCells(edits, [](const EntryTable::CellEdit &, const DocumentError &) {});
+    } else if (step.startsWith(QLatin1String("size:"))) {
+        const QStringList size = argument.split(u',');
+        m_grid->resize(size[0].toInt(), size[1].toInt());
+        m_view->resize(size[0].toInt(), size[1].toInt());
+    } else {
+        QVERIFY2(GridSteps::act(*m_grid, step), qPrintable(step));
+    }
+    m_view->follow(*m_grid);
+    m_elsewhere->setFocus();
+    // As the event loop would between two user actions: the views lay out
+    // and paint (a scroll bar shown resizes the viewport, which is laid out
+    // and painted again); the grid's editor places its marks in its new
+    // size.
+    QTest::qWait(20);
+    m_view->follow(*m_grid);
+    QTest::qWait(20);
+}
+
+void TestGridPicture::compare(const QString &after)
+{
+    const auto where = [&](const char *what) {
+        return qPrintable(QStringLiteral("%1 after %2").arg(QLatin1String(what), after));
+    };
+    for (Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal}) {
+        const QScrollBar *mine = orientation == Qt::Vertical ? m_grid->verticalScrollBar()
+                                                             : m_grid->horizontalScrollBar();
+        const QScrollBar *table = orientation == Qt::Vertical ? m_view->verticalScrollBar()
+                                                              : m_view->horizontalScrollBar();
+        QVERIFY2(mine->value() == table->value() && mine->maximum() == table->maximum() &&
+                     mine->pageStep() == table->pageStep() &&
+                     mine->singleStep() == table->singleStep() &&
+                     mine->isVisible() == table->isVisible(),
+                 where(orientation == Qt::Vertical ? "the vertical scroll bar"
+                                                   : "the horizontal scroll bar"));
+    }
+    QCOMPARE(m_grid->horizontalHeader()->offset(), m_view->horizontalHeader()->offset());
+    const QModelIndex cell = m_view->currentIndex();
+    QVERIFY2(m_grid->cellEditor(), where("the grid's editor"));
+    QCOMPARE(m_grid->cellEditor()->geometry(), m_view->indexWidget(cell)->geometry());
+    QCOMPARE(m_grid->cellEditor()->isVisible(), m_view->indexWidget(cell)->isVisible());
+    QCOMPARE(m_grid->visualRect(m_grid->currentIndex()), m_view->visualRect(cell));
+
+    // What reached the screen, painted in parts as the views scrolled and
+    // changed, then each view drawn whole.
+    const QSize size = m_grid->size();
+    const QPixmap screen = m_window->screen()->grabWindow(m_window->winId());
+    const QImage shownGrid = screen.copy(QRect(m_grid->pos(), size)).toImage();
+    const QImage shownView = screen.copy(QRect(m_view->pos(), size)).toImage();
+    const QImage drawnGrid = m_grid->grab().toImage();
+    const QImage drawnView = m_view->grab().toImage();
+    for (const auto &[mine, table, what, name] :
+         {std::tuple(shownGrid, shownView, "on the screen", "screen"),
+          std::tuple(drawnGrid, drawnView, "drawn whole", "whole")}) {
+        if (mine == table)
+            continue;
+        const QString tag = QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'-');
+        const QString stem = QDir::temp().filePath(
+            QStringLiteral("gridpicture-%1-%2").arg(tag, QLatin1String(name)));
+        mine.save(stem + QStringLiteral("-grid.png"));
+        table.save(stem + QStringLiteral("-table.png"));
+        drawnGrid.save(stem + QStringLiteral("-gridwhole.png"));
+        drawnView.save(stem + QStringLiteral("-tablewhole.png"));
+        QPoint first(-1, -1);
+        for (int y = 0; y < mine.height() && first.x() < 0; ++y) {
+            for (int x = 0; x < mine.width(); ++x) {
+                if (mine.pixel(x, y) != table.pixel(x, y)) {
+                    first = QPoint(x, y);
+                    break;
+                }
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("the pictures differ %1 after %2, first at (%3, %4); "
+                                        "saved as %5-*.png")
+                             .arg(QLatin1String(what), after)
+                             .arg(first.x())
+                             .arg(first.y())
+                             .arg(stem)));
+    }
+}
+
+void TestGridPicture::looksAsTheTableView_data()
+{
+    QTest::addColumn<QString>("script"); // steps separated by blanks
+
+    QTest::newRow("the top of a file, marks and a long cell in sight") << "load:300";
+    QTest::newRow("the key cell current") << "load:300 click:2,0";
+    QTest::newRow("a row below the window made current") << "load:300 click:5,1 Down Down "
+                                                            "Down Down Down Down Down Down Down "
+                                                            "Down Down Down Down Down Down";
+    QTest::newRow("scrolled to the middle by pages") << "load:300 PgDown PgDown PgDown";
+    QTest::newRow("back up by pages") << "load:300 Ctrl+Down PgUp PgUp";
+    QTest::newRow("the end of the file") << "load:300 Ctrl+Down";
+    QTest::newRow("the end, then up past the top of the window")
+        << "load:300 Ctrl+Down Up Up Up Up Up Up Up Up Up Up Up Up Up Up Up";
+    QTest::newRow("the wheel down and up") << "load:300 wheel:-3 wheel:-5 wheel:2";
+    QTest::newRow("the wheel past the end") << "load:300 wheel:-200";
+    QTest::newRow("the wheel with the current row out of sight") << "load:300 Ctrl+Down wheel:30";
+    QTest::newRow("a narrow key column") << "load:300 keywidth:30";
+    QTest::newRow("no key column") << "load:300 keywidth:0";
+    QTest::newRow("a wide key column, the text current") << "load:300 keywidth:380";
+    QTest::newRow("a key column wider than the window") << "load:300 keywidth:700";
+    QTest::newRow("a key column wider than the window, the key current")
+        << "load:300 keywidth:700 click:3,0";
+    QTest::newRow("a key column wider than the window, back to the text")
+        << "load:300 keywidth:700 click:3,0 Right";
+    QTest::newRow("the key column narrowed again") << "load:300 keywidth:700 keywidth:60";
+    QTest::newRow("the key column fitted to its cells") << "load:300 fitkey";
+    QTest::newRow("the key column fitted, the key current") << "load:300 click:3,0 fitkey";
+    QTest::newRow("the key column fitted at the end") << "load:300 Ctrl+Down fitkey";
+    QTest::newRow("typing into a cell") << "load:300 click:6,1 type:new·words";
+    QTest::newRow("all texts replaced, the top in sight") << "load:300 nomarks replace:3";
+    QTest::newRow("all texts replaced, the end in sight") << "load:300 nomarks Ctrl+Down replace:3";
+    QTest::newRow("texts replaced below the window") << "load:300 nomarks replace:100";
+    QTest::newRow("a few texts replaced") << "load:300 nomarks Ctrl+Down replace:297";
+    QTest::newRow("an entry added at the end") << "load:300 Ctrl+Down type:more Down type:K";
+    QTest::newRow("the last entry deleted at the end") << "load:300 Ctrl+Down Ctrl+Delete";
+    QTest::newRow("an entry inserted in the middle") << "load:300 PgDown PgDown Insert type:K";
+    QTest::newRow("a smaller window at the end") << "load:300 Ctrl+Down size:400,150";
+    QTest::newRow("a larger window at the end") << "load:300 Ctrl+Down size:420,400";
+    QTest::newRow("a window too small for a row") << "load:300 PgDown size:420,30";
+    QTest::newRow("a file of fewer rows than the window") << "load:5";
+    QTest::newRow("the empty table's one blank row") << "load:300 clear";
+    QTest::newRow("typing into the empty table") << "clear type:Hello";
+}
+
+void TestGridPicture::looksAsTheTableView()
+{
+    QFETCH(QString, script);
+    QString done;
+    for (const QString &step : script.split(u' ', Qt::SkipEmptyParts)) {
+        act(step);
+        done += (done.isEmpty() ? QString() : QStringLiteral(" ")) + step;
+        compare(done);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+QTEST_MAIN(TestGridPicture)
+#include "tst_gridpicture.moc"

@@ -28,6 +28,17 @@ FixedRowTableView::FixedRowTableView(int rowHeight, QWidget *parent)
     setHorizontalHeader(header);
 }
 
+FixedRowTableView::~FixedRowTableView()
+{
+    // The header and the model outlive this part of the view: a window
+    // closed as it goes hides the header, which tells its geometry changed,
+    // and a slot of this class must not be called then.
+    for (const QMetaObject::Connection &connection : std::as_const(m_headerConnections))
+        disconnect(connection);
+    for (const QMetaObject::Connection &connection : std::as_const(m_modelConnections))
+        disconnect(connection);
+}
+
 void FixedRowTableView::setHorizontalHeader(QHeaderView *header)
 {
     if (!header || header == m_header)

@@ -27,6 +27,7 @@ class FixedRowTableView : public QAbstractItemView
 
 public:
     explicit FixedRowTableView(int rowHeight, QWidget *parent = nullptr);
+    ~FixedRowTableView() override;
 
     void setModel(QAbstractItemModel *model) override;
     void setSelectionModel(QItemSelectionModel *selectionModel) override;

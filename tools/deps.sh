@@ -25,8 +25,9 @@ glossmere_install_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What building the editor takes; libfccp-dev is the CSV parser of fxt.
-GLOSSMERE_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libgl-dev libfccp-dev)
+# What building the editor takes; libfccp-dev is the CSV parser of fxt;
+# qt6-base-private-dev the switch a test turns accessibility on with.
+GLOSSMERE_BUILD_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-private-dev libgl-dev libfccp-dev)
 # What the tests take besides: chattr for the file-fault tests, clang with
 # its libFuzzer runtime for the fuzz run; the desktop's MIME and desktop-entry
 # tools and GIO for the registration tests; dpkg-shlibdeps and file for

@@ -1,5 +1,8 @@
 #include "fixedrowtableview.h"
 
+#include "fixedrowtableaccessible.h"
+
+#include <QAccessible>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,6 +25,7 @@ constexpr int rowsMeasured = 1000;
 FixedRowTableView::FixedRowTableView(int rowHeight, QWidget *parent)
     : QAbstractItemView(parent), m_rowHeight(rowHeight)
 {
+    FixedRowTableAccessible::installFactory();
     auto *header = new QHeaderView(Qt::Horizontal, this);
     header->setSectionsClickable(true);
     header->setHighlightSections(true);
@@ -523,6 +527,34 @@ void FixedRowTableView::dataChanged(const QModelIndex &topLeft, const QModelInde
 }
 
 // ---- selection and moves ------------------------------------------------
+
+void FixedRowTableView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    if (QAccessible::isActive() && current.isValid()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(FixedRowTableAccessible::logicalIndex(current));
+        QAccessible::updateAccessibility(&event);
+    }
+    QAbstractItemView::currentChanged(current, previous);
+}
+
+// The first cell of each change, as a table view tells them.
+void FixedRowTableView::selectionChanged(const QItemSelection &selected,
+                                         const QItemSelection &deselected)
+{
+    if (QAccessible::isActive()) {
+        for (const auto &[cells, type] : {std::pair(&selected, QAccessible::SelectionAdd),
+                                          std::pair(&deselected, QAccessible::SelectionRemove)}) {
+            const QModelIndex first = cells->indexes().value(0);
+            if (!first.isValid())
+                continue;
+            QAccessibleEvent event(this, type);
+            event.setChild(FixedRowTableAccessible::logicalIndex(first));
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+    QAbstractItemView::selectionChanged(selected, deselected);
+}
 
 void FixedRowTableView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
 {

@@ -18,9 +18,9 @@ namespace glossmere {
 // the grid lines of the style's colour at the bottom and right of every
 // cell, scrolling per item or per pixel as the style says. Columns are a
 // horizontal header's, as there. Rows are never hidden, spanned or moved.
-// Unlike a table view, it offers assistive tools (screen readers) no table
-// of cells, which Qt gives its own views alone: they see the area and the
-// cell editors in it.
+// Assistive tools (screen readers) get the table of cells a table view
+// offers them, from FixedRowTableAccessible: Qt gives its own views alone
+// theirs.
 class FixedRowTableView : public QAbstractItemView
 {
     Q_OBJECT
@@ -60,6 +60,12 @@ protected slots:
                      const QList<int> &roles = QList<int>()) override;
 
 protected:
+    // Tell assistive tools of the cell made current and of the cells
+    // selected, as a table view does, whether or not the view has the
+    // keyboard (a cell editor in it may).
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(const QItemSelection &selected,
+                          const QItemSelection &deselected) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     int horizontalOffset() const override;
     int verticalOffset() const override;

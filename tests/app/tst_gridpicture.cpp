@@ -10,16 +10,21 @@
 #include "gridsteps.h"
 #include "scripteddialogs.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QWheelEvent>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include <memory>
 #include <tuple>
@@ -156,6 +161,76 @@ private:
     MirrorDelegate *m_delegate = nullptr;
 };
 
+// The events assistive tools are sent about a view, one line each.
+QStringList *eventsOf[2] = {nullptr, nullptr};
+QObject *eventSources[2] = {nullptr, nullptr};
+
+void recordEvent(QAccessibleEvent *event)
+{
+    for (int view = 0; view < 2; ++view) {
+        if (!eventsOf[view] || event->object() != eventSources[view])
+            continue;
+        QString line;
+        switch (event->type()) {
+        case QAccessible::Focus:
+            line = QStringLiteral("focus");
+            break;
+        case QAccessible::SelectionAdd:
+            line = QStringLiteral("selected");
+            break;
+        case QAccessible::SelectionRemove:
+            line = QStringLiteral("unselected");
+            break;
+        case QAccessible::TableModelChanged: {
+            const auto *change = static_cast<QAccessibleTableModelChangeEvent *>(event);
+            line = QStringLiteral("model %1 rows %2-%3")
+                       .arg(change->modelChangeType())
+                       .arg(change->firstRow())
+                       .arg(change->lastRow());
+            break;
+        }
+        default:
+            continue;
+        }
+        eventsOf[view]->append(line + QStringLiteral(" child %1").arg(event->child()));
+    }
+}
+
+// What a tool is told of a child of a table: all of it but the place, which
+// is compared apart.
+QString describe(QAccessibleInterface *child)
+{
+    if (!child)
+        return QStringLiteral("none");
+    const QAccessible::State state = child->state();
+    QString text = QStringLiteral("role %1 name \"%2\" valid %3 selected %4 focused %5 "
+                                  "selectable %6 focusable %7 invisible %8 disabled %9")
+                       .arg(child->role())
+                       .arg(child->text(QAccessible::Name))
+                       .arg(child->isValid())
+                       .arg(state.selected)
+                       .arg(state.focused)
+                       .arg(state.selectable)
+                       .arg(state.focusable)
+                       .arg(state.invisible)
+                       .arg(state.disabled);
+    if (QAccessibleTableCellInterface *cell = child->tableCellInterface()) {
+        text += QStringLiteral(" at %1,%2 extent %3,%4 is selected %5")
+                    .arg(cell->rowIndex())
+                    .arg(cell->columnIndex())
+                    .arg(cell->rowExtent())
+                    .arg(cell->columnExtent())
+                    .arg(cell->isSelected());
+        for (const auto &[titles, what] : {std::pair(cell->columnHeaderCells(), "column"),
+                                           std::pair(cell->rowHeaderCells(), "row")}) {
+            for (QAccessibleInterface *title : titles)
+                text += QStringLiteral(" %1 title \"%2\"")
+                            .arg(QLatin1String(what), title->text(QAccessible::Name));
+        }
+    }
+    return text;
+}
+
 QByteArray fileOfRows(int rows)
 {
     QByteArray file;
@@ -184,10 +259,15 @@ private slots:
     void cleanup();
     void looksAsTheTableView_data();
     void looksAsTheTableView();
+    void accessibleAsTheTableView_data();
+    void accessibleAsTheTableView();
+    void removedRowsLeaveNoCell_data();
+    void removedRowsLeaveNoCell();
 
 private:
     void act(const QString &step);
     void compare(const QString &after);
+    void compareAccessible(const QString &after);
 
     std::unique_ptr<QWidget> m_window;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
@@ -223,6 +303,9 @@ void TestGridPicture::init()
 
 void TestGridPicture::cleanup()
 {
+    QAccessible::installUpdateHandler(nullptr);
+    eventsOf[0] = eventsOf[1] = nullptr;
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
     m_window.reset();
     m_marks.reset();
     m_table.reset();
@@ -416,6 +499,206 @@ void TestGridPicture::looksAsTheTableView()
         compare(done);
         if (QTest::currentTestFailed())
             return;
+    }
+}
+
+// Assistive tools see the grid as the table view: a table of the same
+// children, numbered alike, with the same names, places and states, asked
+// for after each step (the children a tool keeps move with the rows), and
+// the same events sent about each.
+void TestGridPicture::accessibleAsTheTableView_data()
+{
+    QTest::addColumn<QString>("script");
+
+    QTest::newRow("the top of a file") << "load:300";
+    QTest::newRow("a row below made current") << "load:300 click:5,1 Down Down Down Down "
+                                                 "Down Down Down Down Down Down Down Down";
+    QTest::newRow("the key cell current, then the end") << "load:300 click:2,0 Ctrl+Down";
+    QTest::newRow("scrolled by pages and back") << "load:300 PgDown PgDown PgUp";
+    QTest::newRow("an entry inserted in the middle") << "load:300 PgDown Insert type:K";
+    QTest::newRow("entries deleted") << "load:300 click:4,1 Ctrl+Delete Ctrl+Delete";
+    QTest::newRow("the last entry deleted") << "load:300 Ctrl+Down Ctrl+Delete";
+    QTest::newRow("an entry added at the end") << "load:300 Ctrl+Down type:more Down type:K";
+    QTest::newRow("a new file read") << "load:300 PgDown load:40";
+    QTest::newRow("the empty table's one blank row") << "load:300 clear";
+    QTest::newRow("typing into the empty table") << "clear type:Hello";
+    QTest::newRow("the key column wider than the window") << "load:300 keywidth:700 click:3,0";
+}
+
+void TestGridPicture::accessibleAsTheTableView()
+{
+    QFETCH(QString, script);
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+    QVERIFY(QAccessible::isActive());
+    QStringList gridEvents;
+    QStringList viewEvents;
+    eventsOf[0] = &gridEvents;
+    eventsOf[1] = &viewEvents;
+    eventSources[0] = m_grid;
+    eventSources[1] = m_view;
+    QAccessible::installUpdateHandler(recordEvent);
+    QString done;
+    for (const QString &step : script.split(u' ', Qt::SkipEmptyParts)) {
+        act(step);
+        done += (done.isEmpty() ? QString() : QStringLiteral(" ")) + step;
+        // The model's changes come alike. The grid sets its current cell
+        // again after rows go or a reset, the table view only when it
+        // follows: what the grid tells last is the cell current in both.
+        const QString events = QStringLiteral("events after %1:\n grid: %2\n table view: %3")
+                                   .arg(done, gridEvents.join(QStringLiteral("; ")),
+                                        viewEvents.join(QStringLiteral("; ")));
+        const QRegularExpression model(QStringLiteral("^model"));
+        QVERIFY2(gridEvents.filter(model) == viewEvents.filter(model), qPrintable(events));
+        const QModelIndex current = m_view->currentIndex();
+        const QString focus =
+            QStringLiteral("focus child %1").arg((current.row() + 1) * 3 + current.column() + 1);
+        const QStringList gridFocus =
+            gridEvents.filter(QRegularExpression(QStringLiteral("^focus")));
+        const QStringList viewFocus =
+            viewEvents.filter(QRegularExpression(QStringLiteral("^focus")));
+        QVERIFY2(gridFocus.size() >= viewFocus.size(), qPrintable(events));
+        QVERIFY2(gridFocus.isEmpty() || gridFocus.last() == focus, qPrintable(events));
+        gridEvents.clear();
+        viewEvents.clear();
+        compareAccessible(done);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void TestGridPicture::compareAccessible(const QString &after)
+{
+    QAccessibleInterface *mine = QAccessible::queryAccessibleInterface(m_grid);
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(m_view);
+    QVERIFY(mine && table);
+    QVERIFY(mine->tableInterface() && table->tableInterface());
+    const auto where = [&](const QString &what) {
+        return qPrintable(QStringLiteral("%1 after %2").arg(what, after));
+    };
+    QCOMPARE(mine->role(), table->role());
+    QCOMPARE(mine->state(), table->state());
+    QCOMPARE(mine->childCount(), table->childCount());
+    QCOMPARE(mine->parent()->object(), table->parent()->object());
+    QVERIFY(mine->parent()->indexOfChild(mine) >= 0);
+    QCOMPARE(mine->rect().size(), table->rect().size());
+    QAccessibleTableInterface *mineCells = mine->tableInterface();
+    QAccessibleTableInterface *tableCells = table->tableInterface();
+    QCOMPARE(mineCells->rowCount(), tableCells->rowCount());
+    QCOMPARE(mineCells->columnCount(), tableCells->columnCount());
+    QCOMPARE(mineCells->selectedCellCount(), tableCells->selectedCellCount());
+    QCOMPARE(mineCells->selectedRows(), tableCells->selectedRows());
+    QCOMPARE(mineCells->selectedColumns(), tableCells->selectedColumns());
+    const auto describeAll = [](const QList<QAccessibleInterface *> &cells) {
+        QStringList described;
+        for (QAccessibleInterface *cell : cells)
+            described.append(describe(cell));
+        return described;
+    };
+    QCOMPARE(describeAll(mineCells->selectedCells()), describeAll(tableCells->selectedCells()));
+    const int rows = tableCells->rowCount();
+    const int columns = tableCells->columnCount();
+    for (int column = 0; column < columns; ++column)
+        QCOMPARE(mineCells->columnDescription(column), tableCells->columnDescription(column));
+
+    // The titles' row, the rows in sight and around them, the first and the
+    // last.
+    QList<int> shown = {-1, 0, rows - 1};
+    const int top = m_view->rowAt(0);
+    for (int row = std::max(0, top - 2); row < std::min(rows, top + 14); ++row)
+        shown.append(row);
+    const QPoint mineAt = m_grid->mapToGlobal(QPoint(0, 0));
+    const QPoint tableAt = m_view->mapToGlobal(QPoint(0, 0));
+    for (const int row : std::as_const(shown)) {
+        for (int column = -1; column < columns; ++column) {
+            const int index = (row + 1) * (columns + 1) + column + 1;
+            QAccessibleInterface *mineChild = mine->child(index);
+            QAccessibleInterface *tableChild = table->child(index);
+            const QString child =
+                QStringLiteral("child %1 (row %2, column %3)").arg(index).arg(row).arg(column);
+            QVERIFY2(mineChild && tableChild, where(child));
+            QVERIFY2(describe(mineChild) == describe(tableChild),
+                     where(child + QStringLiteral(": ") + describe(mineChild) +
+                           QStringLiteral(" where the table view's is ") + describe(tableChild)));
+            QVERIFY2(mine->indexOfChild(mineChild) == index, where(child));
+            QVERIFY2(mine->child(index) == mineChild, where(child + QStringLiteral(" again")));
+            QVERIFY2(mineChild->parent() == mine, where(child + QStringLiteral("'s parent")));
+            // The view shows no row titles, the table view hides its own.
+            if (mineChild->role() == QAccessible::Cell ||
+                mineChild->role() == QAccessible::ColumnHeader) {
+                QVERIFY2(mineChild->rect().translated(-mineAt) ==
+                             tableChild->rect().translated(-tableAt),
+                         where(child + QStringLiteral("'s place")));
+            }
+            if (row >= 0 && column >= 0) {
+                QVERIFY2(mineCells->cellAt(row, column) == mineChild, where(child));
+                const QRect place = mineChild->rect();
+                if (!place.isEmpty() && m_grid->rect().contains(place.center() - mineAt)) {
+                    QVERIFY2(mine->childAt(place.center().x(), place.center().y()) == mineChild,
+                             where(child + QStringLiteral(" at its place")));
+                }
+            }
+        }
+    }
+    QCOMPARE(mine->child(mine->childCount()), nullptr);
+}
+
+// A tool that kept the cells of rows that went finds them gone or invalid,
+// never answering for the rows that took their places; the cells of the
+// rows that stay move with them.
+void TestGridPicture::removedRowsLeaveNoCell_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("firstGone"); // the rows from here, in the file read first
+    QTest::addColumn<int>("lastGone");  // to here went
+
+    QTest::newRow("two entries deleted") << "click:4,1 Ctrl+Delete Ctrl+Delete" << 3 << 4;
+    QTest::newRow("the last entry deleted") << "Ctrl+Down Ctrl+Delete" << 59 << 59;
+    QTest::newRow("a new file read") << "load:30" << 0 << 59;
+    QTest::newRow("the table emptied") << "clear" << 0 << 59;
+}
+
+void TestGridPicture::removedRowsLeaveNoCell()
+{
+    QFETCH(QString, script);
+    QFETCH(int, firstGone);
+    QFETCH(int, lastGone);
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+    act(QStringLiteral("load:60"));
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(m_grid);
+    QVERIFY(grid && grid->tableInterface());
+    struct Kept
+    {
+        int row;
+        int column;
+        QAccessible::Id id;
+        QString name;
+    };
+    std::vector<Kept> kept;
+    for (int row = 0; row < 60; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            QAccessibleInterface *cell = grid->tableInterface()->cellAt(row, column);
+            QVERIFY(cell);
+            kept.push_back(
+                {row, column, QAccessible::uniqueId(cell), cell->text(QAccessible::Name)});
+        }
+    }
+    for (const QString &step : script.split(u' ', Qt::SkipEmptyParts))
+        act(step);
+    const int gone = lastGone - firstGone + 1;
+    for (const Kept &cell : kept) {
+        QAccessibleInterface *now = QAccessible::accessibleInterface(cell.id);
+        const QString what =
+            QStringLiteral("the cell kept at %1,%2").arg(cell.row).arg(cell.column);
+        if (cell.row >= firstGone && cell.row <= lastGone) {
+            QVERIFY2(!now || !now->isValid(), qPrintable(what));
+            continue;
+        }
+        QVERIFY2(now && now->isValid(), qPrintable(what));
+        const int row = cell.row > lastGone ? cell.row - gone : cell.row;
+        QCOMPARE(now->tableCellInterface()->rowIndex(), row);
+        QCOMPARE(now->text(QAccessible::Name), cell.name);
+        QCOMPARE(grid->tableInterface()->cellAt(row, cell.column), now);
+        QCOMPARE(grid->indexOfChild(now), (row + 1) * 3 + cell.column + 1);
     }
 }
 

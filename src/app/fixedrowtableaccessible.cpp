@@ -264,107 +264,85 @@ bool FixedRowTableAccessible::isRowSelected(int row) const
            view()->selectionModel()->isRowSelected(row, view()->rootIndex());
 }
 
-// Selecting and unselecting whole rows and columns follow the view's
-// selection mode and behaviour as a table view's do: a single selection of
-// cells takes no row of more than one cell.
 bool FixedRowTableAccessible::selectRow(int row)
 {
-    QItemSelectionModel *selection = view()->selectionModel();
-    if (!view()->model() || !selection)
-        return false;
-    const QModelIndex index = view()->model()->index(row, 0, view()->rootIndex());
-    if (!index.isValid() || view()->selectionBehavior() == QAbstractItemView::SelectColumns)
-        return false;
-    switch (view()->selectionMode()) {
-    case QAbstractItemView::NoSelection:
-        return false;
-    case QAbstractItemView::SingleSelection:
-        if (view()->selectionBehavior() != QAbstractItemView::SelectRows && columnCount() > 1)
-            return false;
-        view()->clearSelection();
-        break;
-    case QAbstractItemView::ContiguousSelection:
-        if ((!row || !selection->isRowSelected(row - 1, view()->rootIndex())) &&
-            !selection->isRowSelected(row + 1, view()->rootIndex()))
-            view()->clearSelection();
-        break;
-    default:
-        break;
-    }
-    selection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    return true;
+    return selectLine(Qt::Horizontal, row, true);
 }
 
 bool FixedRowTableAccessible::selectColumn(int column)
 {
+    return selectLine(Qt::Vertical, column, true);
+}
+
+bool FixedRowTableAccessible::unselectRow(int row)
+{
+    return selectLine(Qt::Horizontal, row, false);
+}
+
+bool FixedRowTableAccessible::unselectColumn(int column)
+{
+    return selectLine(Qt::Vertical, column, false);
+}
+
+// Selecting and unselecting a whole row (the line along the horizontal) or
+// column follow the view's selection mode and behaviour as a table view's
+// do: a single selection of cells takes no row of more than one cell, and
+// the one row or column selected of a single or contiguous selection stays
+// so; a contiguous selection starts again away from what is selected, and
+// loses all past a line taken out of its middle.
+bool FixedRowTableAccessible::selectLine(Qt::Orientation along, int at, bool select)
+{
     QItemSelectionModel *selection = view()->selectionModel();
-    if (!view()->model() || !selection)
+    const QAbstractItemModel *model = view()->model();
+    if (!model || !selection)
         return false;
-    const QModelIndex index = view()->model()->index(0, column, view()->rootIndex());
-    if (!index.isValid() || view()->selectionBehavior() == QAbstractItemView::SelectRows)
+    const bool row = along == Qt::Horizontal;
+    const QModelIndex root = view()->rootIndex();
+    const QModelIndex first = row ? model->index(at, 0, root) : model->index(0, at, root);
+    if (!first.isValid())
         return false;
-    switch (view()->selectionMode()) {
+    const auto isSelected = [&](int line) {
+        return row ? selection->isRowSelected(line, root) : selection->isColumnSelected(line, root);
+    };
+    const QItemSelectionModel::SelectionFlags whole =
+        row ? QItemSelectionModel::Rows : QItemSelectionModel::Columns;
+    const QAbstractItemView::SelectionMode mode = view()->selectionMode();
+    if (!select) {
+        QItemSelection lines(first, first);
+        if (mode == QAbstractItemView::SingleSelection ||
+            mode == QAbstractItemView::ContiguousSelection) {
+            if ((row ? selectedRowCount() : selectedColumnCount()) == 1)
+                return false;
+            if (mode == QAbstractItemView::ContiguousSelection && (!at || isSelected(at - 1)) &&
+                isSelected(at + 1)) {
+                lines = QItemSelection(first, row ? model->index(rowCount() - 1, 0, root)
+                                                  : model->index(0, columnCount() - 1, root));
+            }
+        }
+        selection->select(lines, QItemSelectionModel::Deselect | whole);
+        return true;
+    }
+    if (view()->selectionBehavior() ==
+        (row ? QAbstractItemView::SelectColumns : QAbstractItemView::SelectRows))
+        return false;
+    switch (mode) {
     case QAbstractItemView::NoSelection:
         return false;
     case QAbstractItemView::SingleSelection:
-        if (view()->selectionBehavior() != QAbstractItemView::SelectColumns && rowCount() > 1)
+        if (view()->selectionBehavior() !=
+                (row ? QAbstractItemView::SelectRows : QAbstractItemView::SelectColumns) &&
+            (row ? columnCount() : rowCount()) > 1)
             return false;
         view()->clearSelection();
         break;
     case QAbstractItemView::ContiguousSelection:
-        if ((!column || !selection->isColumnSelected(column - 1, view()->rootIndex())) &&
-            !selection->isColumnSelected(column + 1, view()->rootIndex()))
+        if ((!at || !isSelected(at - 1)) && !isSelected(at + 1))
             view()->clearSelection();
         break;
     default:
         break;
     }
-    selection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Columns);
-    return true;
-}
-
-bool FixedRowTableAccessible::unselectRow(int row)
-{
-    QItemSelectionModel *selection = view()->selectionModel();
-    if (!view()->model() || !selection)
-        return false;
-    const QModelIndex index = view()->model()->index(row, 0, view()->rootIndex());
-    if (!index.isValid())
-        return false;
-    QItemSelection range(index,
-                         view()->model()->index(row, columnCount() - 1, view()->rootIndex()));
-    switch (view()->selectionMode()) {
-    case QAbstractItemView::SingleSelection:
-        // One row of one cell selected stays.
-        if (view()->selectionBehavior() != QAbstractItemView::SelectRows && columnCount() > 1)
-            return false;
-        break;
-    default:
-        break;
-    }
-    selection->select(range, QItemSelectionModel::Deselect);
-    return true;
-}
-
-bool FixedRowTableAccessible::unselectColumn(int column)
-{
-    QItemSelectionModel *selection = view()->selectionModel();
-    if (!view()->model() || !selection)
-        return false;
-    const QModelIndex index = view()->model()->index(0, column, view()->rootIndex());
-    if (!index.isValid())
-        return false;
-    QItemSelection range(index,
-                         view()->model()->index(rowCount() - 1, column, view()->rootIndex()));
-    switch (view()->selectionMode()) {
-    case QAbstractItemView::SingleSelection:
-        if (view()->selectionBehavior() != QAbstractItemView::SelectColumns && rowCount() > 1)
-            return false;
-        break;
-    default:
-        break;
-    }
-    selection->select(range, QItemSelectionModel::Deselect);
+    selection->select(first, QItemSelectionModel::Select | whole);
     return true;
 }
 

@@ -69,6 +69,8 @@ public:
 
 private:
     void forgetChildren();
+    // Selects or unselects the row at (along the horizontal) or column.
+    bool selectLine(Qt::Orientation along, int at, bool select);
 
     // Child number to the id of the interface made for it.
     mutable QHash<int, QAccessible::Id> m_children;

@@ -246,10 +246,7 @@ void FixedRowTableAccessibleCell::doAction(const QString &actionName)
 {
     if (actionName != toggleAction() || !isValid())
         return;
-    if (isSelected())
-        unselectCell();
-    else
-        selectCell();
+    setCellSelected(!isSelected());
 }
 
 QStringList FixedRowTableAccessibleCell::keyBindingsForAction(const QString &) const
@@ -257,7 +254,9 @@ QStringList FixedRowTableAccessibleCell::keyBindingsForAction(const QString &) c
     return {};
 }
 
-void FixedRowTableAccessibleCell::selectCell()
+// A cell of a view that selects whole rows or columns takes its row or
+// column; the one cell selected where one must be stays so.
+void FixedRowTableAccessibleCell::setCellSelected(bool select)
 {
     const QAbstractItemView::SelectionMode mode = m_view->selectionMode();
     if (mode == QAbstractItemView::NoSelection)
@@ -267,36 +266,26 @@ void FixedRowTableAccessibleCell::selectCell()
     case QAbstractItemView::SelectItems:
         break;
     case QAbstractItemView::SelectColumns:
-        if (cells)
-            cells->selectColumn(m_index.column());
+        if (cells) {
+            if (select)
+                cells->selectColumn(m_index.column());
+            else
+                cells->unselectColumn(m_index.column());
+        }
         return;
     case QAbstractItemView::SelectRows:
-        if (cells)
-            cells->selectRow(m_index.row());
+        if (cells) {
+            if (select)
+                cells->selectRow(m_index.row());
+            else
+                cells->unselectRow(m_index.row());
+        }
         return;
     }
-    if (mode == QAbstractItemView::SingleSelection)
-        m_view->clearSelection();
-    m_view->selectionModel()->select(m_index, QItemSelectionModel::Select);
-}
-
-// The one cell selected where one must be stays so.
-void FixedRowTableAccessibleCell::unselectCell()
-{
-    const QAbstractItemView::SelectionMode mode = m_view->selectionMode();
-    if (mode == QAbstractItemView::NoSelection)
-        return;
-    QAccessibleTableInterface *cells = table() ? table()->tableInterface() : nullptr;
-    switch (m_view->selectionBehavior()) {
-    case QAbstractItemView::SelectItems:
-        break;
-    case QAbstractItemView::SelectColumns:
-        if (cells)
-            cells->unselectColumn(m_index.column());
-        return;
-    case QAbstractItemView::SelectRows:
-        if (cells)
-            cells->unselectRow(m_index.row());
+    if (select) {
+        if (mode == QAbstractItemView::SingleSelection)
+            m_view->clearSelection();
+        m_view->selectionModel()->select(m_index, QItemSelectionModel::Select);
         return;
     }
     if (mode != QAbstractItemView::MultiSelection && mode != QAbstractItemView::ExtendedSelection &&

@@ -66,8 +66,8 @@ public:
     QStringList keyBindingsForAction(const QString &actionName) const override;
 
 private:
-    void selectCell();
-    void unselectCell();
+    // What the toggle action does.
+    void setCellSelected(bool select);
 
     QPointer<FixedRowTableView> m_view;
     QPersistentModelIndex m_index;

@@ -263,6 +263,8 @@ private slots:
     void accessibleAsTheTableView();
     void removedRowsLeaveNoCell_data();
     void removedRowsLeaveNoCell();
+    void selectsAsTheTableView_data();
+    void selectsAsTheTableView();
 
 private:
     void act(const QString &step);
@@ -699,6 +701,105 @@ void TestGridPicture::removedRowsLeaveNoCell()
         QCOMPARE(now->text(QAccessible::Name), cell.name);
         QCOMPARE(grid->tableInterface()->cellAt(row, cell.column), now);
         QCOMPARE(grid->indexOfChild(now), (row + 1) * 3 + cell.column + 1);
+    }
+}
+
+// What assistive tools select, row by row, column by column or cell by
+// cell, in every selection mode and behaviour, as they would in the table
+// view: what each call gives, and what is selected after it.
+void TestGridPicture::selectsAsTheTableView_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("behavior");
+    const std::pair<QAbstractItemView::SelectionMode, const char *> modes[] = {
+        {QAbstractItemView::NoSelection, "none"},
+        {QAbstractItemView::SingleSelection, "single"},
+        {QAbstractItemView::MultiSelection, "multi"},
+        {QAbstractItemView::ExtendedSelection, "extended"},
+        {QAbstractItemView::ContiguousSelection, "contiguous"},
+    };
+    const std::pair<QAbstractItemView::SelectionBehavior, const char *> behaviors[] = {
+        {QAbstractItemView::SelectItems, "cells"},
+        {QAbstractItemView::SelectRows, "rows"},
+        {QAbstractItemView::SelectColumns, "columns"},
+    };
+    for (const auto &[mode, modeName] : modes) {
+        for (const auto &[behavior, behaviorName] : behaviors) {
+            // Left out: a single selection of whole columns, where the table
+            // view's table lets a column next to the selected one join it
+            // (its single selection of columns goes on into the contiguous
+            // one's rule); the grid's keeps one, as its rows do in both.
+            if (mode == QAbstractItemView::SingleSelection &&
+                behavior == QAbstractItemView::SelectColumns)
+                continue;
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1 selection of %2")
+                               .arg(QLatin1String(modeName), QLatin1String(behaviorName))))
+                << int(mode) << int(behavior);
+        }
+    }
+}
+
+void TestGridPicture::selectsAsTheTableView()
+{
+    QFETCH(int, mode);
+    QFETCH(int, behavior);
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+    act(QStringLiteral("load:6"));
+    QAbstractItemView *const views[] = {m_grid, m_view};
+    for (QAbstractItemView *view : views) {
+        view->setSelectionMode(QAbstractItemView::SelectionMode(mode));
+        view->setSelectionBehavior(QAbstractItemView::SelectionBehavior(behavior));
+        view->clearSelection();
+    }
+    const auto selected = [](QAbstractItemView *view) {
+        QStringList cells;
+        for (const QModelIndex &index : view->selectionModel()->selectedIndexes())
+            cells.append(QStringLiteral("%1,%2").arg(index.row()).arg(index.column()));
+        cells.sort();
+        return cells.join(u' ');
+    };
+    // A step on one view's table: what its call gave.
+    const auto take = [](QAbstractItemView *view, const QString &step) {
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(view);
+        QAccessibleTableInterface *cells = table ? table->tableInterface() : nullptr;
+        if (!cells)
+            return QStringLiteral("no table");
+        const QString what = step.section(u':', 0, 0);
+        const int at = step.section(u':', 1, 1).section(u',', 0, 0).toInt();
+        if (what == QLatin1String("row"))
+            return QString::number(cells->selectRow(at));
+        if (what == QLatin1String("column"))
+            return QString::number(cells->selectColumn(at));
+        if (what == QLatin1String("unrow"))
+            return QString::number(cells->unselectRow(at));
+        if (what == QLatin1String("uncolumn"))
+            return QString::number(cells->unselectColumn(at));
+        // toggle:ROW,COLUMN, the cell's own action
+        const int column = step.section(u',', 1, 1).toInt();
+        QAccessibleInterface *cell = cells->cellAt(at, column);
+        if (!cell || !cell->actionInterface())
+            return QStringLiteral("no cell action");
+        cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        return QStringLiteral("toggled");
+    };
+    const QStringList steps = {
+        "row:1",      "row:2",      "row:4",      "column:0",   "unrow:2",    "row:3",
+        "uncolumn:0", "row:0",      "column:1",   "unrow:0",    "unrow:1",    "uncolumn:1",
+        "toggle:3,1", "toggle:3,1", "toggle:0,0", "toggle:5,0", "toggle:0,0", "row:9",
+        "column:5",   "unrow:9",    "toggle:2,1", "row:2",      "unrow:2",
+    };
+    QString done;
+    for (const QString &step : steps) {
+        done += u' ' + step;
+        const QString gridGave = take(m_grid, step);
+        const QString viewGave = take(m_view, step);
+        QVERIFY2(gridGave == viewGave, qPrintable(QStringLiteral("after%1: the grid gave %2, "
+                                                                 "the table view %3")
+                                                      .arg(done, gridGave, viewGave)));
+        QVERIFY2(selected(m_grid) == selected(m_view),
+                 qPrintable(QStringLiteral("after%1: the grid has %2 selected, the table view %3")
+                                .arg(done, selected(m_grid), selected(m_view))));
     }
 }
 

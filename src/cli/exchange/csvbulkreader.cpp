@@ -12,16 +12,11 @@
 #include <array>
 #include <cstring>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 namespace glossmere {
 
 namespace {
-
-// Text below this is read on one thread: a second one would take longer
-// to start than it would save.
-constexpr qsizetype twoThreadsFrom = 256 * 1024;
 
 const char *find(const char *from, const char *to, char c)
 {
@@ -185,7 +180,7 @@ bool CsvBulkReader::load(const QByteArray &text, CsvEntryReader::Separator separ
     if (!rows)
         return false;
     if (threads <= 0)
-        threads = text.size() >= twoThreadsFrom && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+        threads = ParallelWork::threadsFor(text.size());
     // The stretches: the rows, or their halves, the second from the line
     // after the middle on.
     std::vector<const char *> starts{rows};

@@ -11,21 +11,11 @@
 #include <limits>
 #include <optional>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 namespace glossmere {
 
 namespace {
-
-// Content below this is checked on one thread: a second one would take
-// longer to start than it would save.
-constexpr qsizetype twoThreadsFrom = 256 * 1024;
-
-int threadsFor(qsizetype size)
-{
-    return size >= twoThreadsFrom && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
-}
 
 // The lines of a stretch through the editor's checker, each then to the
 // game's, which fetches its keys' slots as the editor's are read.
@@ -67,7 +57,7 @@ FileChecker::Outcome FileChecker::check(QByteArrayView content, qsizetype file,
                                         int threads)
 {
     if (threads <= 0)
-        threads = threadsFor(content.size());
+        threads = ParallelWork::threadsFor(content.size());
     // The game's keys from the files before are taken line by line, in
     // order: only a file that the game reads first is checked in halves.
     if (!keys.isEmpty())

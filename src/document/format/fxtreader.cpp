@@ -10,21 +10,11 @@
 
 #include <array>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace glossmere {
 
 namespace {
-
-// Content below this is read on one thread: a second one would take longer
-// to start than it would save.
-constexpr qsizetype twoThreadsFrom = 256 * 1024;
-
-int threadsFor(qsizetype size)
-{
-    return size >= twoThreadsFrom && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
-}
 
 // Reads the entries of the reading's stretches into load: one, or two at
 // once, each on a thread of its own.
@@ -76,7 +66,7 @@ void FxtReader::load(QByteArray content, EntryTable &table, const QString &sourc
         // holds it.
         EntryTable::BulkLoad load(table, std::move(content));
         if (threads <= 0)
-            threads = threadsFor(load.content().size());
+            threads = ParallelWork::threadsFor(load.content().size());
         QList<EditorReading::Stretch> stretches;
         std::optional<EditorReading> reading;
         try {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <exception>
 #include <thread>
 
@@ -14,6 +16,15 @@ public:
     // An exception from either is raised here, once both are done. Raises
     // std::system_error, before any work runs, when no thread can start.
     template <typename Work> static void run(bool both, Work &&work);
+
+    // The threads worth a pass over size bytes of text: 2 on a machine of
+    // two cores or more from 256 KB on, 1 below, where a second thread
+    // would take longer to start than it would save.
+    static int threadsFor(qsizetype size)
+    {
+        constexpr qsizetype twoThreadsFrom = 256 * 1024;
+        return size >= twoThreadsFrom && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+    }
 };
 
 template <typename Work> void ParallelWork::run(bool both, Work &&work)

@@ -61,11 +61,11 @@ void keepPaintingThreads()
 } // namespace
 
 EntryGrid::EntryGrid(EntryTable &table, ErrorReport &errors, QWidget *parent)
-    : FixedRowTableView(defaultRowHeight, parent), m_table(table), m_errors(errors)
+    : FixedRowTableView(defaultRowHeight, new EntryGridHeader(defaultRowHeight, nullptr), parent),
+      m_table(table), m_errors(errors)
 {
     keepPaintingThreads();
     setItemDelegate(new EntryGridDelegate(*this));
-    setHorizontalHeader(new EntryGridHeader(defaultRowHeight, this));
     m_model = new EntryGridModel(table, this);
     setModel(m_model);
     setEditTriggers(NoEditTriggers); // the grid opens its one editor itself

@@ -36,10 +36,9 @@ public:
     // What the grid's views take for each row (nothing: a row's place
     // follows from its number, see FixedRowTableView), and what must stay
     // free for the window to go on drawing and taking keys after a step: the
-    // toolkit
-    // crashes or ends the program where an allocation of its own fails, and
-    // its painter waits for ever on helper threads it could not start, so
-    // the table's steps check for this room first.
+    // toolkit crashes or ends the program where an allocation of its own
+    // fails, and its painter waits for ever on helper threads it could not
+    // start, so the table's steps check for this room first.
     static constexpr std::size_t viewBytesPerRow = 0;
     static constexpr std::size_t headroomBytes = std::size_t(48) << 20;
 

@@ -23,12 +23,19 @@ constexpr int rowsMeasured = 1000;
 } // namespace
 
 FixedRowTableView::FixedRowTableView(int rowHeight, QWidget *parent)
+    : FixedRowTableView(rowHeight, nullptr, parent)
+{
+}
+
+FixedRowTableView::FixedRowTableView(int rowHeight, QHeaderView *header, QWidget *parent)
     : QAbstractItemView(parent), m_rowHeight(rowHeight)
 {
     FixedRowTableAccessible::installFactory();
-    auto *header = new QHeaderView(Qt::Horizontal, this);
-    header->setSectionsClickable(true);
-    header->setHighlightSections(true);
+    if (!header) {
+        header = new QHeaderView(Qt::Horizontal, this);
+        header->setSectionsClickable(true);
+        header->setHighlightSections(true);
+    }
     setHorizontalHeader(header);
 }
 

@@ -27,6 +27,9 @@ class FixedRowTableView : public QAbstractItemView
 
 public:
     explicit FixedRowTableView(int rowHeight, QWidget *parent = nullptr);
+    // With header for its column titles from the start, where a header set
+    // later takes the place of one made and dropped.
+    FixedRowTableView(int rowHeight, QHeaderView *header, QWidget *parent);
     ~FixedRowTableView() override;
 
     void setModel(QAbstractItemModel *model) override;

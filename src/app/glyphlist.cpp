@@ -1,7 +1,6 @@
 #include "glyphlist.h"
 
 #include <QCoreApplication>
-#include <QImageReader>
 #include <QPixmap>
 
 namespace glossmere {
@@ -13,23 +12,12 @@ constexpr const char *glyphFiles[GlyphList::GlyphCount] = {
     ":/icons/glyph3-add.png", ":/icons/glyph4-delete.png", ":/icons/glyph5-about.png",
 };
 
-// The picture of a PNG file of the program's own. A reader left to tell
-// the format itself first asks every image format plugin installed whether
-// it reads the file, which loads them all with their libraries: for files
-// whose format is known.
-QPixmap pngPicture(const QString &path)
-{
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
-}
-
 } // namespace
 
 GlyphList::GlyphList()
 {
     for (int i = 0; i < GlyphCount; ++i)
-        m_icons[i] = QIcon(pngPicture(QString::fromLatin1(glyphFiles[i])));
+        m_icons[i] = QIcon(LazyIconEngine::pngPicture(QString::fromLatin1(glyphFiles[i])));
 }
 
 QIcon GlyphList::icon(int index) const

@@ -1,6 +1,7 @@
 #include "lazyiconengine.h"
 
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 
@@ -11,6 +12,16 @@ namespace glossmere {
 LazyIconEngine::LazyIconEngine(QList<File> files)
     : m_files(std::move(files)), m_read(std::size_t(m_files.size()))
 {
+}
+
+QPixmap LazyIconEngine::pngPicture(const QString &path)
+{
+    // A reader left to tell the format itself first asks every image format
+    // plugin installed whether it reads the file, which loads them all with
+    // their libraries: a score on a desktop that installs the extra formats.
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
 }
 
 qsizetype LazyIconEngine::bestFor(const QSize &size) const
@@ -45,7 +56,7 @@ QPixmap LazyIconEngine::pixmap(const QSize &size, QIcon::Mode mode, QIcon::State
         return {};
     QIcon &read = m_read[std::size_t(best)];
     if (read.isNull())
-        read = QIcon(m_files[best].path);
+        read = QIcon(pngPicture(m_files[best].path));
     // A ratio of 1 asks the file's icon for the pixmap of size itself.
     return read.pixmap(size, 1.0, mode, state);
 }

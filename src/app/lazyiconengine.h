@@ -9,8 +9,8 @@
 
 namespace glossmere {
 
-// An icon of picture files of known square sizes, each read only when a
-// size it is the best one for is first asked for.
+// An icon of PNG files of known square sizes, each read only when a size
+// it is the best one for is first asked for.
 //
 // QIcon reads and decodes every file as it is added. The program's icon
 // comes in six sizes, up to 256 pixels, and the start-up sets it before
@@ -31,6 +31,9 @@ public:
 
     // The files in the order a QIcon would have them added.
     explicit LazyIconEngine(QList<File> files);
+
+    // The picture of a PNG file, read as one.
+    static QPixmap pngPicture(const QString &path);
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override;
     QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override;
